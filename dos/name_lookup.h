@@ -1,0 +1,19 @@
+// File names as DOS saw them: matched without regard to case, in the current directory.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace dos {
+
+// The name of the directory entry that `name` reaches: `name` itself when an entry of
+// exactly that spelling exists, otherwise the first entry (in byte order) that equals it
+// ignoring ASCII case, otherwise `name` unchanged (so that a new file gets the caller's
+// spelling). Names with a directory part are looked up in that directory.
+std::string ResolveName(std::string_view name);
+
+// True when any directory entry (a directory included) answers to the first 79
+// characters of `name`, ignoring case; false for a name that cannot be searched.
+bool FileExists(std::string_view name);
+
+}  // namespace dos

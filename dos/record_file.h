@@ -1,0 +1,62 @@
+// A file of fixed-size records, reached the way DOS programs reached theirs: opened whole,
+// read and written one record at a byte offset, and closed. Every failure comes back as a
+// DOS error code; nothing here prints or ends the program.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "dos/dos_error.h"
+
+namespace dos {
+
+struct IoResult {
+  int error = kNoError;    // a DOS error code
+  std::int64_t count = 0;  // bytes read or written, or the size of the file
+  bool ok() const { return error == kNoError; }
+};
+
+class RecordFile {
+ public:
+  enum class Mode { kReadOnly, kReadWrite };
+
+  // Opens an existing regular file; never creates and never truncates. A directory or
+  // another non-regular file is refused with access denied.
+  static RecordFile OpenExisting(std::string_view name, Mode mode);
+  // Empties the file that `name` reaches (in any case), or creates it with the spelling
+  // given. A device such as /dev/full behind the name is opened as it is.
+  static RecordFile Create(std::string_view name);
+
+  RecordFile() = default;
+  RecordFile(RecordFile&& other) noexcept;
+  RecordFile& operator=(RecordFile&& other) noexcept;
+  RecordFile(const RecordFile&) = delete;
+  RecordFile& operator=(const RecordFile&) = delete;
+  ~RecordFile();
+
+  bool IsOpen() const { return fd_ >= 0; }
+  int OpenError() const { return open_error_; }  // why the open failed
+  const std::string& Path() const { return path_; }
+  int Descriptor() const { return fd_; }
+
+  IoResult Size() const;
+  // Reads into all of `into` from `offset`. Fewer bytes than asked (the end of the file)
+  // is a disk read error; the bytes that were there are in the start of `into`.
+  IoResult ReadAt(std::int64_t offset, std::span<std::uint8_t> into) const;
+  // Writes all of `from` at `offset`. A write the disk takes only in part is a disk write
+  // error; the bytes that were taken stay written.
+  IoResult WriteAt(std::int64_t offset, std::span<const std::uint8_t> from) const;
+  int Close();
+
+ private:
+  RecordFile(int fd, int open_error, std::string path);
+
+  int fd_ = -1;
+  int open_error_ = kNoError;
+  std::string path_;
+};
+
+}  // namespace dos

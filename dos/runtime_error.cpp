@@ -1,0 +1,31 @@
+#include "dos/runtime_error.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace dos {
+namespace {
+TerminalRestoreHook restore_hook = nullptr;
+}  // namespace
+
+void SetTerminalRestoreHook(TerminalRestoreHook hook) { restore_hook = hook; }
+
+std::string PlaceOf(std::string_view operation, std::string_view file) {
+  std::string place(operation);
+  place += " (";
+  place += file;
+  place += ')';
+  return place;
+}
+
+void RuntimeError(int code, std::string_view place) {
+  if (restore_hook != nullptr) restore_hook();
+  std::fflush(stdout);
+  std::fprintf(stderr, "Runtime error %d at %.*s\n", code, static_cast<int>(place.size()), place.data());
+  std::fflush(stderr);
+  std::_Exit(code);
+}
+
+}  // namespace dos

@@ -1,0 +1,20 @@
+// The way a checked file step ends the program: "Runtime error N at PLACE" on standard
+// error and exit status N. The screen layer registers a hook that gives the terminal back
+// first; this layer knows nothing of the screen.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace dos {
+
+using TerminalRestoreHook = void (*)();
+
+void SetTerminalRestoreHook(TerminalRestoreHook hook);
+
+// "SortNetSubs (netsubs.dat)": the operation and the file it was working on.
+std::string PlaceOf(std::string_view operation, std::string_view file);
+
+[[noreturn]] void RuntimeError(int code, std::string_view place);
+
+}  // namespace dos

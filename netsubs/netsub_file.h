@@ -1,0 +1,39 @@
+// The operations through which every screen reaches netsubs.dat. Each one that touches
+// the file opens it, does its one thing and closes it again, so every call sees the
+// file as it is now; nothing is cached and no failure is left pending.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "netsubs/netsub_record.h"
+
+namespace netsubs {
+
+// The name the operations below work on; "Netsubs.dat" after EnsureNetSubFile. Names are
+// matched without regard to case, so any spelling reaches the same file.
+void BindNetSubFile(std::string_view name);
+const std::string& NetSubFileName();
+
+// Binds "Netsubs.dat"; when no entry of that name exists, creates netsubs.dat empty.
+// An existing file is left untouched; a failure to create it is not reported.
+void EnsureNetSubFile();
+
+// Whole records in the file; 0 when it cannot be opened.
+std::int32_t NetSubCount();
+
+// Reads record n into `record`. At or past the end only the bytes that are there replace
+// the start of the record; when the file cannot be opened the record stays as it was.
+void ReadNetSub(std::int32_t n, NetSubRecord& record);
+
+// Writes record n (n equal to the count appends). True when all 163 bytes were written.
+bool WriteNetSub(std::int32_t n, const NetSubRecord& record);
+
+// The DOS error code of the latest WriteNetSub that failed, for the editor's message.
+int LastNetSubWriteError();
+
+// All 163 bytes zero: NetId 0, both strings empty.
+void ClearNetSub(NetSubRecord& record);
+
+}  // namespace netsubs

@@ -1,0 +1,62 @@
+#include "dos/name_lookup.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using testing_support::ScopedTempDir;
+using testing_support::WriteFileBytes;
+
+TEST(ResolveName, PrefersTheExactSpellingThenTheFirstCaseInsensitiveMatch) {
+  ScopedTempDir dir;
+  WriteFileBytes("NETSUBS.DAT", {});
+  WriteFileBytes("NetSubs.dat", {});
+  EXPECT_EQ(dos::ResolveName("NetSubs.dat"), "NetSubs.dat");
+  // Byte order puts "NETSUBS.DAT" before "NetSubs.dat".
+  EXPECT_EQ(dos::ResolveName("netsubs.dat"), "NETSUBS.DAT");
+}
+
+TEST(ResolveName, GivesBackTheCallersSpellingForANewFile) {
+  ScopedTempDir dir;
+  EXPECT_EQ(dos::ResolveName("USERSNEW"), "USERSNEW");
+  WriteFileBytes("usersnew", {});
+  EXPECT_EQ(dos::ResolveName("USERSNEW"), "usersnew");
+}
+
+TEST(ResolveName, LooksInTheDirectoryPartOfTheName) {
+  ScopedTempDir dir;
+  std::filesystem::create_directory("sub");
+  WriteFileBytes("sub/User.Lst", {});
+  EXPECT_EQ(dos::ResolveName("sub/USER.LST"), "sub/User.Lst");
+}
+
+TEST(FileExists, CountsAnyEntryInAnyCase) {
+  ScopedTempDir dir;
+  EXPECT_FALSE(dos::FileExists("Netsubs.dat"));
+  std::filesystem::create_directory("NETSUBS.DAT");
+  EXPECT_TRUE(dos::FileExists("Netsubs.dat"));
+  WriteFileBytes("users", {});
+  EXPECT_TRUE(dos::FileExists("USERS"));
+}
+
+TEST(FileExists, IsFalseForNamesThatCannotBeSearched) {
+  ScopedTempDir dir;
+  EXPECT_FALSE(dos::FileExists(""));
+  EXPECT_FALSE(dos::FileExists("no-such-dir/netsubs.dat"));
+  EXPECT_FALSE(dos::FileExists(std::string("net\0subs", 8)));
+}
+
+TEST(FileExists, SearchesOnlyTheFirst79Characters) {
+  ScopedTempDir dir;
+  const std::string name79(79, 'a');
+  WriteFileBytes(name79, {});
+  EXPECT_TRUE(dos::FileExists(name79 + "tail that is never looked at"));
+  EXPECT_FALSE(dos::FileExists(std::string(78, 'a') + "b" + "a"));
+}
+
+}  // namespace

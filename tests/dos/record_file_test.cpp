@@ -1,0 +1,139 @@
+#include "dos/record_file.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <filesystem>
+
+#include "dos/dos_error.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using dos::RecordFile;
+using testing_support::ReadFileBytes;
+using testing_support::ScopedTempDir;
+using testing_support::WriteFileBytes;
+
+TEST(ErrorCodeOf, MapsErrnoOntoDosCodes) {
+  struct Case {
+    int errno_value;
+    dos::Access access;
+    dos::Device device;
+    int code;
+  };
+  const Case cases[] = {
+      {ENOENT, dos::Access::kOpen, dos::Device::kDisk, 2},
+      {ENOTDIR, dos::Access::kOpen, dos::Device::kDisk, 2},
+      {EMFILE, dos::Access::kOpen, dos::Device::kDisk, 4},
+      {ENFILE, dos::Access::kOpen, dos::Device::kDisk, 4},
+      {EACCES, dos::Access::kOpen, dos::Device::kDisk, 5},
+      {EPERM, dos::Access::kOpen, dos::Device::kDisk, 5},
+      {EROFS, dos::Access::kOpen, dos::Device::kDisk, 5},
+      {EISDIR, dos::Access::kOpen, dos::Device::kDisk, 5},
+      {ENOSPC, dos::Access::kWrite, dos::Device::kDisk, 101},
+      {EFBIG, dos::Access::kWrite, dos::Device::kDisk, 101},
+      {EDQUOT, dos::Access::kWrite, dos::Device::kDisk, 101},
+      {ENXIO, dos::Access::kOpen, dos::Device::kPrinter, 152},
+      {ENODEV, dos::Access::kOpen, dos::Device::kPrinter, 152},
+      {ENOSPC, dos::Access::kWrite, dos::Device::kPrinter, 159},
+      {EIO, dos::Access::kWrite, dos::Device::kPrinter, 160},
+      {EIO, dos::Access::kWrite, dos::Device::kDisk, 160},
+      {EIO, dos::Access::kRead, dos::Device::kDisk, 162},
+      {EINVAL, dos::Access::kWrite, dos::Device::kPrinter, 162},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(dos::ErrorCodeOf(c.errno_value, c.access, c.device), c.code) << "errno " << c.errno_value;
+  }
+}
+
+TEST(RecordFile, OpenExistingNeverCreatesNorTruncates) {
+  ScopedTempDir dir;
+  RecordFile missing = RecordFile::OpenExisting("data.bin", RecordFile::Mode::kReadWrite);
+  EXPECT_FALSE(missing.IsOpen());
+  EXPECT_EQ(missing.OpenError(), dos::kFileNotFound);
+  EXPECT_FALSE(std::filesystem::exists("data.bin"));
+
+  WriteFileBytes("DATA.BIN", {1, 2, 3});
+  RecordFile file = RecordFile::OpenExisting("data.bin", RecordFile::Mode::kReadWrite);
+  ASSERT_TRUE(file.IsOpen());
+  EXPECT_EQ(file.Size().count, 3);
+  EXPECT_EQ(file.Close(), dos::kNoError);
+  EXPECT_EQ(ReadFileBytes("DATA.BIN"), (std::vector<std::uint8_t>{1, 2, 3}));
+}
+
+TEST(RecordFile, RefusesADirectoryOrADeviceAsARecordFile) {
+  ScopedTempDir dir;
+  std::filesystem::create_directory("netsubs.dat");
+  std::filesystem::create_symlink("/dev/null", "devnull");
+  for (const char* name : {"netsubs.dat", "devnull"}) {
+    for (auto mode : {RecordFile::Mode::kReadOnly, RecordFile::Mode::kReadWrite}) {
+      RecordFile file = RecordFile::OpenExisting(name, mode);
+      EXPECT_FALSE(file.IsOpen()) << name;
+      EXPECT_EQ(file.OpenError(), dos::kAccessDenied) << name;
+    }
+  }
+}
+
+TEST(RecordFile, ReadsAndWritesWholeRecordsAtOffsets) {
+  ScopedTempDir dir;
+  RecordFile file = RecordFile::Create("RECORDS");
+  ASSERT_TRUE(file.IsOpen());
+  const std::array<std::uint8_t, 4> a{1, 2, 3, 4}, b{5, 6, 7, 8};
+  EXPECT_TRUE(file.WriteAt(0, a).ok());
+  EXPECT_TRUE(file.WriteAt(4, b).ok());
+  EXPECT_TRUE(file.WriteAt(0, b).ok());
+  std::array<std::uint8_t, 4> got{};
+  EXPECT_TRUE(file.ReadAt(4, got).ok());
+  EXPECT_EQ(got, b);
+
+  // Past the end: a read error, with the bytes that were there at the start of the buffer.
+  std::array<std::uint8_t, 4> tail{9, 9, 9, 9};
+  const dos::IoResult read = file.ReadAt(6, tail);
+  EXPECT_EQ(read.error, dos::kDiskReadError);
+  EXPECT_EQ(read.count, 2);
+  EXPECT_EQ(tail, (std::array<std::uint8_t, 4>{7, 8, 9, 9}));
+}
+
+TEST(RecordFile, CreateEmptiesAnExistingFileOfAnyCase) {
+  ScopedTempDir dir;
+  WriteFileBytes("usersnew", {1, 2, 3});
+  RecordFile file = RecordFile::Create("USERSNEW");
+  ASSERT_TRUE(file.IsOpen());
+  EXPECT_EQ(file.Path(), "usersnew");
+  file.Close();
+  EXPECT_EQ(std::filesystem::file_size("usersnew"), 0u);
+  EXPECT_FALSE(std::filesystem::exists("USERSNEW"));
+}
+
+TEST(RecordFile, CreateOverADirectoryIsAccessDenied) {
+  ScopedTempDir dir;
+  std::filesystem::create_directory("USERSNEW");
+  RecordFile file = RecordFile::Create("USERSNEW");
+  EXPECT_FALSE(file.IsOpen());
+  EXPECT_EQ(file.OpenError(), dos::kAccessDenied);
+}
+
+TEST(RecordFile, AFullDiskIsADiskWriteError) {
+  ScopedTempDir dir;
+  std::filesystem::create_symlink("/dev/full", "netsubs.txt");
+  RecordFile file = RecordFile::Create("netsubs.txt");
+  ASSERT_TRUE(file.IsOpen());
+  const std::array<std::uint8_t, 3> bytes{1, 2, 3};
+  EXPECT_EQ(file.WriteAt(0, bytes).error, dos::kDiskWriteError);
+}
+
+TEST(RecordFile, ReadOnlyOpenRefusesWrites) {
+  ScopedTempDir dir;
+  WriteFileBytes("data", {1});
+  RecordFile file = RecordFile::OpenExisting("data", RecordFile::Mode::kReadOnly);
+  ASSERT_TRUE(file.IsOpen());
+  const std::array<std::uint8_t, 1> byte{2};
+  EXPECT_NE(file.WriteAt(0, byte).error, dos::kNoError);
+  EXPECT_EQ(ReadFileBytes("data"), std::vector<std::uint8_t>{1});
+}
+
+}  // namespace

@@ -1,0 +1,179 @@
+#include "netsubs/netsub_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "dos/dos_error.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using netsubs::NetSubRecord;
+using testing_support::ReadFileBytes;
+using testing_support::ScopedTempDir;
+using testing_support::WriteFileBytes;
+
+NetSubRecord Record(std::uint8_t id, std::string_view sub, std::string_view comment) {
+  NetSubRecord r;
+  netsubs::ClearNetSub(r);
+  r.NetId = id;
+  r.NetSub.Assign(sub);
+  r.Comment.Assign(comment);
+  return r;
+}
+
+std::vector<std::uint8_t> Pattern(std::size_t size) {
+  std::vector<std::uint8_t> bytes(size);
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(i * 7 + 1);
+  return bytes;
+}
+
+TEST(EnsureNetSubFile, CreatesAnEmptyNetsubsDatWhenMissing) {
+  ScopedTempDir dir;
+  netsubs::EnsureNetSubFile();
+  ASSERT_TRUE(std::filesystem::exists("netsubs.dat"));
+  EXPECT_EQ(std::filesystem::file_size("netsubs.dat"), 0u);
+  EXPECT_EQ(netsubs::NetSubCount(), 0);
+}
+
+TEST(EnsureNetSubFile, UsesAFileOfAnyCaseWithoutTruncatingIt) {
+  for (const char* existing : {"NETSUBS.DAT", "Netsubs.dat", "netsubs.DAT"}) {
+    ScopedTempDir dir;
+    WriteFileBytes(existing, Pattern(326));
+    netsubs::EnsureNetSubFile();
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 1) << existing;
+    EXPECT_EQ(ReadFileBytes(existing), Pattern(326)) << existing;
+    EXPECT_EQ(netsubs::NetSubCount(), 2) << existing;
+  }
+}
+
+TEST(EnsureNetSubFile, ADirectoryOfThatNameCountsAsExistingAndReadsNoRecords) {
+  ScopedTempDir dir;
+  std::filesystem::create_directory("netsubs.dat");
+  netsubs::EnsureNetSubFile();
+  EXPECT_TRUE(std::filesystem::is_directory("netsubs.dat"));
+  EXPECT_EQ(netsubs::NetSubCount(), 0);
+  NetSubRecord r = Record(9, "kept", "");
+  netsubs::ReadNetSub(0, r);
+  EXPECT_EQ(r.NetId, 9);
+  EXPECT_FALSE(netsubs::WriteNetSub(0, r));
+  EXPECT_EQ(netsubs::LastNetSubWriteError(), dos::kAccessDenied);
+}
+
+TEST(NetSubCount, CountsWholeRecordsOnly) {
+  struct Case {
+    std::size_t bytes;
+    std::int32_t count;
+  };
+  for (const Case c : {Case{0, 0}, Case{162, 0}, Case{163, 1}, Case{326, 2}, Case{400, 2}}) {
+    ScopedTempDir dir;
+    WriteFileBytes("netsubs.dat", Pattern(c.bytes));
+    netsubs::EnsureNetSubFile();
+    EXPECT_EQ(netsubs::NetSubCount(), c.count) << c.bytes << " bytes";
+  }
+}
+
+TEST(ReadNetSub, APartialRecordReplacesOnlyTheStartOfTheBuffer) {
+  ScopedTempDir dir;
+  const auto bytes = Pattern(400);
+  WriteFileBytes("netsubs.dat", bytes);
+  netsubs::EnsureNetSubFile();
+
+  NetSubRecord r;
+  std::memset(&r, 0xEE, sizeof r);
+  netsubs::ReadNetSub(2, r);
+  const auto got = netsubs::BytesOf(r);
+  EXPECT_TRUE(std::equal(got.begin(), got.begin() + 74, bytes.begin() + 326));
+  EXPECT_TRUE(std::all_of(got.begin() + 74, got.end(), [](std::uint8_t b) { return b == 0xEE; }));
+
+  // Exactly at the count nothing is there to read: the buffer stays as it was.
+  WriteFileBytes("netsubs.dat", Pattern(326));
+  std::memset(&r, 0xEE, sizeof r);
+  netsubs::ReadNetSub(2, r);
+  EXPECT_TRUE(std::all_of(got.begin(), got.end(), [](std::uint8_t b) { return b == 0xEE; }));
+}
+
+TEST(WriteNetSub, AppendsAtTheCountAndRewritesInPlaceBelowIt) {
+  ScopedTempDir dir;
+  netsubs::EnsureNetSubFile();
+  ASSERT_TRUE(netsubs::WriteNetSub(0, Record(1, "One", "first")));
+  ASSERT_TRUE(netsubs::WriteNetSub(1, Record(2, "Two", "second")));
+  EXPECT_EQ(std::filesystem::file_size("netsubs.dat"), 326u);
+  EXPECT_EQ(netsubs::NetSubCount(), 2);
+
+  const auto before = ReadFileBytes("netsubs.dat");
+  ASSERT_TRUE(netsubs::WriteNetSub(0, Record(7, "Seven", "")));
+  const auto after = ReadFileBytes("netsubs.dat");
+  EXPECT_EQ(after.size(), 326u);
+  EXPECT_TRUE(std::equal(after.begin() + 163, after.end(), before.begin() + 163));
+
+  NetSubRecord r;
+  netsubs::ReadNetSub(0, r);
+  EXPECT_EQ(r.NetId, 7);
+  EXPECT_EQ(r.NetSub.view(), "Seven");
+  EXPECT_EQ(r.Comment.view(), "");
+}
+
+TEST(WriteNetSub, AClearedRecordIs163ZeroBytes) {
+  ScopedTempDir dir;
+  netsubs::EnsureNetSubFile();
+  NetSubRecord r;
+  std::memset(&r, 0x55, sizeof r);
+  netsubs::ClearNetSub(r);
+  ASSERT_TRUE(netsubs::WriteNetSub(0, r));
+  EXPECT_EQ(ReadFileBytes("netsubs.dat"), std::vector<std::uint8_t>(163, 0));
+}
+
+TEST(WriteNetSub, AShortenedStringKeepsTheTailOfTheLongerOne) {
+  ScopedTempDir dir;
+  netsubs::EnsureNetSubFile();
+  NetSubRecord r;
+  netsubs::ClearNetSub(r);
+  r.NetSub.Assign("ABCDEF");
+  r.NetSub.Assign("AB");
+  ASSERT_TRUE(netsubs::WriteNetSub(0, r));
+  const auto bytes = ReadFileBytes("netsubs.dat");
+  const std::vector<std::uint8_t> expected_sub{2, 'A', 'B', 'C', 'D', 'E', 'F', 0};
+  EXPECT_TRUE(std::equal(expected_sub.begin(), expected_sub.end(), bytes.begin() + 1));
+  EXPECT_TRUE(std::all_of(bytes.begin() + 8, bytes.end(), [](std::uint8_t b) { return b == 0; }));
+  NetSubRecord read;
+  netsubs::ReadNetSub(0, read);
+  EXPECT_EQ(read.NetSub.view(), "AB");
+}
+
+TEST(WriteNetSub, ReportsAFullDisk) {
+  ScopedTempDir dir;
+  std::filesystem::create_symlink("/dev/full", "netsubs.dat");
+  netsubs::BindNetSubFile("netsubs.dat");
+  // /dev/full is not a regular file, so it is refused as a record file.
+  EXPECT_FALSE(netsubs::WriteNetSub(0, Record(1, "x", "")));
+  EXPECT_NE(netsubs::LastNetSubWriteError(), dos::kNoError);
+}
+
+TEST(ShortString, ALengthByteAboveTheCapacityReadsAsTheCapacity) {
+  ScopedTempDir dir;
+  auto bytes = Pattern(163);
+  bytes[1] = 200;   // NetSub claims 200 characters
+  bytes[82] = 255;  // Comment claims 255
+  WriteFileBytes("netsubs.dat", bytes);
+  netsubs::EnsureNetSubFile();
+  NetSubRecord r;
+  netsubs::ReadNetSub(0, r);
+  EXPECT_EQ(r.NetSub.size(), 80u);
+  EXPECT_EQ(r.Comment.size(), 80u);
+  EXPECT_EQ(r.Comment.view().data() + 80, reinterpret_cast<const char*>(&r) + 163);
+}
+
+TEST(ShortString, AssignCutsToTheCapacity) {
+  NetSubRecord r;
+  netsubs::ClearNetSub(r);
+  r.Comment.Assign(std::string(100, 'x'));
+  EXPECT_EQ(r.Comment.length, 80);
+  EXPECT_EQ(r.Comment.view(), std::string(80, 'x'));
+}
+
+}  // namespace

@@ -1,0 +1,118 @@
+// The text-window toolkit the screens are written in: direct writes to the 80x25 cell
+// buffer, windows that save and restore what lies under them, the cursor, keys, beeps,
+// field input and the bar menu. It reports nothing: every operation just does its work.
+#pragma once
+
+#include <bitset>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ui/key_codes.h"
+#include "ui/screen.h"
+#include "ui/terminal.h"
+
+namespace ui {
+
+// Settings shared by every EditText and EditNumber call.
+struct FieldSettings {
+  std::uint8_t pad_char = ' ';
+  std::uint8_t fg = kWhite;
+  std::uint8_t bg = kLightGrey;
+  bool esc_allowed = true;
+  std::bitset<256> ending_keys;
+
+  void SetEndingKeys(std::initializer_list<KeyCode> keys) {
+    ending_keys.reset();
+    for (KeyCode k : keys) ending_keys.set(k);
+  }
+  bool IsEndingKey(KeyCode k) const { return ending_keys.test(k); }
+};
+
+// A bar menu's description. Topic numbers count from 1.
+struct MenuSpec {
+  std::string heading1;
+  std::string heading2;
+  std::vector<std::string> topics;
+  int topics_per_row = 1;
+  int pick_style = 4;    // 4: the first capital letter of a topic is its hot letter
+  int left_column = 0;   // 0: centred on the screen
+  int top_row = 1;
+  int box_style = 5;     // 5: a bar of 223 on top, a rule of 196 under the headings, a shadow
+  std::uint8_t heading_fg = kWhite;    // also the highlight bar's and the hot letters' foreground
+  std::uint8_t highlight_bg = kLightGrey;
+  std::uint8_t topic_fg = kLightGrey;
+  std::uint8_t menu_bg = kBlue;
+  std::uint8_t bar_fg = kWhite;        // the top bar, the rule and the marker
+  int gap = 5;           // columns left and right of the topics
+  bool esc_allowed = false;
+};
+
+// The menu code RunMenu gives back.
+enum MenuCode : int { kMenuChosen = 0, kMenuEscaped = 1 };
+
+// The beeps: the refusal in fields, and the record editor's at the first and last record.
+constexpr int kRefusalBeepHertz = 500, kRefusalBeepMs = 50;
+constexpr int kEndBeepHertz = 1400, kEndBeepMs = 30;
+
+class Toolkit {
+ public:
+  explicit Toolkit(Terminal& terminal) : terminal_(terminal) {}
+
+  Screen& screen() { return screen_; }
+  const Screen& screen() const { return screen_; }
+  bool IsMonochrome() const { return terminal_.IsMonochrome(); }
+
+  // Text is code page 437 bytes. Writes clip at the right edge of the screen.
+  void PutText(int column, int row, std::uint8_t fg, std::uint8_t bg, std::string_view text);
+  void PutCentred(int row, std::uint8_t fg, std::uint8_t bg, std::string_view text);
+  void FillArea(int x1, int y1, int x2, int y2, std::uint8_t fg, std::uint8_t bg, std::uint8_t ch);
+  void PaintArea(int x1, int y1, int x2, int y2, std::uint8_t fg, std::uint8_t bg);
+
+  // Saves the cells under the rectangle and the cursor position and shape, blanks the inside
+  // in fg on bg and draws the border in `style` (0: blanks, 219: full blocks).
+  void OpenWindow(int x1, int y1, int x2, int y2, std::uint8_t fg, std::uint8_t bg, int style);
+  // Puts back what the latest OpenWindow saved.
+  void CloseWindow();
+  int OpenWindowCount() const { return static_cast<int>(windows_.size()); }
+
+  void CursorOn();         // underline
+  void CursorOff();
+  void CursorHalfBlock();  // insert mode
+  void GotoXY(int column, int row);
+
+  KeyCode ReadKeyCode() { return terminal_.ReadKeyCode(screen_); }
+  void Beep(int hertz, int milliseconds) { terminal_.Beep(hertz, milliseconds); }
+
+  FieldSettings field_settings;
+  KeyCode LastKey = 0;  // the key that ended the latest field edit
+
+  // Edit a field in place; the ending key is left in LastKey. The program passes an empty
+  // prompt and box style 0.
+  void EditText(int column, int row, int width, std::string_view prompt, int box_style,
+                std::string& text);
+  void EditNumber(int column, int row, int width, std::string_view prompt, int box_style,
+                  std::uint8_t& value, int minimum, int maximum);
+
+  // The bar menu. `pick` is the topic highlighted on entry and the one chosen on return;
+  // `code` is kMenuChosen or kMenuEscaped. With `remove` the screen below is restored.
+  void RunMenu(const MenuSpec& menu, bool remove, int& pick, int& code);
+
+ private:
+  struct SavedWindow {
+    int x1, y1, x2, y2;
+    std::vector<Cell> cells;
+    Cursor cursor;
+  };
+
+  Terminal& terminal_;
+  Screen screen_;
+  std::vector<SavedWindow> windows_;
+};
+
+// The decimal text of a number, nothing added.
+std::string NumberText(std::int32_t value);
+
+}  // namespace ui
