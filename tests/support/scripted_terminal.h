@@ -1,0 +1,67 @@
+// A terminal for in-process screen tests: keys come from a script, beeps are recorded,
+// and the cell buffer can be read back at every wait.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <initializer_list>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "ui/screen.h"
+#include "ui/terminal.h"
+
+namespace testing_support {
+
+// Thrown when a screen waits for a key after the script has run out, so that a screen
+// that does not end when it should fails the test instead of hanging it.
+struct KeyScriptExhausted : std::runtime_error {
+  KeyScriptExhausted() : std::runtime_error("the key script ran out") {}
+};
+
+class ScriptedTerminal : public ui::Terminal {
+ public:
+  ScriptedTerminal() = default;
+  explicit ScriptedTerminal(std::initializer_list<ui::KeyCode> keys) : keys_(keys) {}
+
+  void Push(ui::KeyCode key) { keys_.push_back(key); }
+  void Push(std::initializer_list<ui::KeyCode> keys) { keys_.insert(keys_.end(), keys); }
+  void Type(std::string_view text) {
+    for (char c : text) keys_.push_back(static_cast<ui::KeyCode>(c));
+  }
+  std::size_t KeysLeft() const { return keys_.size(); }
+
+  ui::KeyCode ReadKeyCode(const ui::Screen& screen) override {
+    snapshots_.push_back(screen);
+    if (keys_.empty()) throw KeyScriptExhausted();
+    const ui::KeyCode key = keys_.front();
+    keys_.pop_front();
+    return key;
+  }
+  void Beep(int hertz, int milliseconds) override { beeps_.emplace_back(hertz, milliseconds); }
+  bool IsMonochrome() const override { return monochrome_; }
+
+  void SetMonochrome(bool monochrome) { monochrome_ = monochrome; }
+  const std::vector<std::pair<int, int>>& beeps() const { return beeps_; }
+  void ClearBeeps() { beeps_.clear(); }
+  // The screen as it stood at each wait for a key, oldest first.
+  const std::vector<ui::Screen>& snapshots() const { return snapshots_; }
+
+ private:
+  std::deque<ui::KeyCode> keys_;
+  std::vector<std::pair<int, int>> beeps_;
+  std::vector<ui::Screen> snapshots_;
+  bool monochrome_ = false;
+};
+
+// The characters of columns from..to of a row, as CP437 bytes.
+inline std::string RowText(const ui::Screen& screen, int row, int from = 1, int to = ui::kColumns) {
+  std::string text;
+  for (int x = from; x <= to; ++x) text += static_cast<char>(screen.At(x, row).ch);
+  return text;
+}
+
+}  // namespace testing_support
