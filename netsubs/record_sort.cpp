@@ -1,0 +1,5 @@
+#include "netsubs/record_sort.h"
+
+namespace netsubs {
+void SortNetSubs(ui::Toolkit&) {}  // placeholder
+}  // namespace netsubs
