@@ -1,11 +1,211 @@
+// Field input: a one-line editor drawn straight into the cell buffer.
+//
+// The text and the number field share one key loop; they differ only in which characters
+// they take and in whether an ending key may end the edit (the number field keeps the
+// user in the field while the typed value is out of range). The cursor is placed where
+// the next character goes, so the terminal shows it there while it waits for a key.
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <string>
+#include <vector>
+
 #include "ui/toolkit.h"
 
 namespace ui {
+namespace {
 
-// Placeholder until field input lands.
-void Toolkit::EditText(int, int, int, std::string_view, int, std::string&) { LastKey = ReadKeyCode(); }
-void Toolkit::EditNumber(int, int, int, std::string_view, int, std::uint8_t&, int, int) {
-  LastKey = ReadKeyCode();
+// The edit in progress. `cursor` counts from the field's first cell and runs from 0 to
+// the text's length, so it may stand on the cell after a full field.
+struct FieldEdit {
+  std::string text;
+  std::size_t width = 0;
+  std::size_t cursor = 0;
+  bool insert = false;
+};
+
+struct FieldPlace {
+  int column;
+  int row;
+};
+
+void MoveLeft(FieldEdit& e) {
+  if (e.cursor > 0) --e.cursor;
+}
+void MoveRight(FieldEdit& e) {
+  if (e.cursor < e.text.size()) ++e.cursor;
+}
+void MoveHome(FieldEdit& e) { e.cursor = 0; }
+void MoveEnd(FieldEdit& e) { e.cursor = e.text.size(); }
+void ToggleInsert(FieldEdit& e) { e.insert = !e.insert; }
+void DeleteUnder(FieldEdit& e) {
+  if (e.cursor < e.text.size()) e.text.erase(e.cursor, 1);
+}
+void DeleteBefore(FieldEdit& e) {
+  if (e.cursor == 0) return;
+  --e.cursor;
+  e.text.erase(e.cursor, 1);
+}
+void EmptyField(FieldEdit& e) {
+  e.text.clear();
+  e.cursor = 0;
+}
+
+struct EditingKey {
+  KeyCode key;
+  void (*apply)(FieldEdit&);
+};
+
+constexpr std::array<EditingKey, 8> kEditingKeys{{
+    {key::kLeft, MoveLeft},
+    {key::kRight, MoveRight},
+    {key::kHome, MoveHome},
+    {key::kEnd, MoveEnd},
+    {key::kIns, ToggleInsert},
+    {key::kDel, DeleteUnder},
+    {key::kBackspace, DeleteBefore},
+    {key::kAltD, EmptyField},
+}};
+
+bool ApplyEditingKey(FieldEdit& edit, KeyCode key) {
+  const auto found = std::find_if(kEditingKeys.begin(), kEditingKeys.end(),
+                                  [key](const EditingKey& k) { return k.key == key; });
+  if (found == kEditingKeys.end()) return false;
+  found->apply(edit);
+  return true;
+}
+
+// A character that has no room (a full field in insert mode, or the cursor after a full
+// field) is dropped.
+void TypeCharacter(FieldEdit& edit, KeyCode ch) {
+  const char c = static_cast<char>(ch);
+  if (!edit.insert && edit.cursor < edit.text.size()) {
+    edit.text[edit.cursor++] = c;
+  } else if (edit.text.size() < edit.width) {
+    edit.text.insert(edit.cursor++, 1, c);
+  }
+}
+
+bool IsTextCharacter(KeyCode k) { return k >= 32 && k <= 126; }
+bool IsDigit(KeyCode k) { return k >= '0' && k <= '9'; }
+
+void DrawField(Toolkit& toolkit, FieldPlace place, std::size_t width, const std::string& text) {
+  std::string shown = text.substr(0, width);
+  shown.resize(width, static_cast<char>(toolkit.field_settings.pad_char));
+  toolkit.PutText(place.column, place.row, toolkit.field_settings.fg, toolkit.field_settings.bg, shown);
+}
+
+// Writes the prompt in front of the field and gives the place of the field itself.
+FieldPlace PlaceAfterPrompt(Toolkit& toolkit, int column, int row, std::string_view prompt) {
+  if (!prompt.empty())
+    toolkit.PutText(column, row, toolkit.field_settings.fg, toolkit.field_settings.bg, prompt);
+  return {column + static_cast<int>(prompt.size()), row};
+}
+
+void ShowCursor(Toolkit& toolkit, FieldPlace place, const FieldEdit& edit) {
+  toolkit.GotoXY(place.column + static_cast<int>(edit.cursor), place.row);
+  if (edit.insert)
+    toolkit.CursorHalfBlock();
+  else
+    toolkit.CursorOn();
+}
+
+// Runs the field's keys until an ending key that `may_end` takes, or an allowed Esc.
+// Returns that key.
+template <typename Takes, typename MayEnd>
+KeyCode RunFieldKeys(Toolkit& toolkit, FieldPlace place, FieldEdit& edit, Takes takes, MayEnd may_end) {
+  const FieldSettings& settings = toolkit.field_settings;
+  for (;;) {
+    DrawField(toolkit, place, edit.width, edit.text);
+    ShowCursor(toolkit, place, edit);
+    const KeyCode key = toolkit.ReadKeyCode();
+    if (settings.IsEndingKey(key)) {
+      if (may_end(edit.text)) return key;
+    } else if (key == key::kEsc && settings.esc_allowed) {
+      return key;
+    } else if (!ApplyEditingKey(edit, key)) {
+      if (takes(key))
+        TypeCharacter(edit, key);
+      else
+        toolkit.Beep(kRefusalBeepHertz, kRefusalBeepMs);
+    }
+  }
+}
+
+// Saturates well above any field's range so that a long run of digits cannot overflow.
+long long ValueOfDigits(const std::string& digits) {
+  constexpr long long kCeiling = 1'000'000'000'000LL;
+  long long value = 0;
+  for (char c : digits) value = std::min(kCeiling, value * 10 + (c - '0'));
+  return value;
+}
+
+std::string RangeMessage(int minimum, int maximum) {
+  return " Error! Value must be in the range " + NumberText(minimum) + " to " + NumberText(maximum) +
+         " - press a key ";
+}
+
+// The message stands centred on the row below the field (above it on the last row) until
+// a key is pressed; the cells under it come back afterwards.
+void ShowRangeMessage(Toolkit& toolkit, int field_row, int minimum, int maximum) {
+  const std::string message = RangeMessage(minimum, maximum);
+  const int row = field_row < kRows ? field_row + 1 : field_row - 1;
+  const int first = std::max(1, 40 - static_cast<int>(message.size()) / 2);
+  const int last = std::min(kColumns, first + static_cast<int>(message.size()) - 1);
+  std::vector<Cell> under;
+  for (int x = first; x <= last; ++x) under.push_back(toolkit.screen().At(x, row));
+
+  const std::uint8_t fg = toolkit.IsMonochrome() ? kWhite : kLightRed;
+  toolkit.PutText(first, row, fg, kBlack, message);
+  toolkit.ReadKeyCode();
+  for (int x = first; x <= last; ++x) toolkit.screen().At(x, row) = under[x - first];
+}
+
+std::string NumberFieldText(std::uint8_t value) { return value == 0 ? std::string() : NumberText(value); }
+
+}  // namespace
+
+void Toolkit::EditText(int column, int row, int width, std::string_view prompt, int /*box_style*/,
+                       std::string& text) {
+  const CursorShape shape_before = screen_.cursor.shape;
+  const FieldPlace place = PlaceAfterPrompt(*this, column, row, prompt);
+  FieldEdit edit;
+  edit.width = static_cast<std::size_t>(std::max(width, 0));
+  edit.text = text.substr(0, edit.width);
+  edit.cursor = edit.text.size();
+
+  LastKey = RunFieldKeys(*this, place, edit, IsTextCharacter, [](const std::string&) { return true; });
+  if (field_settings.IsEndingKey(LastKey)) text = edit.text;
+  DrawField(*this, place, edit.width, text);
+  screen_.cursor.shape = shape_before;
+}
+
+void Toolkit::EditNumber(int column, int row, int width, std::string_view prompt, int /*box_style*/,
+                         std::uint8_t& value, int minimum, int maximum) {
+  // The value is a byte, so no range reaches beyond 0..255.
+  minimum = std::max(minimum, 0);
+  maximum = std::min(maximum, 255);
+  const CursorShape shape_before = screen_.cursor.shape;
+  const FieldPlace place = PlaceAfterPrompt(*this, column, row, prompt);
+  FieldEdit edit;
+  edit.width = static_cast<std::size_t>(std::max(width, 0));
+  edit.text = NumberFieldText(value).substr(0, edit.width);
+  edit.cursor = edit.text.size();
+
+  const auto in_range = [&](const std::string& digits) {
+    if (digits.empty()) return true;
+    const long long typed = ValueOfDigits(digits);
+    if (typed >= minimum && typed <= maximum) return true;
+    Beep(kRefusalBeepHertz, kRefusalBeepMs);
+    ShowRangeMessage(*this, row, minimum, maximum);
+    return false;
+  };
+  LastKey = RunFieldKeys(*this, place, edit, IsDigit, in_range);
+  // An emptied field keeps the value.
+  if (field_settings.IsEndingKey(LastKey) && !edit.text.empty())
+    value = static_cast<std::uint8_t>(ValueOfDigits(edit.text));
+  DrawField(*this, place, edit.width, NumberFieldText(value));
+  screen_.cursor.shape = shape_before;
 }
 
 }  // namespace ui
