@@ -1,5 +1,146 @@
+// The listing goes to one of two sinks that fail differently: the printer gets each line
+// as soon as it is built, so that a printer fault stops the run after the lines already
+// on paper; netsubs.txt is gathered into large writes, since a disk file gains nothing
+// from a write per line.
+//
+// The list is only read here, so netsubs.dat is opened read-only: a read-only list prints.
+// The record counter is as wide as the record file's own, so lists of more than 256
+// records print whole.
 #include "netsubs/printed_listing.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <string_view>
+
+#include "dos/dos_error.h"
+#include "dos/name_lookup.h"
+#include "dos/record_file.h"
+#include "dos/runtime_error.h"
+#include "netsubs/netsub_file.h"
+#include "ui/toolkit.h"
+
 namespace netsubs {
-void PrintNetSubs(bool, PrinterStream&) {}  // placeholder
+namespace {
+
+constexpr std::string_view kOperation = "PrintNetSubs";
+constexpr std::string_view kListName = "netsubs.dat";
+constexpr std::string_view kTextName = "netsubs.txt";
+constexpr std::string_view kTitleLine = "List of general access KorvantaNet conferences\r\n";
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kFieldGap = "  ";
+constexpr std::string_view kFormFeed = "\f";
+constexpr std::size_t kTextBufferSize = 64 * 1024;
+
+[[noreturn]] void Fail(int code, std::string_view file) {
+  dos::RuntimeError(code, dos::PlaceOf(kOperation, file));
+}
+
+void CheckFile(int code, std::string_view file) {
+  if (code != dos::kNoError) Fail(code, file);
+}
+
+// Binds the list's name, makes an empty list where none is, and counts it with every
+// step checked.
+std::int32_t CountListRecords() {
+  BindNetSubFile(kListName);
+  if (!dos::FileExists(kListName)) dos::RecordFile::Create(kListName).Close();
+  auto list = dos::RecordFile::OpenExisting(kListName, dos::RecordFile::Mode::kReadOnly);
+  CheckFile(list.OpenError(), kListName);
+  const dos::IoResult size = list.Size();
+  CheckFile(size.error, kListName);
+  CheckFile(list.Close(), kListName);
+  const std::int64_t count = size.count / static_cast<std::int64_t>(kNetSubRecordSize);
+  return count > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(count);
+}
+
+class ListingSink {
+ public:
+  virtual ~ListingSink() = default;
+  virtual void Put(std::string_view text) = 0;
+  virtual void Finish() = 0;
+};
+
+class PrinterSink : public ListingSink {
+ public:
+  explicit PrinterSink(PrinterStream& printer) : printer_(printer) {}
+  void Put(std::string_view text) override { Check(printer_.Write(text)); }
+  void Finish() override { Check(printer_.Write(kFormFeed)); }
+
+ private:
+  void Check(int code) {
+    if (code != dos::kNoError) Fail(code, printer_.DevicePath());
+  }
+  PrinterStream& printer_;
+};
+
+// netsubs.txt, replaced on every run. Written with write(2) from the start, so that a
+// device behind the name (a symlink to /dev/full) fails the way a full disk does.
+class TextFileSink : public ListingSink {
+ public:
+  TextFileSink() : file_(dos::RecordFile::Create(kTextName)) {
+    CheckFile(file_.OpenError(), kTextName);
+    buffer_.reserve(kTextBufferSize);
+  }
+  void Put(std::string_view text) override {
+    if (buffer_.size() + text.size() > kTextBufferSize) Flush();
+    buffer_ += text;
+  }
+  void Finish() override {
+    Flush();
+    CheckFile(file_.Close(), kTextName);
+  }
+
+ private:
+  void Flush() {
+    std::string_view rest = buffer_;
+    while (!rest.empty()) {
+      const ssize_t put = write(file_.Descriptor(), rest.data(), rest.size());
+      if (put < 0 && errno == EINTR) continue;
+      if (put < 0) Fail(dos::ErrorCodeOf(errno, dos::Access::kWrite), kTextName);
+      if (put == 0) Fail(dos::kDiskWriteError, kTextName);
+      rest.remove_prefix(static_cast<std::size_t>(put));
+    }
+    buffer_.clear();
+  }
+  dos::RecordFile file_;
+  std::string buffer_;
+};
+
+void WriteListing(ListingSink& sink, std::int32_t count) {
+  sink.Put(kTitleLine);
+  NetSubRecord record;
+  ClearNetSub(record);
+  for (std::int32_t r = 0; r < count; ++r) {
+    ReadNetSub(r, record);
+    sink.Put(ListingLine(record));
+  }
+  sink.Finish();
+}
+
+}  // namespace
+
+std::string ListingLine(const NetSubRecord& record) {
+  std::string line = ui::NumberText(record.NetId);
+  line += kFieldGap;
+  line += record.NetSub.view();
+  line += kFieldGap;
+  line += record.Comment.view();
+  line += kLineEnd;
+  return line;
+}
+
+void PrintNetSubs(bool to_printer, PrinterStream& printer) {
+  const std::int32_t count = CountListRecords();
+  if (to_printer) {
+    PrinterSink sink(printer);
+    WriteListing(sink, count);
+  } else {
+    TextFileSink sink;
+    WriteListing(sink, count);
+  }
+}
+
 }  // namespace netsubs

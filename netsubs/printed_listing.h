@@ -1,11 +1,18 @@
 // The printed listing: every net sub as a line of text, to the printer or to netsubs.txt.
 #pragma once
 
+#include <string>
+
+#include "netsubs/netsub_record.h"
 #include "netsubs/printer_stream.h"
 
 namespace netsubs {
 
-// Every failing step ends the program with its runtime error.
+// The title line, then one line per record; the printer gets a form feed after the last
+// line, netsubs.txt does not. Every failing step ends the program with its runtime error.
 void PrintNetSubs(bool to_printer, PrinterStream& printer);
+
+// "NetId  NetSub  Comment" and CR LF, the strings' bytes as stored.
+std::string ListingLine(const NetSubRecord& record);
 
 }  // namespace netsubs

@@ -1,5 +1,6 @@
 // The printer stream: the first printer device, opened once at start-up, written raw
-// (bytes unchanged), each write handed to the device at once.
+// (bytes unchanged). Each Write goes to the device at once with nothing held back, so a
+// caller that writes a line at a time hands the device one line per write.
 #pragma once
 
 #include <string>
@@ -11,6 +12,7 @@ class PrinterStream {
  public:
   // /dev/lp0, or /dev/usb/lp0 where only that one exists. A failure is kept, not reported.
   static PrinterStream OpenFirstPrinter();
+  // Any device path (a FIFO or a file stands in for a printer in tests).
   static PrinterStream OpenDevice(const std::string& path);
 
   PrinterStream() = default;
@@ -21,11 +23,15 @@ class PrinterStream {
   ~PrinterStream();
 
   bool IsOpen() const { return fd_ >= 0; }
+  // The device that was opened, or that the open was tried on.
   const std::string& DevicePath() const { return path_; }
-  // Writes all of `bytes`; the DOS error code of a failure (152 when no device is open).
+  // Writes all of `bytes`; the DOS error code of a failure (152 when no device is open,
+  // 159 out of paper, 160 write fault, 162 anything else).
   int Write(std::string_view bytes);
 
  private:
+  PrinterStream(int fd, std::string path);
+
   int fd_ = -1;
   std::string path_;
 };

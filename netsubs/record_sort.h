@@ -1,11 +1,30 @@
-// The in-place sort of netsubs.dat by NetId.
+// The in-place sort of netsubs.dat by NetId: Shell's method with the gaps n div 2 halved
+// down to 1, two records in memory, every pair read afresh from the one open file.
 #pragma once
 
+#include <cstdint>
+
+#include "netsubs/netsub_record.h"
+#include "netsubs/sort_file.h"
 #include "ui/toolkit.h"
 
 namespace netsubs {
 
-// Every failing step ends the program with its runtime error.
+// Opens the list read-write, shows the count line, sorts and closes. Every failing step
+// ends the program with its runtime error.
 void SortNetSubs(ui::Toolkit& toolkit);
+
+// The count line and the sort of `count` records on a file already open.
+void SortNetSubRecords(ui::Toolkit& toolkit, SortFile& file, std::int32_t count);
+
+// Record numbers j and k count from 1. Reads record j into a and record k into b.
+void ReadNetSubPair(SortFile& file, std::int32_t j, std::int32_t k, NetSubRecord& a, NetSubRecord& b);
+
+// The exchange of records j and k: `first` (the record read at k) goes to j, `second` (the
+// record read at j) to k. When a write fails, what it changed is put back before the
+// program ends, so the file still holds each record once; SIGTERM, SIGHUP and SIGINT
+// wait until both writes are done.
+void WriteNetSubPair(SortFile& file, std::int32_t j, std::int32_t k, const NetSubRecord& first,
+                     const NetSubRecord& second);
 
 }  // namespace netsubs

@@ -1,0 +1,58 @@
+// The one open file the sort works through: whole records read and written at a record
+// number (counted from 0), each call one positioned read or write. It is an interface so
+// that tests and the benchmark can count the calls and make them fail.
+#pragma once
+
+#include <cstdint>
+
+#include "dos/record_file.h"
+#include "netsubs/netsub_record.h"
+
+namespace netsubs {
+
+class SortFile {
+ public:
+  virtual ~SortFile() = default;
+  virtual dos::IoResult ReadRecord(std::int32_t number, NetSubRecord& into) = 0;
+  // On failure `count` tells how many bytes the file took, so that a caller can undo them.
+  virtual dos::IoResult WriteRecord(std::int32_t number, const NetSubRecord& from) = 0;
+};
+
+class RecordSortFile final : public SortFile {
+ public:
+  explicit RecordSortFile(const dos::RecordFile& file) : file_(file) {}
+  dos::IoResult ReadRecord(std::int32_t number, NetSubRecord& into) override {
+    return file_.ReadAt(OffsetOf(number), BytesOf(into));
+  }
+  dos::IoResult WriteRecord(std::int32_t number, const NetSubRecord& from) override {
+    return file_.WriteAt(OffsetOf(number), BytesOf(from));
+  }
+
+ private:
+  static std::int64_t OffsetOf(std::int32_t number) {
+    return static_cast<std::int64_t>(number) * static_cast<std::int64_t>(kNetSubRecordSize);
+  }
+  const dos::RecordFile& file_;
+};
+
+// Passes every call on and counts it.
+class CountingSortFile : public SortFile {
+ public:
+  explicit CountingSortFile(SortFile& inner) : inner_(inner) {}
+  dos::IoResult ReadRecord(std::int32_t number, NetSubRecord& into) override {
+    ++reads;
+    return inner_.ReadRecord(number, into);
+  }
+  dos::IoResult WriteRecord(std::int32_t number, const NetSubRecord& from) override {
+    ++writes;
+    return inner_.WriteRecord(number, from);
+  }
+
+  std::int64_t reads = 0;
+  std::int64_t writes = 0;
+
+ private:
+  SortFile& inner_;
+};
+
+}  // namespace netsubs
