@@ -1,5 +1,91 @@
+// The listing pages through netsubs.dat ten records at a time. It asks the file for its
+// count before every line and after every key, so a file that changes while the listing
+// waits is shown as it is now. The record counter is a plain int: a file of 256 records
+// or more lists to its end instead of stopping where an 8-bit counter would wrap.
 #include "netsubs/listing_screen.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "netsubs/netsub_file.h"
+
 namespace netsubs {
-void ListNetSubs(ui::Toolkit&) {}  // placeholder
+namespace {
+
+constexpr std::uint8_t kFrame = 219;
+constexpr std::uint8_t kVerticalLine = 179;
+constexpr std::uint8_t kHorizontalLine = 196;
+constexpr std::uint8_t kUpwardBranch = 193;
+
+constexpr int kLinesPerPage = 10;
+constexpr int kFirstLineRow = 8;  // page line i stands on row kFirstLineRow - 1 + i
+
+constexpr int kNetIdColumn = 5;
+constexpr int kNetSubColumn = 9;
+constexpr int kCommentColumn = 39;
+
+constexpr std::string_view kHelpText =
+    "Press any key for next page, <PgUp> for Previous page, <ESC> to Abort";
+
+std::string HeadingText() {
+  return std::string("  # ") + static_cast<char>(kVerticalLine) + "   Net Sub" + std::string(23, ' ') +
+         "Comment";
+}
+
+std::string RuleText() {
+  return std::string(4, static_cast<char>(kHorizontalLine)) + static_cast<char>(kUpwardBranch) +
+         std::string(69, static_cast<char>(kHorizontalLine));
+}
+
+void DrawFrame(ui::Toolkit& toolkit) {
+  toolkit.CursorOff();
+  toolkit.OpenWindow(3, 5, 78, 19, ui::kWhite, ui::kBlue, kFrame);
+  toolkit.PutText(4, 6, ui::kWhite, ui::kBlue, HeadingText());
+  toolkit.PutText(4, 7, ui::kWhite, ui::kBlue, RuleText());
+  toolkit.FillArea(3, 25, 78, 25, ui::kWhite, ui::kBlue, ' ');
+  toolkit.PutCentred(25, ui::kWhite, ui::kBlue, kHelpText);
+}
+
+void DrawRecordLine(ui::Toolkit& toolkit, int line, const NetSubRecord& record) {
+  const int row = kFirstLineRow - 1 + line;
+  toolkit.PutText(kNetIdColumn, row, ui::kLightGrey, ui::kBlue, ui::NumberText(record.NetId));
+  toolkit.PutText(kNetSubColumn, row, ui::kLightGrey, ui::kBlue, record.NetSub.view());
+  toolkit.PutText(kCommentColumn, row, ui::kLightGrey, ui::kBlue, record.Comment.view());
+}
+
+// The first record of the page before the one just shown, whose records run up to
+// `next` - 1 on lines 1 to `line` - 1. From the first page it is the first page again.
+std::int32_t PreviousPageStart(std::int32_t next, int line) {
+  if (next <= kLinesPerPage) return 0;
+  // A page that began off the tens (the file grew while a short page waited) would
+  // step back past record 0; it goes to the start instead.
+  return std::max<std::int32_t>(0, next - line - 9);
+}
+
+}  // namespace
+
+void ListNetSubs(ui::Toolkit& toolkit) {
+  DrawFrame(toolkit);
+  NetSubRecord record;
+  ClearNetSub(record);
+  std::int32_t next = 0;
+  while (true) {
+    int line = 1;
+    while (next < NetSubCount() && line <= kLinesPerPage) {
+      ReadNetSub(next, record);
+      DrawRecordLine(toolkit, line, record);
+      ++line;
+      ++next;
+    }
+    const ui::KeyCode key = toolkit.ReadKeyCode();
+    if (key == ui::key::kEsc) break;
+    if (key == ui::key::kPgUp) next = PreviousPageStart(next, line);
+    if (next >= NetSubCount()) break;
+    toolkit.PaintArea(4, 8, 77, 18, ui::kBlue, ui::kBlue);
+  }
+  toolkit.CloseWindow();
+  toolkit.CursorOn();
+}
+
 }  // namespace netsubs

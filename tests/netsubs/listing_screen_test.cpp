@@ -1,0 +1,178 @@
+#include "netsubs/listing_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/netsubs/netsub_screen_fixture.h"
+
+namespace {
+
+using testing_support::NetSubScreenFixture;
+using testing_support::NumberedNetSub;
+using testing_support::NumberedNetSubs;
+using testing_support::RowText;
+using testing_support::VisibleText;
+namespace key = ui::key;
+
+constexpr char kBlock = '\xDB';
+
+// What list line `row` must show for record k: NetId from column 5, NetSub from 9,
+// Comment from 39, within the list area's columns 4 to 77.
+std::string ExpectedLine(int k) {
+  const netsubs::NetSubRecord record = NumberedNetSub(k);
+  std::string line(74, ' ');
+  testing_support::Place(line, 4, 5, ui::NumberText(record.NetId));
+  testing_support::Place(line, 4, 9, record.NetSub.view());
+  testing_support::Place(line, 4, 39, record.Comment.view());
+  return line;
+}
+
+// The page shown starts with record `first`; the lines after the last record are blank.
+void ExpectPage(const ui::Screen& screen, int first, int count, const std::string& context) {
+  for (int line = 1; line <= 11; ++line) {
+    const int k = first + line - 1;
+    const int row = 7 + line;
+    const std::string expected = line <= 10 && k < count ? ExpectedLine(k) : std::string(74, ' ');
+    EXPECT_EQ(VisibleText(screen, row, 4, 77), expected) << context << ", row " << row;
+  }
+}
+
+TEST(ListNetSubs, DrawsTheFrameHeadingRuleAndHelpLine) {
+  NetSubScreenFixture f(NumberedNetSubs(1));
+  f.terminal.Push(key::kEsc);
+  netsubs::ListNetSubs(f.toolkit);
+
+  ASSERT_EQ(f.terminal.snapshots().size(), 1u);
+  const ui::Screen& s = f.terminal.snapshots()[0];
+  EXPECT_EQ(RowText(s, 5, 3, 78), std::string(76, kBlock));
+  EXPECT_EQ(RowText(s, 19, 3, 78), std::string(76, kBlock));
+  for (int row = 6; row <= 18; ++row) {
+    EXPECT_EQ(s.At(3, row).ch, 0xDB) << row;
+    EXPECT_EQ(s.At(78, row).ch, 0xDB) << row;
+  }
+  EXPECT_EQ(RowText(s, 6, 4, 77), "  # \xB3   Net Sub" + std::string(23, ' ') + "Comment" + std::string(29, ' '));
+  EXPECT_EQ(RowText(s, 7, 4, 77), "\xC4\xC4\xC4\xC4\xC1" + std::string(69, '\xC4'));
+  EXPECT_EQ(RowText(s, 25, 3, 78),
+            "   Press any key for next page, <PgUp> for Previous page, <ESC> to Abort    ");
+  EXPECT_EQ(RowText(s, 25, 1, 2), "\xB1\xB1");
+  struct Colour {
+    int column, row, fg;
+  };
+  for (const Colour c : {Colour{3, 5, 15}, {42, 6, 15}, {8, 7, 15}, {40, 25, 15}, {5, 8, 7}, {9, 8, 7}, {39, 8, 7}}) {
+    EXPECT_EQ(s.At(c.column, c.row).fg, c.fg) << c.column << "," << c.row;
+    EXPECT_EQ(s.At(c.column, c.row).bg, ui::kBlue) << c.column << "," << c.row;
+  }
+  EXPECT_EQ(s.cursor.shape, ui::CursorShape::kHidden);
+  ExpectPage(s, 0, 1, "one record");
+}
+
+TEST(ListNetSubs, GivesBackTheScreenUnderTheWindowAndTheCursor) {
+  NetSubScreenFixture f(NumberedNetSubs(3));
+  const ui::Screen before = f.toolkit.screen();
+  f.terminal.Push('x');
+  netsubs::ListNetSubs(f.toolkit);
+
+  const ui::Screen& after = f.toolkit.screen();
+  for (int row = 1; row <= 24; ++row) EXPECT_EQ(RowText(after, row), RowText(before, row)) << row;
+  EXPECT_EQ(after.At(10, 10), before.At(10, 10));
+  EXPECT_EQ(after.cursor.shape, ui::CursorShape::kUnderline);
+  EXPECT_EQ(f.toolkit.OpenWindowCount(), 0);
+}
+
+TEST(ListNetSubs, AnEmptyFileEndsOnTheFirstKeyWhateverItIs) {
+  for (const ui::KeyCode first : {key::kEsc, key::kPgUp, ui::KeyCode{'x'}, key::kMouseDown}) {
+    NetSubScreenFixture f({});
+    f.terminal.Push(first);
+    netsubs::ListNetSubs(f.toolkit);
+    ASSERT_EQ(f.terminal.snapshots().size(), 1u) << int{first};
+    ExpectPage(f.terminal.snapshots()[0], 0, 0, "empty file");
+  }
+}
+
+// Each case: a file of `count` records, the keys pressed, and the first record of the
+// page shown at each wait. The listing must end exactly when the keys run out.
+struct PagingCase {
+  int count;
+  std::vector<ui::KeyCode> keys;
+  std::vector<int> page_starts;
+};
+
+TEST(ListNetSubs, PagesForwardOnAnyKeyAndBackOnPgUp) {
+  const std::vector<PagingCase> cases = {
+      {10, {'x'}, {0}},
+      {10, {key::kPgUp, key::kEnter}, {0, 0}},
+      {11, {'x', 'x'}, {0, 10}},
+      {11, {'x', key::kPgUp, key::kEsc}, {0, 10, 0}},
+      {25, {key::kMouseUp, key::kLeftButton, key::kPgUp, 'x', 'x'}, {0, 10, 20, 10, 20}},
+      {25, {'x', key::kEsc}, {0, 10}},
+  };
+  for (const PagingCase& c : cases) {
+    NetSubScreenFixture f(NumberedNetSubs(c.count));
+    for (ui::KeyCode k : c.keys) f.terminal.Push(k);
+    netsubs::ListNetSubs(f.toolkit);
+    const auto& shots = f.terminal.snapshots();
+    ASSERT_EQ(shots.size(), c.page_starts.size()) << c.count << " records";
+    for (std::size_t p = 0; p < shots.size(); ++p)
+      ExpectPage(shots[p], c.page_starts[p], c.count,
+                 std::to_string(c.count) + " records, wait " + std::to_string(p));
+  }
+}
+
+// 255 records is where an 8-bit record counter stops; 300 must list to the end too.
+TEST(ListNetSubs, ListsLongFilesToTheirLastRecord) {
+  for (const int count : {255, 300}) {
+    NetSubScreenFixture f(NumberedNetSubs(count));
+    const int pages = (count + 9) / 10;
+    for (int p = 0; p < pages - 1; ++p) f.terminal.Push('x');
+    f.terminal.Push({key::kPgUp, key::kPgUp, 'x', 'x', 'x'});
+    netsubs::ListNetSubs(f.toolkit);
+
+    const auto& shots = f.terminal.snapshots();
+    ASSERT_EQ(shots.size(), static_cast<std::size_t>(pages + 4)) << count;
+    const int last = (pages - 1) * 10;
+    ExpectPage(shots[pages - 1], last, count, "last page");
+    ExpectPage(shots[pages], last - 10, count, "one back");
+    ExpectPage(shots[pages + 1], last - 20, count, "two back");
+    ExpectPage(shots[pages + 3], last, count, "last page again");
+  }
+}
+
+TEST(ListNetSubs, ShowsTheNetIdAndNotTheRecordNumber) {
+  NetSubScreenFixture f({testing_support::MakeNetSub(255, "Top", "max"), testing_support::MakeNetSub(0, "", "")});
+  f.terminal.Push(key::kEsc);
+  netsubs::ListNetSubs(f.toolkit);
+  const ui::Screen& s = f.terminal.snapshots()[0];
+  EXPECT_EQ(VisibleText(s, 8, 4, 12), " 255 Top ");
+  EXPECT_EQ(VisibleText(s, 9, 4, 12), " 0       ");
+}
+
+// A terminal that appends records to the file during the first wait.
+class GrowingFileTerminal : public testing_support::ScriptedTerminal {
+ public:
+  using ScriptedTerminal::ScriptedTerminal;
+  ui::KeyCode ReadKeyCode(const ui::Screen& screen) override {
+    if (!grown_) {
+      for (int k = 10; k < 15; ++k) netsubs::WriteNetSub(k, NumberedNetSub(k));
+      grown_ = true;
+    }
+    return ScriptedTerminal::ReadKeyCode(screen);
+  }
+
+ private:
+  bool grown_ = false;
+};
+
+TEST(ListNetSubs, AsksTheCountAfreshAfterEveryKey) {
+  testing_support::ScopedTempDir dir;
+  testing_support::WriteFileBytes("netsubs.dat", testing_support::BytesOfRecords(NumberedNetSubs(10)));
+  netsubs::EnsureNetSubFile();
+  GrowingFileTerminal terminal{'x', 'x'};
+  ui::Toolkit toolkit(terminal);
+  netsubs::ListNetSubs(toolkit);
+  ASSERT_EQ(terminal.snapshots().size(), 2u);
+  ExpectPage(terminal.snapshots()[1], 10, 15, "records added while waiting");
+}
+
+}  // namespace
