@@ -1,0 +1,194 @@
+#include "netsubs/printed_listing.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "netsubs/netsub_file.h"
+#include "tests/netsubs/read_only_mount.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using netsubs::NetSubRecord;
+using netsubs::PrinterStream;
+using testing_support::ReadFileBytes;
+using testing_support::ScopedTempDir;
+using testing_support::WriteFileBytes;
+
+const std::string kTitle = "List of general access KorvantaNet conferences\r\n";
+
+NetSubRecord Record(std::uint8_t id, std::string_view sub, std::string_view comment) {
+  NetSubRecord r;
+  netsubs::ClearNetSub(r);
+  r.NetId = id;
+  r.NetSub.Assign(sub);
+  r.Comment.Assign(comment);
+  return r;
+}
+
+void WriteList(const std::vector<NetSubRecord>& records, const char* name = "netsubs.dat") {
+  std::vector<std::uint8_t> bytes;
+  for (const NetSubRecord& r : records) {
+    const auto record_bytes = netsubs::BytesOf(r);
+    bytes.insert(bytes.end(), record_bytes.begin(), record_bytes.end());
+  }
+  WriteFileBytes(name, bytes);
+}
+
+std::string FileText(const std::filesystem::path& path) {
+  const std::vector<std::uint8_t> bytes = ReadFileBytes(path);
+  return {bytes.begin(), bytes.end()};
+}
+
+// The printer in these tests is a plain file that stands in for the device.
+PrinterStream FilePrinter() {
+  WriteFileBytes("printer.out", {});
+  return PrinterStream::OpenDevice("printer.out");
+}
+
+struct ListingCase {
+  const char* what;
+  std::vector<NetSubRecord> records;
+  std::string lines;  // after the title line
+};
+
+std::vector<ListingCase> ListingCases() {
+  const std::string eighty(80, 'N');
+  return {
+      {"empty list", {}, ""},
+      {"one record", {Record(7, "General", "Chat")}, "7  General  Chat\r\n"},
+      {"empty strings", {Record(0, "", "")}, "0    \r\n"},
+      {"widest values", {Record(255, eighty, "c")}, "255  " + eighty + "  c\r\n"},
+      {"code page 437 bytes as stored",
+       {Record(1, std::string("\xB0\x00\x0D\x0A\x1B", 5), "\xFF\x7F")},
+       std::string("1  \xB0\x00\x0D\x0A\x1B  \xFF\x7F\r\n", 14)},
+      {"record order", {Record(9, "b", ""), Record(3, "a", "x")}, "9  b  \r\n3  a  x\r\n"},
+  };
+}
+
+TEST(PrintNetSubs, WritesTheListingByteForByteToNetsubsTxtWithoutFormFeed) {
+  for (const ListingCase& c : ListingCases()) {
+    ScopedTempDir dir;
+    WriteList(c.records);
+    PrinterStream printer = FilePrinter();
+    netsubs::PrintNetSubs(false, printer);
+    EXPECT_EQ(FileText("netsubs.txt"), kTitle + c.lines) << c.what;
+    EXPECT_EQ(FileText("printer.out"), "") << c.what;
+  }
+}
+
+TEST(PrintNetSubs, WritesTheSameListingToThePrinterEndingWithAFormFeed) {
+  for (const ListingCase& c : ListingCases()) {
+    ScopedTempDir dir;
+    WriteList(c.records);
+    PrinterStream printer = FilePrinter();
+    netsubs::PrintNetSubs(true, printer);
+    EXPECT_EQ(FileText("printer.out"), kTitle + c.lines + "\f") << c.what;
+    EXPECT_FALSE(std::filesystem::exists("netsubs.txt")) << c.what;
+  }
+}
+
+TEST(PrintNetSubs, AMissingListIsCreatedEmptyAndPrintsTheTitleAlone) {
+  ScopedTempDir dir;
+  PrinterStream printer = FilePrinter();
+  netsubs::PrintNetSubs(false, printer);
+  EXPECT_EQ(std::filesystem::file_size("netsubs.dat"), 0u);
+  EXPECT_EQ(FileText("netsubs.txt"), kTitle);
+}
+
+TEST(PrintNetSubs, ReplacesAnOldListingOfAnySpellingAndIgnoresAPartialRecord) {
+  ScopedTempDir dir;
+  WriteList({Record(2, "x", "y")}, "NETSUBS.DAT");
+  {
+    std::vector<std::uint8_t> bytes = ReadFileBytes("NETSUBS.DAT");
+    bytes.resize(bytes.size() + 100, 'p');
+    WriteFileBytes("NETSUBS.DAT", bytes);
+  }
+  WriteFileBytes("NetSubs.TXT", std::vector<std::uint8_t>(5000, 'o'));
+  PrinterStream printer = FilePrinter();
+  netsubs::PrintNetSubs(false, printer);
+  EXPECT_EQ(FileText("NetSubs.TXT"), kTitle + "2  x  y\r\n");
+  EXPECT_FALSE(std::filesystem::exists("netsubs.txt"));
+}
+
+TEST(PrintNetSubs, PrintsListsOfMoreThan256RecordsWhole) {
+  ScopedTempDir dir;
+  std::vector<NetSubRecord> records;
+  std::string expected = kTitle;
+  for (int n = 0; n < 300; ++n) {
+    records.push_back(Record(static_cast<std::uint8_t>(n), "s" + std::to_string(n), ""));
+    expected += std::to_string(n % 256) + "  s" + std::to_string(n) + "  \r\n";
+  }
+  WriteList(records);
+  PrinterStream printer = FilePrinter();
+  netsubs::PrintNetSubs(false, printer);
+  EXPECT_EQ(FileText("netsubs.txt"), expected);
+}
+
+TEST(PrintNetSubs, AReadOnlyListPrints) {
+  if (!testing_support::ReadOnlyBindMountWorks()) GTEST_SKIP() << "no read-only bind mounts here";
+  ScopedTempDir dir;
+  WriteList({Record(4, "ro", "list")});
+  EXPECT_EXIT(
+      {
+        if (!testing_support::MakeReadOnlyInPrivateNamespace("netsubs.dat")) _exit(99);
+        PrinterStream printer = FilePrinter();
+        netsubs::PrintNetSubs(false, printer);
+        _exit(0);
+      },
+      testing::ExitedWithCode(0), "");
+  EXPECT_EQ(FileText("netsubs.txt"), kTitle + "4  ro  list\r\n");
+}
+
+struct FailureCase {
+  const char* what;
+  bool to_printer;
+  void (*arrange)();
+  int code;
+  const char* place;
+};
+
+TEST(PrintNetSubsDeathTest, AFailingStepEndsTheProgramWithItsCode) {
+  const FailureCase cases[] = {
+      {"netsubs.dat a directory", false, [] { std::filesystem::create_directory("netsubs.dat"); }, 5,
+       "netsubs.dat"},
+      {"netsubs.txt a directory", false, [] { std::filesystem::create_directory("netsubs.txt"); }, 5,
+       "netsubs.txt"},
+      {"netsubs.txt on a full disk", false, [] { std::filesystem::create_symlink("/dev/full", "netsubs.txt"); },
+       101, "netsubs.txt"},
+      {"no printer", true, [] {}, 152, "no-printer"},
+      {"printer out of paper", true, [] { std::filesystem::create_symlink("/dev/full", "no-printer"); }, 159,
+       "no-printer"},
+  };
+  for (const FailureCase& c : cases) {
+    ScopedTempDir dir;
+    c.arrange();
+    EXPECT_EXIT(
+        {
+          PrinterStream printer = PrinterStream::OpenDevice("no-printer");
+          netsubs::PrintNetSubs(c.to_printer, printer);
+        },
+        testing::ExitedWithCode(c.code),
+        "^Runtime error " + std::to_string(c.code) + " at PrintNetSubs \\(" + c.place + "\\)\n$")
+        << c.what;
+  }
+}
+
+TEST(PrintNetSubsDeathTest, AFullDiskLeavesNoTextBehindTheFailure) {
+  ScopedTempDir dir;
+  WriteList({Record(1, "a", "b")});
+  std::filesystem::create_symlink("/dev/full", "netsubs.txt");
+  EXPECT_EXIT(
+      {
+        PrinterStream printer = FilePrinter();
+        netsubs::PrintNetSubs(false, printer);
+      },
+      testing::ExitedWithCode(101), "Runtime error 101 at PrintNetSubs \\(netsubs.txt\\)");
+  EXPECT_TRUE(std::filesystem::is_symlink("netsubs.txt"));
+}
+
+}  // namespace
