@@ -1,1 +1,3 @@
-int main() { return 0; }
+#include "convert/conversion_run.h"
+
+int main() { return convert::RunConverterProgram(convert::kTelegardConversion); }

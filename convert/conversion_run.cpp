@@ -1,0 +1,73 @@
+#include "convert/conversion_run.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "convert/record_stream.h"
+#include "dos/dos_error.h"
+#include "dos/record_file.h"
+
+namespace convert {
+namespace {
+
+using dos::RecordFile;
+
+RunResult Failure(ProgressScreen& screen, std::string_view file, int code) {
+  screen.EndOpenLine();
+  screen.Flush();
+  std::string message(file);
+  message.append(": ").append(dos::ErrorText(code));
+  return {code, std::move(message)};
+}
+
+}  // namespace
+
+RunResult RunConversion(const Conversion& conversion, ProgressScreen& screen) {
+  for (std::string_view line : conversion.banner) screen.WriteLine(line);
+
+  // Opened before USERSNEW is created, so that a missing list leaves an old USERSNEW alone.
+  const RecordFile source = RecordFile::OpenExisting(conversion.source_name, RecordFile::Mode::kReadOnly);
+  if (!source.IsOpen()) return Failure(screen, conversion.source_name, source.OpenError());
+  const dos::IoResult size = source.Size();
+  if (!size.ok()) return Failure(screen, conversion.source_name, size.error);
+  RecordFile output = RecordFile::Create(kOutputName);
+  if (!output.IsOpen()) return Failure(screen, kOutputName, output.OpenError());
+
+  // A trailing partial record is not part of the list. Wider than the old 16-bit count,
+  // so that a list of more than 32767 users converts whole.
+  const std::int64_t count = size.count / static_cast<std::int64_t>(conversion.source_record_size);
+  screen.WriteLine("");
+
+  RecordReader reader(source, conversion.source_record_size, count);
+  RecordWriter writer(output, kUserRecordSize);
+  // One buffer for the whole run, cleared once: bytes that no builder writes keep what
+  // the previous record left in them.
+  UserRecordBytes user{};
+  for (std::int64_t n = 0; n < count; ++n) {
+    int error = dos::kNoError;
+    const std::span<const std::uint8_t> record = reader.Next(error);
+    if (error != dos::kNoError) {
+      writer.Flush();  // keep the records converted so far; the read error is the news
+      return Failure(screen, conversion.source_name, error);
+    }
+    screen.ShowProgress(n + 1, TextAt(record, 0));
+    conversion.build_user(record, user);
+    if (const int write_error = writer.Append(user)) return Failure(screen, kOutputName, write_error);
+  }
+  if (const int write_error = writer.Flush()) return Failure(screen, kOutputName, write_error);
+  if (const int close_error = output.Close()) return Failure(screen, kOutputName, close_error);
+
+  if (conversion.line_break_at_end) screen.LineBreak();
+  screen.Flush();
+  return {};
+}
+
+int RunConverterProgram(const Conversion& conversion) {
+  ProgressScreen screen(STDOUT_FILENO, DetectConsoleStyle(STDOUT_FILENO));
+  const RunResult result = RunConversion(conversion, screen);
+  if (!result.message.empty()) std::fprintf(stderr, "%s\n", result.message.c_str());
+  return result.exit_status;
+}
+
+}  // namespace convert

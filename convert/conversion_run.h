@@ -1,0 +1,44 @@
+// The run that both converters share: banner, the source list opened read-only, USERSNEW
+// created, then one user record built and written for every whole source record, at the
+// same record number. Any failure stops the run with a message that names the file and
+// the reason, and its DOS error code as the exit status; 0 means every whole source
+// record was written.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "convert/progress_screen.h"
+#include "convert/user_record.h"
+
+namespace convert {
+
+inline constexpr std::string_view kOutputName = "USERSNEW";
+
+struct Conversion {
+  std::span<const std::string_view> banner;
+  std::string_view source_name;  // as the banner spells it; found in any case
+  std::size_t source_record_size;
+  // Called with exactly `source_record_size` bytes.
+  void (*build_user)(std::span<const std::uint8_t> source, UserRecordBytes& user);
+  bool line_break_at_end;
+};
+
+extern const Conversion kTelegardConversion;
+extern const Conversion kLsdConversion;
+
+struct RunResult {
+  int exit_status = 0;  // 0 or a DOS error code
+  std::string message;  // "USER.LST: file not found"; empty on success
+};
+
+// Converts in the current directory, showing the run on `screen`.
+RunResult RunConversion(const Conversion& conversion, ProgressScreen& screen);
+
+// The whole program: standard output as the screen, the message on standard error.
+int RunConverterProgram(const Conversion& conversion);
+
+}  // namespace convert

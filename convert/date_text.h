@@ -1,0 +1,29 @@
+// Date texts of the Telegard list ("12/25/89": month, day, year) turned into DOS packed
+// dates. None of this fails: every text, empty or malformed, yields some value, and the
+// parts are 16-bit words whose arithmetic wraps, so out-of-range parts spill into their
+// neighbours' bits exactly as the packed date of the old converter did.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace convert {
+
+struct DateNumbers {
+  std::uint16_t first = 0;
+  std::uint16_t second = 0;
+  std::uint16_t third = 0;
+};
+
+// The packed date-time of a date text: the date word in the high 16 bits, time 0.
+std::uint32_t DateOfText(std::string_view text);
+
+// The first three runs of digits of `text`, each step skipping exactly one separator after
+// its number; a run that is missing reads as 0.
+DateNumbers SplitDateText(std::string_view text);
+
+// A decimal number of at most 5 characters within -32767..32767, rounded half away from
+// zero; -1 for anything else.
+std::int16_t NumberOfText(std::string_view text);
+
+}  // namespace convert
