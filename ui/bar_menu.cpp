@@ -1,12 +1,245 @@
+// The bar menu: a panel of topics with a highlight bar, drawn into the cell buffer.
+//
+// The panel's size follows from the description: as wide as the longest topic (plus the
+// marker column) or heading, with the gap on both sides and a blank edge column each side;
+// one row for the top bar, the headings, the rule, a blank row, the topics and a blank row.
+// The cells under panel and shadow are kept in the menu itself rather than as a window, so
+// that a screen's own window is never stacked under it.
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "ui/toolkit.h"
 
 namespace ui {
+namespace {
 
-// Placeholder until the bar menu lands.
-void Toolkit::RunMenu(const MenuSpec&, bool, int& pick, int& code) {
-  ReadKeyCode();
+constexpr std::uint8_t kTopBarChar = 223;
+constexpr std::uint8_t kRuleChar = 196;
+constexpr std::uint8_t kMarkerChar = 16;
+constexpr std::uint8_t kShadowChar = 219;
+constexpr std::uint8_t kShadowFg = kDarkGrey, kShadowBg = kBlack;
+constexpr int kFramedBoxStyle = 5;  // top bar and shadow
+
+struct MenuLayout {
+  int left, right, top, bottom;
+  int rule_row;
+  int first_topic_row;
+  int marker_column;
+  int topic_column;
+  int topic_width;
+  std::vector<std::string> headings;  // the non-empty ones, one row each
+};
+
+int LongestOf(const std::vector<std::string>& texts) {
+  std::size_t longest = 0;
+  for (const std::string& t : texts) longest = std::max(longest, t.size());
+  return static_cast<int>(longest);
+}
+
+MenuLayout LayoutOf(const MenuSpec& menu) {
+  MenuLayout layout;
+  for (const std::string* h : {&menu.heading1, &menu.heading2})
+    if (!h->empty()) layout.headings.push_back(*h);
+  layout.topic_width = LongestOf(menu.topics);
+  const int content = std::max(layout.topic_width + 1, LongestOf(layout.headings));
+  const int width = content + 2 * menu.gap + 2;
+  layout.left = menu.left_column > 0 ? menu.left_column : 40 - width / 2;
+  layout.right = layout.left + width - 1;
+  layout.top = menu.top_row;
+  layout.rule_row = layout.top + static_cast<int>(layout.headings.size()) + 1;
+  layout.first_topic_row = layout.rule_row + 2;
+  layout.bottom = layout.first_topic_row + static_cast<int>(menu.topics.size());
+  layout.marker_column = layout.left + 1 + menu.gap;
+  layout.topic_column = layout.marker_column + 1;
+  return layout;
+}
+
+// The first capital letter of a topic, the one it is chosen by.
+std::optional<std::size_t> HotLetterIndex(const std::string& topic) {
+  const auto found = std::find_if(topic.begin(), topic.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+  if (found == topic.end()) return std::nullopt;
+  return static_cast<std::size_t>(found - topic.begin());
+}
+
+// The cells under panel and shadow, and the cursor, as the menu found them.
+class SavedArea {
+ public:
+  SavedArea(Screen& screen, int x1, int y1, int x2, int y2)
+      : screen_(screen), x1_(std::max(x1, 1)), y1_(std::max(y1, 1)), x2_(std::min(x2, kColumns)),
+        y2_(std::min(y2, kRows)), cursor_(screen.cursor) {
+    for (int y = y1_; y <= y2_; ++y)
+      for (int x = x1_; x <= x2_; ++x) cells_.push_back(screen.At(x, y));
+  }
+  void RestoreCells() const {
+    auto cell = cells_.begin();
+    for (int y = y1_; y <= y2_; ++y)
+      for (int x = x1_; x <= x2_; ++x) screen_.At(x, y) = *cell++;
+  }
+  const Cursor& cursor() const { return cursor_; }
+
+ private:
+  Screen& screen_;
+  int x1_, y1_, x2_, y2_;
+  std::vector<Cell> cells_;
+  Cursor cursor_;
+};
+
+class BarMenu {
+ public:
+  BarMenu(Toolkit& toolkit, const MenuSpec& menu) : toolkit_(toolkit), menu_(menu), layout_(LayoutOf(menu)) {}
+
+  const MenuLayout& layout() const { return layout_; }
+  int TopicCount() const { return static_cast<int>(menu_.topics.size()); }
+
+  void DrawPanel() {
+    const MenuLayout& l = layout_;
+    toolkit_.FillArea(l.left, l.top, l.right, l.bottom, menu_.topic_fg, menu_.menu_bg, ' ');
+    if (menu_.box_style == kFramedBoxStyle)
+      toolkit_.FillArea(l.left, l.top, l.right, l.top, menu_.bar_fg, menu_.menu_bg, kTopBarChar);
+    const int width = l.right - l.left + 1;
+    for (std::size_t i = 0; i < l.headings.size(); ++i) {
+      const int column = l.left + (width - static_cast<int>(l.headings[i].size())) / 2;
+      toolkit_.PutText(column, l.top + 1 + static_cast<int>(i), menu_.heading_fg, menu_.menu_bg, l.headings[i]);
+    }
+    if (!l.headings.empty())
+      toolkit_.FillArea(l.left, l.rule_row, l.right, l.rule_row, menu_.bar_fg, menu_.menu_bg, kRuleChar);
+    if (menu_.box_style == kFramedBoxStyle) {
+      toolkit_.FillArea(l.left - 1, l.top + 1, l.left - 1, l.bottom + 1, kShadowFg, kShadowBg, kShadowChar);
+      toolkit_.FillArea(l.left, l.bottom + 1, l.right - 2, l.bottom + 1, kShadowFg, kShadowBg, kShadowChar);
+    }
+    for (int topic = 1; topic <= TopicCount(); ++topic) DrawTopic(topic, false);
+  }
+
+  void DrawTopic(int topic, bool highlighted) {
+    const int row = layout_.first_topic_row + topic - 1;
+    const std::string& title = menu_.topics[topic - 1];
+    std::string padded = title;
+    padded.resize(static_cast<std::size_t>(layout_.topic_width), ' ');
+    const std::uint8_t bg = highlighted ? menu_.highlight_bg : menu_.menu_bg;
+    const std::uint8_t fg = highlighted ? menu_.heading_fg : menu_.topic_fg;
+    const std::uint8_t marker = highlighted ? kMarkerChar : ' ';
+    toolkit_.PutText(layout_.marker_column, row, highlighted ? menu_.bar_fg : fg, bg,
+                     std::string(1, static_cast<char>(marker)));
+    toolkit_.PutText(layout_.topic_column, row, fg, bg, padded);
+    if (const auto hot = HotLetterIndex(title))
+      toolkit_.PutText(layout_.topic_column + static_cast<int>(*hot), row, menu_.heading_fg, bg,
+                       title.substr(*hot, 1));
+  }
+
+  void MoveBar(int& pick, int to) {
+    DrawTopic(pick, false);
+    pick = to;
+    DrawTopic(pick, true);
+  }
+
+  // The topic whose hot letter `letter` is, searched from `from` downwards and wrapping.
+  std::optional<int> TopicOfLetter(int from, KeyCode letter) const {
+    const int wanted = std::toupper(letter);
+    for (int step = 0; step < TopicCount(); ++step) {
+      const int topic = (from - 1 + step) % TopicCount() + 1;
+      const std::string& title = menu_.topics[topic - 1];
+      const auto hot = HotLetterIndex(title);
+      if (hot && title[*hot] == wanted) return topic;
+    }
+    return std::nullopt;
+  }
+
+ private:
+  Toolkit& toolkit_;
+  const MenuSpec& menu_;
+  MenuLayout layout_;
+};
+
+enum class MenuAction { kNextWrap, kPreviousWrap, kNextStop, kPreviousStop, kFirst, kLast, kChoose, kEscape };
+
+struct MenuKey {
+  KeyCode key;
+  MenuAction action;
+};
+
+constexpr std::array<MenuKey, 14> kMenuKeys{{
+    {key::kDown, MenuAction::kNextWrap},
+    {key::kRight, MenuAction::kNextWrap},
+    {key::kSpace, MenuAction::kNextWrap},
+    {key::kUp, MenuAction::kPreviousWrap},
+    {key::kLeft, MenuAction::kPreviousWrap},
+    {key::kMouseDown, MenuAction::kNextStop},
+    {key::kMouseUp, MenuAction::kPreviousStop},
+    {key::kMouseLeft, MenuAction::kPreviousStop},
+    {key::kHome, MenuAction::kFirst},
+    {key::kEnd, MenuAction::kLast},
+    {key::kEnter, MenuAction::kChoose},
+    {key::kLeftButton, MenuAction::kChoose},
+    {key::kEsc, MenuAction::kEscape},
+    {key::kRightButton, MenuAction::kEscape},
+}};
+
+std::optional<MenuAction> ActionOf(KeyCode key) {
+  const auto found =
+      std::find_if(kMenuKeys.begin(), kMenuKeys.end(), [key](const MenuKey& k) { return k.key == key; });
+  if (found == kMenuKeys.end()) return std::nullopt;
+  return found->action;
+}
+
+bool IsLetter(KeyCode key) { return (key >= 'A' && key <= 'Z') || (key >= 'a' && key <= 'z'); }
+
+// The topic a bar movement leads to from `pick` among `count` topics.
+int TopicAfter(MenuAction action, int pick, int count) {
+  switch (action) {
+    case MenuAction::kNextWrap: return pick % count + 1;
+    case MenuAction::kPreviousWrap: return pick == 1 ? count : pick - 1;
+    case MenuAction::kNextStop: return std::min(pick + 1, count);
+    case MenuAction::kPreviousStop: return std::max(pick - 1, 1);
+    case MenuAction::kFirst: return 1;
+    case MenuAction::kLast: return count;
+    default: return pick;
+  }
+}
+
+}  // namespace
+
+void Toolkit::RunMenu(const MenuSpec& menu, bool remove, int& pick, int& code) {
+  BarMenu bar(*this, menu);
+  const int count = bar.TopicCount();
+  if (count == 0) {
+    code = kMenuEscaped;
+    return;
+  }
+  const MenuLayout& l = bar.layout();
+  const SavedArea saved(screen_, l.left - 1, l.top, l.right, l.bottom + 1);
+  pick = std::clamp(pick, 1, count);
+  bar.DrawPanel();
+  bar.DrawTopic(pick, true);
+  CursorOff();
+
   code = kMenuChosen;
-  (void)pick;
+  for (bool chosen = false; !chosen;) {
+    const KeyCode key = ReadKeyCode();
+    if (IsLetter(key)) {
+      if (const auto topic = bar.TopicOfLetter(pick, key)) {
+        bar.MoveBar(pick, *topic);
+        chosen = true;
+      }
+      continue;
+    }
+    const auto action = ActionOf(key);
+    if (!action) continue;
+    if (*action == MenuAction::kChoose) {
+      chosen = true;
+    } else if (*action == MenuAction::kEscape && menu.esc_allowed) {
+      code = kMenuEscaped;
+      chosen = true;
+    } else {
+      bar.MoveBar(pick, TopicAfter(*action == MenuAction::kEscape ? MenuAction::kLast : *action, pick, count));
+    }
+  }
+
+  if (remove) saved.RestoreCells();
+  screen_.cursor = saved.cursor();
 }
 
 }  // namespace ui
