@@ -1,5 +1,204 @@
+// The record editor shows one record of netsubs.dat at a time in a form window. The
+// record number n runs from 0 to the count, n equal to the count being the new record
+// after the last; the count is asked afresh whenever it decides something, so the
+// editor never works from a stale idea of the file.
+//
+// A save that fails is never silent: the editor beeps, says why on row 25 until a key,
+// and stays on the same record with what was typed, so nothing is lost without a word.
 #include "netsubs/record_editor.h"
 
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "dos/dos_error.h"
+#include "netsubs/netsub_file.h"
+
 namespace netsubs {
-void EditNetSubs(ui::Toolkit&, std::int32_t) {}  // placeholder
+namespace {
+
+namespace key = ui::key;
+
+constexpr std::uint8_t kShade = 177;
+constexpr std::uint8_t kUpperHalfBlock = 223;
+constexpr std::uint8_t kHorizontalLine = 196;
+constexpr char kUpArrow = 24;
+constexpr char kDownArrow = 25;
+
+constexpr int kValueColumn = 30;
+constexpr int kTextWidth = 30;
+constexpr int kFieldCount = 3;
+
+struct FieldLabel {
+  int row;
+  std::string_view text;
+};
+constexpr std::array<FieldLabel, kFieldCount> kLabels{{
+    {10, "   Net ID"},
+    {11, "  Net Sub"},
+    {12, "  Comment"},
+}};
+
+// The keys that end the editing of a record, as against moving between its fields.
+constexpr std::array<ui::KeyCode, 6> kRecordKeys{key::kEsc, key::kF2, key::kF10,
+                                                 key::kPgUp, key::kPgDn, key::kRightButton};
+
+bool IsRecordKey(ui::KeyCode k) { return std::find(kRecordKeys.begin(), kRecordKeys.end(), k) != kRecordKeys.end(); }
+
+std::string HelpText() {
+  return std::string{kUpArrow, kDownArrow} +
+         " keys move bar. <F2> saves,<F10> save & quit. <PgUp>,<PgDn> change record";
+}
+
+void DrawWindow(ui::Toolkit& toolkit) {
+  toolkit.OpenWindow(18, 6, 60, 17, ui::kWhite, ui::kBlue, 0);
+  toolkit.FillArea(18, 7, 18, 17, ui::kDarkGrey, ui::kBlack, kShade);
+  toolkit.FillArea(18, 16, 59, 17, ui::kDarkGrey, ui::kBlack, kShade);
+  toolkit.PutText(18, 6, ui::kWhite, ui::kBlue, std::string(1, static_cast<char>(kShade)));
+  toolkit.PutText(60, 17, ui::kWhite, ui::kBlue, std::string(1, static_cast<char>(kShade)));
+  toolkit.FillArea(19, 7, 60, 16, ui::kWhite, ui::kBlue, ' ');
+  toolkit.FillArea(19, 6, 60, 6, ui::kWhite, ui::kBlue, kUpperHalfBlock);
+  toolkit.FillArea(19, 9, 60, 9, ui::kWhite, ui::kBlue, kHorizontalLine);
+  toolkit.PutCentred(7, ui::kWhite, ui::kBlue, "Korvanta Tessaringovale");
+  for (const FieldLabel& label : kLabels) toolkit.PutText(20, label.row, ui::kWhite, ui::kBlue, label.text);
+}
+
+void DrawHelpLine(ui::Toolkit& toolkit) {
+  toolkit.FillArea(3, 25, 78, 25, ui::kWhite, ui::kBlue, ' ');
+  toolkit.PutCentred(25, ui::kWhite, ui::kBlue, HelpText());
+}
+
+// Cut to 11 characters: with six-digit numbers the count loses its last digit.
+std::string PositionText(std::int32_t n, std::int32_t count) {
+  return (ui::NumberText(n) + "/" + ui::NumberText(count)).substr(0, 11);
+}
+
+void DrawRecordLine(ui::Toolkit& toolkit, std::int32_t n) {
+  toolkit.PutCentred(8, ui::kWhite, ui::kBlue, "  Record # " + PositionText(n, NetSubCount()) + "  ");
+}
+
+void EndBeep(ui::Toolkit& toolkit) { toolkit.Beep(ui::kEndBeepHertz, ui::kEndBeepMs); }
+
+// Row 25 is outside the editor's window, so the message gets a window of its own that
+// gives the help line back once a key is pressed.
+void ShowSaveFailure(ui::Toolkit& toolkit, int error) {
+  const std::uint8_t fg = toolkit.IsMonochrome() ? ui::kWhite : ui::kLightRed;
+  EndBeep(toolkit);
+  toolkit.OpenWindow(3, 25, 78, 25, fg, ui::kBlack, 0);
+  toolkit.PutCentred(25, fg, ui::kBlack, "Record not saved: " + std::string(dos::ErrorText(error)) + " - press a key");
+  toolkit.ReadKeyCode();
+  toolkit.CloseWindow();
+}
+
+bool SaveRecord(ui::Toolkit& toolkit, std::int32_t n, const NetSubRecord& record) {
+  if (WriteNetSub(n, record)) return true;
+  ShowSaveFailure(toolkit, LastNetSubWriteError());
+  return false;
+}
+
+void MoveToRecord(std::int32_t& n, std::int32_t target, NetSubRecord& record) {
+  n = target;
+  ClearNetSub(record);
+  ReadNetSub(n, record);
+}
+
+// Acts on the key that ended the fields; true when the editor is done.
+bool HandleRecordKey(ui::Toolkit& toolkit, std::int32_t& n, NetSubRecord& record) {
+  switch (toolkit.LastKey) {
+    case key::kF2:
+      if (SaveRecord(toolkit, n, record)) MoveToRecord(n, n + 1, record);
+      return false;
+    case key::kF10:
+      return SaveRecord(toolkit, n, record);
+    case key::kPgDn:
+      if (NetSubCount() <= n)
+        EndBeep(toolkit);
+      else if (SaveRecord(toolkit, n, record))
+        MoveToRecord(n, n + 1, record);
+      return false;
+    case key::kPgUp:
+      // The new record after the last is not in the file, so leaving it upwards drops it.
+      if (n <= 0)
+        EndBeep(toolkit);
+      else if (n == NetSubCount() || SaveRecord(toolkit, n, record))
+        MoveToRecord(n, n - 1, record);
+      return false;
+    default:  // Esc and the right button leave without writing
+      return true;
+  }
+}
+
+}  // namespace
+
+void StepField(const ui::Toolkit& toolkit, int& field, int field_count) {
+  switch (toolkit.LastKey) {
+    case key::kUp:
+    case key::kMouseUp:
+      field = field == 1 ? field_count : field - 1;
+      break;
+    case key::kEnter:
+    case key::kTab:
+    case key::kDown:
+    case key::kMouseDown:
+    case key::kLeftButton:
+      field = field == field_count ? 1 : field + 1;
+      break;
+    default:
+      break;
+  }
+}
+
+void EditNumberField(ui::Toolkit& toolkit, int column, int row, int width, std::uint8_t& value,
+                     int minimum, int maximum) {
+  toolkit.CursorOn();
+  toolkit.EditNumber(column, row, width, "", 0, value, minimum, maximum);
+  // The field shows 0 as empty while it is edited; once left, the value is written out.
+  if (value == 0) toolkit.PutText(column, row, ui::kLightGrey, ui::kBlue, "0");
+  toolkit.PaintArea(column, row, column + width, row, ui::kLightGrey, ui::kBlue);
+  toolkit.CursorOff();
+}
+
+void EditTextField(ui::Toolkit& toolkit, int column, int row, int width, ShortString<80>& text) {
+  toolkit.CursorOn();
+  // A longer stored text (from other software) is cut to the field on entry; Esc leaves
+  // the stored text as it was, every other ending key stores what the field holds.
+  std::string working(text.view().substr(0, static_cast<std::size_t>(width)));
+  toolkit.EditText(column, row, width, "", 0, working);
+  if (toolkit.LastKey != key::kEsc) text.Assign(working);
+  toolkit.PaintArea(column, row, column + width, row, ui::kLightGrey, ui::kBlue);
+  toolkit.CursorOff();
+}
+
+void EditNetSubFields(ui::Toolkit& toolkit, NetSubRecord& record) {
+  int field = 1;
+  toolkit.FillArea(29, 10, 59, 16, ui::kBlue, ui::kBlue, ' ');
+  toolkit.PutText(kValueColumn, 10, ui::kLightGrey, ui::kBlue, ui::NumberText(record.NetId));
+  toolkit.PutText(kValueColumn, 11, ui::kLightGrey, ui::kBlue, record.NetSub.view());
+  toolkit.PutText(kValueColumn, 12, ui::kLightGrey, ui::kBlue, record.Comment.view());
+  do {
+    switch (field) {
+      case 1: EditNumberField(toolkit, kValueColumn, 10, 3, record.NetId, 0, 255); break;
+      case 2: EditTextField(toolkit, kValueColumn, 11, kTextWidth, record.NetSub); break;
+      default: EditTextField(toolkit, kValueColumn, 12, kTextWidth, record.Comment); break;
+    }
+    StepField(toolkit, field, kFieldCount);
+  } while (!IsRecordKey(toolkit.LastKey));
+}
+
+void EditNetSubs(ui::Toolkit& toolkit, std::int32_t start) {
+  DrawWindow(toolkit);
+  DrawHelpLine(toolkit);
+  NetSubRecord record;
+  ClearNetSub(record);
+  std::int32_t n = NetSubCount();
+  if (start >= 0 && start < n) MoveToRecord(n, start, record);
+  bool done = false;
+  while (!done) {
+    DrawRecordLine(toolkit, n);
+    EditNetSubFields(toolkit, record);
+    done = HandleRecordKey(toolkit, n, record);
+  }
+  toolkit.CloseWindow();
+}
+
 }  // namespace netsubs
