@@ -2,6 +2,10 @@
 // until Quit.
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <functional>
+
 #include "netsubs/printer_stream.h"
 #include "ui/toolkit.h"
 
@@ -12,5 +16,24 @@ namespace netsubs {
 // at start). Returns the exit status, 0.
 int RunTessaringovale(ui::Toolkit& toolkit, PrinterStream& printer, std::uint8_t quit_fg = ui::kLightGrey,
                       std::uint8_t quit_bg = ui::kBlack);
+
+// What the first five topics of the main menu run, in topic order; the sixth, " Quit",
+// ends the loop.
+using TopicAction = std::function<void(ui::Toolkit&, PrinterStream&)>;
+using TopicActions = std::array<TopicAction, 5>;
+
+// The program's screens: the editor on a new record, the listing, the printed listing to
+// the printer and to netsubs.txt, the sort.
+const TopicActions& MainMenuActions();
+
+// As above, with the topics running `actions`.
+int RunTessaringovale(ui::Toolkit& toolkit, PrinterStream& printer, const TopicActions& actions,
+                      std::uint8_t quit_fg = ui::kLightGrey, std::uint8_t quit_bg = ui::kBlack);
+
+// The main menu as filled at start-up.
+ui::MenuSpec MainMenuSpec();
+
+// The field-input settings the record editor relies on.
+void MakeFieldSettings(ui::FieldSettings& settings);
 
 }  // namespace netsubs

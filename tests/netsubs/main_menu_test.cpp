@@ -1,0 +1,125 @@
+#include "netsubs/main_menu.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/scripted_terminal.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using testing_support::RowText;
+using testing_support::ScopedTempDir;
+using testing_support::ScriptedTerminal;
+using ui::Cell;
+using ui::KeyCode;
+namespace key = ui::key;
+
+constexpr Cell kBackdrop{177, 15, 1};
+
+// Notes, at its first wait, whether netsubs.dat was there before the menu showed.
+class WatchingTerminal : public ScriptedTerminal {
+ public:
+  using ScriptedTerminal::ScriptedTerminal;
+  KeyCode ReadKeyCode(const ui::Screen& screen) override {
+    if (snapshots().empty()) file_at_first_wait = std::filesystem::exists("netsubs.dat");
+    return ScriptedTerminal::ReadKeyCode(screen);
+  }
+  bool file_at_first_wait = false;
+};
+
+class MainProgram : public ::testing::Test {
+ protected:
+  // Runs the program with topics that record their number and scribble on the help row.
+  int Run(std::initializer_list<KeyCode> keys, std::uint8_t quit_fg = 7, std::uint8_t quit_bg = 0) {
+    terminal.Push(keys);
+    netsubs::TopicActions actions;
+    for (std::size_t i = 0; i < actions.size(); ++i)
+      actions[i] = [this, i](ui::Toolkit& t, netsubs::PrinterStream&) {
+        topics_run.push_back(static_cast<int>(i) + 1);
+        screens_under_topics.push_back(t.screen());
+        t.PutText(1, 25, 0, 7, std::string(80, 'x'));
+      };
+    return netsubs::RunTessaringovale(toolkit, printer, actions, quit_fg, quit_bg);
+  }
+
+  ScopedTempDir dir;
+  WatchingTerminal terminal;
+  ui::Toolkit toolkit{terminal};
+  netsubs::PrinterStream printer;
+  std::vector<int> topics_run;
+  std::vector<ui::Screen> screens_under_topics;
+};
+
+int BarRow(const ui::Screen& s) {
+  for (int row = 12; row <= 17; ++row)
+    if (s.At(29, row).ch == 16) return row;
+  return 0;
+}
+
+TEST_F(MainProgram, FirstStartCreatesTheFileAndShowsTheMenuOnTheBackdrop) {
+  EXPECT_EQ(Run({'q'}), 0);
+  EXPECT_TRUE(terminal.file_at_first_wait);
+  EXPECT_EQ(std::filesystem::file_size("netsubs.dat"), 0u);
+
+  const ui::Screen& s = terminal.snapshots().at(0);
+  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{1, 1}, {80, 1}, {1, 24}, {80, 24}, {22, 7}, {57, 12}})
+    EXPECT_EQ(s.At(x, y), kBackdrop) << x << "," << y;
+  EXPECT_EQ(s.At(23, 7), (Cell{223, 15, 1}));
+  EXPECT_EQ(RowText(s, 8, 36, 43), "Korvanta");
+  EXPECT_EQ(BarRow(s), 12) << "the bar starts on Enter/Edit Data";
+
+  for (int x : {1, 2, 79, 80}) EXPECT_EQ(s.At(x, 25), kBackdrop) << x;
+  EXPECT_EQ(RowText(s, 25, 3, 78),
+            std::string(12, ' ') + "\x18\x19 keys move bar.  <Enter> selects desired option." + std::string(14, ' '));
+  for (int x = 3; x <= 78; ++x) EXPECT_EQ(s.At(x, 25), (Cell{s.At(x, 25).ch, 15, 1})) << x;
+}
+
+TEST_F(MainProgram, MakesTheFieldSettingsTheEditorReliesOn) {
+  toolkit.field_settings.pad_char = '.';
+  toolkit.field_settings.esc_allowed = false;
+  toolkit.field_settings.SetEndingKeys({key::kEsc, key::kF1});
+  Run({'q'});
+  const ui::FieldSettings& f = toolkit.field_settings;
+  EXPECT_EQ(f.pad_char, ' ');
+  EXPECT_EQ(f.fg, ui::kWhite);
+  EXPECT_EQ(f.bg, ui::kLightGrey);
+  EXPECT_TRUE(f.esc_allowed);
+  std::bitset<256> expected;
+  for (int k : {9, 13, 128, 129, 132, 133, 138, 188, 196, 200, 201, 208, 209, 246}) expected.set(k);
+  EXPECT_EQ(f.ending_keys, expected);
+}
+
+TEST_F(MainProgram, EachTopicRunsItsScreenAndTheMenuComesBackOnIt) {
+  Run({key::kEnter, key::kDown, key::kEnter, 'P', key::kDown, key::kEnter, 'S', key::kEsc, key::kEnter});
+  EXPECT_EQ(topics_run, (std::vector<int>{1, 2, 3, 4, 5}));
+
+  for (const ui::Screen& under : screens_under_topics) {
+    EXPECT_EQ(under.At(29, 12), kBackdrop) << "the menu is removed before the screen runs";
+    EXPECT_EQ(under.At(22, 19), kBackdrop) << "and its shadow";
+  }
+  const auto& shots = terminal.snapshots();
+  ASSERT_EQ(shots.size(), 9u);
+  // The first wait of the menu after each topic.
+  for (const auto& [shot, row] : std::vector<std::pair<int, int>>{{1, 12}, {3, 13}, {4, 14}, {6, 15}, {7, 16}}) {
+    EXPECT_EQ(BarRow(shots[shot]), row) << "wait " << shot;
+    EXPECT_EQ(shots[shot].At(3, 25), (Cell{' ', 15, 1})) << "help line written again at wait " << shot;
+    EXPECT_EQ(shots[shot].At(1, 25), (Cell{'x', 0, 7})) << "columns 1 and 2 keep what the screen left";
+  }
+  EXPECT_EQ(BarRow(shots[8]), 17) << "Esc moved the bar to Quit";
+}
+
+TEST_F(MainProgram, QuitClearsTheScreenInTheStartColoursWithTheCursorTopLeft) {
+  toolkit.GotoXY(40, 12);
+  EXPECT_EQ(Run({key::kEnd, key::kLeftButton}, ui::kYellow, ui::kRed), 0);
+  EXPECT_TRUE(topics_run.empty());
+  for (int y = 1; y <= 25; ++y)
+    for (int x = 1; x <= 80; ++x) ASSERT_EQ(toolkit.screen().At(x, y), (Cell{' ', 14, 4})) << x << "," << y;
+  EXPECT_EQ(toolkit.screen().cursor.column, 1);
+  EXPECT_EQ(toolkit.screen().cursor.row, 1);
+}
+
+}  // namespace
