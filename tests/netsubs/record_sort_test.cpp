@@ -1,0 +1,349 @@
+#include "netsubs/record_sort.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "dos/dos_error.h"
+#include "netsubs/netsub_file.h"
+#include "netsubs/sort_file.h"
+#include "tests/netsubs/read_only_mount.h"
+#include "tests/support/scripted_terminal.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using netsubs::NetSubRecord;
+using testing_support::ReadFileBytes;
+using testing_support::RowText;
+using testing_support::ScopedTempDir;
+using testing_support::ScriptedTerminal;
+using testing_support::WriteFileBytes;
+
+NetSubRecord Record(std::uint8_t id, std::string_view sub) {
+  NetSubRecord r;
+  netsubs::ClearNetSub(r);
+  r.NetId = id;
+  r.NetSub.Assign(sub);
+  r.Comment.Assign("comment of " + std::string(sub));
+  return r;
+}
+
+// Records named by letter, A for the first: the names show where each one ended.
+std::vector<NetSubRecord> Lettered(const std::vector<int>& ids) {
+  std::vector<NetSubRecord> records;
+  for (std::size_t n = 0; n < ids.size(); ++n)
+    records.push_back(Record(static_cast<std::uint8_t>(ids[n]), std::string(1, static_cast<char>('A' + n))));
+  return records;
+}
+
+std::vector<std::uint8_t> BytesOf(const std::vector<NetSubRecord>& records) {
+  std::vector<std::uint8_t> bytes;
+  for (const NetSubRecord& r : records) {
+    const auto record_bytes = netsubs::BytesOf(r);
+    bytes.insert(bytes.end(), record_bytes.begin(), record_bytes.end());
+  }
+  return bytes;
+}
+
+void WriteList(const std::vector<NetSubRecord>& records) {
+  WriteFileBytes("netsubs.dat", BytesOf(records));
+  netsubs::BindNetSubFile("netsubs.dat");
+}
+
+// The whole records of the list, in file order.
+std::vector<std::string> StoredRecords() {
+  const std::vector<std::uint8_t> bytes = ReadFileBytes("netsubs.dat");
+  std::vector<std::string> records;
+  for (std::size_t at = 0; at + netsubs::kNetSubRecordSize <= bytes.size(); at += netsubs::kNetSubRecordSize)
+    records.emplace_back(bytes.begin() + at, bytes.begin() + at + netsubs::kNetSubRecordSize);
+  return records;
+}
+
+std::string Names(const std::vector<std::string>& stored) {
+  std::string names;
+  for (const std::string& record : stored) names += record[2];
+  return names;
+}
+
+// Each record as "NetId NetSub/Comment", sorted: equal for two lists that are
+// permutations of each other, and short to read when they are not.
+std::vector<std::string> SortedSummaries(const std::vector<std::string>& stored) {
+  std::vector<std::string> summaries;
+  for (const std::string& bytes : stored) {
+    NetSubRecord r;
+    std::memcpy(&r, bytes.data(), sizeof r);
+    summaries.push_back(std::to_string(r.NetId) + " " + std::string(r.NetSub.view()) + "/" +
+                        std::string(r.Comment.view()));
+  }
+  std::sort(summaries.begin(), summaries.end());
+  return summaries;
+}
+
+// The real list file, with a hook run before every call: tests count, watch the screen,
+// or break a call there.
+class WatchedFile : public netsubs::SortFile {
+ public:
+  explicit WatchedFile(netsubs::SortFile& inner) : inner_(inner) {}
+  dos::IoResult ReadRecord(std::int32_t number, NetSubRecord& into) override {
+    if (before_read) before_read();
+    return inner_.ReadRecord(number, into);
+  }
+  dos::IoResult WriteRecord(std::int32_t number, const NetSubRecord& from) override {
+    ++writes;
+    if (fail_write == writes) {
+      // A write the disk takes only in part: the first `taken` bytes land.
+      if (taken > 0) inner_.WriteRecord(number, Prefix(number, from));
+      return {failure, taken};
+    }
+    if (before_write) before_write();
+    return inner_.WriteRecord(number, from);
+  }
+
+  std::function<void()> before_read, before_write;
+  int writes = 0;
+  int fail_write = 0;  // the write (counted from 1) that fails
+  int failure = dos::kDiskWriteError;
+  std::int64_t taken = 0;
+
+ private:
+  NetSubRecord Prefix(std::int32_t number, const NetSubRecord& from) {
+    NetSubRecord mixed;
+    inner_.ReadRecord(number, mixed);
+    std::memcpy(&mixed, &from, static_cast<std::size_t>(taken));
+    return mixed;
+  }
+  netsubs::SortFile& inner_;
+};
+
+struct Calls {
+  std::int64_t reads = 0, writes = 0;
+};
+
+// Sorts netsubs.dat as SortNetSubs does, through `arrange`'s hooks; the calls it made.
+template <typename Arrange>
+Calls SortThroughHooks(ui::Toolkit& toolkit, Arrange arrange) {
+  auto list = dos::RecordFile::OpenExisting("netsubs.dat", dos::RecordFile::Mode::kReadWrite);
+  EXPECT_TRUE(list.IsOpen());
+  netsubs::RecordSortFile real(list);
+  WatchedFile watched(real);
+  arrange(watched);
+  netsubs::CountingSortFile counting(watched);
+  const auto size = list.Size();
+  netsubs::SortNetSubRecords(toolkit, counting,
+                             static_cast<std::int32_t>(size.count / netsubs::kNetSubRecordSize));
+  return {counting.reads, counting.writes};
+}
+
+TEST(SortNetSubs, MakesTheComparisonsAndExchangesOfShellsMethod) {
+  struct Case {
+    std::vector<int> ids;
+    const char* names_after;
+    std::int64_t comparisons, exchanges;
+  };
+  const Case cases[] = {
+      {{}, "", 0, 0},
+      {{4}, "A", 0, 0},
+      {{9, 3}, "BA", 1, 1},
+      {{5, 4, 3, 2, 1}, "EDCBA", 8, 4},
+      {{1, 2, 3, 4, 5}, "ABCDE", 7, 0},
+      {{1, 2, 0, 1}, "CDAB", 5, 2},  // not stable: D (1) now stands before A (1)
+      {{3, 3, 3}, "ABC", 2, 0},
+  };
+  for (const Case& c : cases) {
+    ScopedTempDir dir;
+    WriteList(Lettered(c.ids));
+    ScriptedTerminal terminal;
+    ui::Toolkit toolkit(terminal);
+    const Calls counted = SortThroughHooks(toolkit, [](WatchedFile&) {});
+    EXPECT_EQ(Names(StoredRecords()), c.names_after) << c.names_after;
+    EXPECT_EQ(counted.reads, 2 * c.comparisons) << c.names_after;
+    EXPECT_EQ(counted.writes, 2 * c.exchanges) << c.names_after;
+  }
+}
+
+TEST(SortNetSubs, ShowsTheCountLineBeforeTheFirstComparison) {
+  for (const int count : {0, 1, 12}) {
+    ScopedTempDir dir;
+    WriteList(Lettered(std::vector<int>(static_cast<std::size_t>(count), 1)));
+    ScriptedTerminal terminal;
+    ui::Toolkit toolkit(terminal);
+    const std::string line = " " + std::to_string(count) + " records sorted ";
+    std::string seen_at_first_read = "no read";
+    SortThroughHooks(toolkit, [&](WatchedFile& file) {
+      file.before_read = [&] {
+        if (seen_at_first_read == "no read") seen_at_first_read = RowText(toolkit.screen(), 20, 30, 29 + line.size());
+      };
+    });
+    if (count > 1) {
+      EXPECT_EQ(seen_at_first_read, line);
+    }
+    EXPECT_EQ(RowText(toolkit.screen(), 20, 30, 29 + line.size()), line);
+    EXPECT_EQ(toolkit.screen().At(30, 20), (ui::Cell{' ', ui::kWhite, ui::kBlue}));
+    EXPECT_EQ(toolkit.screen().At(30 + line.size(), 20), ui::Cell{}) << "nothing after the line";
+  }
+}
+
+TEST(SortNetSubs, SortsTheListFileInPlaceAndKeepsATrailingPartialRecord) {
+  ScopedTempDir dir;
+  std::vector<std::uint8_t> bytes = BytesOf(Lettered({200, 7, 7, 0, 255, 13}));
+  bytes.insert(bytes.end(), {'t', 'a', 'i', 'l'});
+  WriteFileBytes("netsubs.dat", bytes);
+  netsubs::BindNetSubFile("Netsubs.dat");
+  ScriptedTerminal terminal;
+  ui::Toolkit toolkit(terminal);
+  netsubs::SortNetSubs(toolkit);
+  const std::vector<std::string> after = StoredRecords();
+  std::string ids;
+  for (const std::string& record : after) ids += std::to_string(static_cast<std::uint8_t>(record[0])) + ",";
+  EXPECT_EQ(ids, "0,7,7,13,200,255,");
+  const std::vector<std::uint8_t> written = ReadFileBytes("netsubs.dat");
+  EXPECT_EQ(std::string(written.end() - 4, written.end()), "tail");
+  EXPECT_EQ(RowText(toolkit.screen(), 20, 30, 47), " 6 records sorted ");
+}
+
+// An in-memory list, for a size that would make a file-backed test slow.
+class MemoryFile : public netsubs::SortFile {
+ public:
+  explicit MemoryFile(std::vector<NetSubRecord> records) : records(std::move(records)) {}
+  dos::IoResult ReadRecord(std::int32_t number, NetSubRecord& into) override {
+    into = records.at(static_cast<std::size_t>(number));
+    return {dos::kNoError, 163};
+  }
+  dos::IoResult WriteRecord(std::int32_t number, const NetSubRecord& from) override {
+    records.at(static_cast<std::size_t>(number)) = from;
+    return {dos::kNoError, 163};
+  }
+  std::vector<NetSubRecord> records;
+};
+
+TEST(SortNetSubs, SortsListsOfMoreThan32767RecordsWhole) {
+  // In order but for the two ends, which must cross the whole list: a 16-bit count would
+  // have left them where they are.
+  constexpr int kCount = 32769;
+  std::vector<NetSubRecord> records;
+  for (int n = 0; n < kCount; ++n)
+    records.push_back(Record(static_cast<std::uint8_t>(1 + n * 250 / kCount), std::to_string(n)));
+  records.front().NetId = 255;
+  records.back().NetId = 0;
+  MemoryFile file(records);
+  ScriptedTerminal terminal;
+  ui::Toolkit toolkit(terminal);
+  netsubs::SortNetSubRecords(toolkit, file, kCount);
+  EXPECT_TRUE(std::is_sorted(file.records.begin(), file.records.end(),
+                             [](const NetSubRecord& a, const NetSubRecord& b) { return a.NetId < b.NetId; }));
+  auto names = [](const std::vector<NetSubRecord>& list) {
+    std::vector<std::string> all;
+    for (const NetSubRecord& r : list) all.emplace_back(r.NetSub.view());
+    std::sort(all.begin(), all.end());
+    return all;
+  };
+  EXPECT_EQ(names(file.records), names(records));
+  EXPECT_EQ(RowText(toolkit.screen(), 20, 30, 51), " 32769 records sorted ");
+}
+
+TEST(SortNetSubsDeathTest, AReadOnlyListEndsWithAccessDeniedAndStaysUnchanged) {
+  if (!testing_support::ReadOnlyBindMountWorks()) GTEST_SKIP() << "no read-only bind mounts here";
+  ScopedTempDir dir;
+  WriteList(Lettered({3, 2, 1}));
+  const std::vector<std::uint8_t> before = ReadFileBytes("netsubs.dat");
+  EXPECT_EXIT(
+      {
+        if (!testing_support::MakeReadOnlyInPrivateNamespace("netsubs.dat")) _exit(99);
+        ScriptedTerminal terminal;
+        ui::Toolkit toolkit(terminal);
+        netsubs::SortNetSubs(toolkit);
+      },
+      testing::ExitedWithCode(5), "^Runtime error 5 at SortNetSubs \\(netsubs.dat\\)\n$");
+  EXPECT_EQ(ReadFileBytes("netsubs.dat"), before);
+}
+
+TEST(SortNetSubsDeathTest, AMissingListEndsWithFileNotFound) {
+  ScopedTempDir dir;
+  netsubs::BindNetSubFile("netsubs.dat");
+  EXPECT_EXIT(
+      {
+        ScriptedTerminal terminal;
+        ui::Toolkit toolkit(terminal);
+        netsubs::SortNetSubs(toolkit);
+      },
+      testing::ExitedWithCode(2), "^Runtime error 2 at SortNetSubs \\(netsubs.dat\\)\n$");
+}
+
+TEST(SortNetSubsDeathTest, AFailedWriteIsUndoneSoTheListStaysAPermutation) {
+  struct Case {
+    const char* what;
+    int fail_write;
+    std::int64_t taken;
+    int failure;
+  };
+  const Case cases[] = {
+      {"second write refused", 2, 0, dos::kDiskWriteError},
+      {"second write taken in part", 2, 50, dos::kDeviceWriteFault},
+      {"first write taken in part", 1, 100, dos::kDiskWriteError},
+      {"second write of a later exchange", 4, 10, dos::kDiskWriteError},
+  };
+  for (const Case& c : cases) {
+    ScopedTempDir dir;
+    WriteList(Lettered({5, 4, 3, 2, 1}));
+    const std::vector<std::string> before = StoredRecords();
+    EXPECT_EXIT(
+        {
+          ScriptedTerminal terminal;
+          ui::Toolkit toolkit(terminal);
+          SortThroughHooks(toolkit, [&](WatchedFile& file) {
+            file.fail_write = c.fail_write;
+            file.taken = c.taken;
+            file.failure = c.failure;
+          });
+        },
+        testing::ExitedWithCode(c.failure), "^Runtime error " + std::to_string(c.failure) + " at SortNetSubs")
+        << c.what;
+    EXPECT_EQ(SortedSummaries(StoredRecords()), SortedSummaries(before)) << c.what;
+  }
+}
+
+TEST(SortNetSubsDeathTest, AFailedReadEndsTheSortWithItsCode) {
+  ScopedTempDir dir;
+  WriteList(Lettered({2, 1}));
+  EXPECT_EXIT(
+      {
+        ScriptedTerminal terminal;
+        ui::Toolkit toolkit(terminal);
+        // The list loses its second record under the sort.
+        SortThroughHooks(toolkit, [](WatchedFile& file) { file.before_read = [] { truncate("netsubs.dat", 200); }; });
+      },
+      testing::ExitedWithCode(dos::kDiskReadError), "^Runtime error 100 at SortNetSubs \\(netsubs.dat\\)\n$");
+  EXPECT_EQ(Names(StoredRecords()), "A");
+}
+
+void EndOnTerm(int) { _exit(77); }
+
+TEST(SortNetSubsDeathTest, ATerminatingSignalWaitsUntilTheExchangeIsWhole) {
+  for (const int signal_number : {SIGTERM, SIGHUP, SIGINT}) {
+    ScopedTempDir dir;
+    WriteList(Lettered({9, 3}));
+    EXPECT_EXIT(
+        {
+          signal(signal_number, EndOnTerm);
+          ScriptedTerminal terminal;
+          ui::Toolkit toolkit(terminal);
+          SortThroughHooks(toolkit, [&](WatchedFile& file) {
+            file.before_write = [&] {
+              if (file.writes == 1) raise(signal_number);
+            };
+          });
+        },
+        testing::ExitedWithCode(77), "")
+        << signal_number;
+    EXPECT_EQ(Names(StoredRecords()), "BA") << signal_number;
+  }
+}
+
+}  // namespace
