@@ -1,0 +1,62 @@
+// Small builders of foreign user-list records for the converter tests: a zeroed record of
+// the right size with the fields a test cares about set by offset.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace convert_testing {
+
+using Bytes = std::vector<std::uint8_t>;
+
+class SourceRecord {
+ public:
+  explicit SourceRecord(std::size_t size) : bytes_(size, 0) {}
+
+  SourceRecord& Text(std::size_t offset, std::string_view text) {
+    bytes_[offset] = static_cast<std::uint8_t>(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) bytes_[offset + 1 + i] = static_cast<std::uint8_t>(text[i]);
+    return *this;
+  }
+  SourceRecord& Byte(std::size_t offset, std::uint8_t value) {
+    bytes_[offset] = value;
+    return *this;
+  }
+  SourceRecord& Word(std::size_t offset, std::uint16_t value) {
+    return Byte(offset, static_cast<std::uint8_t>(value)).Byte(offset + 1, static_cast<std::uint8_t>(value >> 8));
+  }
+  SourceRecord& Long(std::size_t offset, std::uint32_t value) {
+    return Word(offset, static_cast<std::uint16_t>(value)).Word(offset + 2, static_cast<std::uint16_t>(value >> 16));
+  }
+  SourceRecord& Raw(std::size_t offset, const Bytes& raw) {
+    for (std::size_t i = 0; i < raw.size(); ++i) bytes_[offset + i] = raw[i];
+    return *this;
+  }
+
+  const Bytes& bytes() const { return bytes_; }
+
+ private:
+  Bytes bytes_;
+};
+
+inline std::uint16_t WordAt(const Bytes& bytes, std::size_t offset) {
+  return static_cast<std::uint16_t>(bytes[offset] | (bytes[offset + 1] << 8));
+}
+
+inline std::uint32_t LongAt(const Bytes& bytes, std::size_t offset) {
+  return WordAt(bytes, offset) | (static_cast<std::uint32_t>(WordAt(bytes, offset + 2)) << 16);
+}
+
+inline Bytes Slice(const Bytes& bytes, std::size_t offset, std::size_t size) {
+  return Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(offset),
+               bytes.begin() + static_cast<std::ptrdiff_t>(offset + size));
+}
+
+// The characters of the text field whose length byte is at `offset`.
+inline std::string_view TextOf(const Bytes& bytes, std::size_t offset) {
+  return {reinterpret_cast<const char*>(bytes.data() + offset + 1), bytes[offset]};
+}
+
+}  // namespace convert_testing
