@@ -1,6 +1,16 @@
-#include "netsubs/netsub_file.h"
+// tessaringovale: the net sub list manager. Arguments are ignored.
+#include "netsubs/main_menu.h"
+#include "netsubs/printer_stream.h"
+#include "ui/terminal_backend.h"
+#include "ui/toolkit.h"
 
 int main() {
-  netsubs::EnsureNetSubFile();
-  return 0;
+  ui::TerminalBackend terminal;
+  if (!terminal.Start()) return 1;
+  netsubs::PrinterStream printer = netsubs::PrinterStream::OpenFirstPrinter();
+  ui::Toolkit toolkit(terminal);
+  // A terminal cannot tell the colours under its cursor; Quit clears in the terminal's own.
+  const int status = netsubs::RunTessaringovale(toolkit, printer, ui::kLightGrey, ui::kBlack);
+  terminal.Finish();
+  return status;
 }

@@ -1,0 +1,61 @@
+#include "ui/terminal_colours.h"
+
+#include <array>
+
+namespace ui {
+namespace {
+
+// PC colours 0-7 in ANSI order: black, blue, green, cyan, red, magenta, brown, light grey.
+constexpr std::array<short, 8> kAnsiOfPc = {0, 4, 2, 6, 1, 5, 3, 7};
+
+constexpr std::uint8_t kBright = 8;
+
+// One pair per foreground (0-15, or 0-7 with bold for brights) and background 0-7.
+short PairOf(short fg, short bg) { return static_cast<short>(fg * 8 + bg); }
+
+}  // namespace
+
+ColourDepth DepthOf(int colours, int pairs) {
+  if (colours >= 16 && pairs >= PairCountOf(ColourDepth::kSixteenPlus)) return ColourDepth::kSixteenPlus;
+  if (colours >= 8 && pairs >= PairCountOf(ColourDepth::kEight)) return ColourDepth::kEight;
+  return ColourDepth::kNone;
+}
+
+short AnsiOfPcColour(std::uint8_t pc_colour) { return kAnsiOfPc[pc_colour & 7]; }
+
+CellLook LookOf(std::uint8_t fg, std::uint8_t bg, ColourDepth depth) {
+  fg &= 15;
+  bg &= 7;
+  const bool bright = (fg & kBright) != 0;
+  CellLook look;
+  switch (depth) {
+    case ColourDepth::kSixteenPlus:
+      look.fg = static_cast<short>(AnsiOfPcColour(fg) + (bright ? 8 : 0));
+      look.bg = AnsiOfPcColour(bg);
+      look.pair = PairOf(look.fg, look.bg);
+      break;
+    case ColourDepth::kEight:
+      look.fg = AnsiOfPcColour(fg);
+      look.bg = AnsiOfPcColour(bg);
+      look.bold = bright;
+      look.pair = PairOf(look.fg, look.bg);
+      break;
+    case ColourDepth::kNone:
+      // Black and white as on a monochrome adapter: a light background shows reversed.
+      look.bold = bright;
+      look.reverse = bg != 0;
+      break;
+  }
+  return look;
+}
+
+int PairCountOf(ColourDepth depth) {
+  switch (depth) {
+    case ColourDepth::kSixteenPlus: return 16 * 8;
+    case ColourDepth::kEight: return 8 * 8;
+    case ColourDepth::kNone: break;
+  }
+  return 0;
+}
+
+}  // namespace ui

@@ -1,0 +1,25 @@
+// How code page 437 bytes are drawn on a terminal. In a UTF-8 locale every byte is its
+// Unicode glyph; elsewhere the box lines, blocks and arrows come from the terminal's
+// line-drawing set and the rest from look-alike ASCII, so that screens stay readable.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace ui {
+
+struct FallbackGlyph {
+  // The terminal library's name letter of a line-drawing character (its ACS letter, 'q' for
+  // the horizontal line), or 0 when the byte has none.
+  char line_drawing = 0;
+  // What the byte shows as where there is no line-drawing set: always printable ASCII.
+  char ascii = '?';
+};
+
+FallbackGlyph FallbackGlyphOf(std::uint8_t byte);
+
+// The code page 437 byte a typed character stands for: printable ASCII as itself, other
+// characters by their glyph; nothing for characters the code page lacks.
+std::optional<std::uint8_t> Cp437OfTyped(char32_t character);
+
+}  // namespace ui

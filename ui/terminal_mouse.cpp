@@ -1,0 +1,31 @@
+#include "ui/terminal_mouse.h"
+
+#include <cstdlib>
+
+namespace ui {
+
+void MouseTracker::BeginWait() { origin_ = latest_; }
+
+std::optional<KeyCode> MouseTracker::KeyOf(const MouseReport& report) {
+  latest_ = Position{report.column, report.row};
+  using Action = MouseReport::Action;
+  switch (report.action) {
+    case Action::kLeftPress: return key::kLeftButton;
+    case Action::kRightPress: return key::kRightButton;
+    case Action::kWheelUp: return key::kMouseUp;
+    case Action::kWheelDown: return key::kMouseDown;
+    case Action::kOther: return std::nullopt;
+    case Action::kMove: break;
+  }
+  if (!origin_) {
+    origin_ = latest_;
+    return std::nullopt;
+  }
+  const int dx = report.column - origin_->column;
+  const int dy = report.row - origin_->row;
+  if (dx == 0 && dy == 0) return std::nullopt;
+  if (std::abs(dy) >= std::abs(dx)) return dy < 0 ? key::kMouseUp : key::kMouseDown;
+  return dx < 0 ? key::kMouseLeft : key::kMouseRight;
+}
+
+}  // namespace ui

@@ -1,0 +1,36 @@
+// The mouse as the PC screens expect it: a click is a key, and so is a move of the pointer
+// by at least one cell since the program began waiting. A terminal reports where the
+// pointer is, not how far it went, so the position at the start of each wait is the
+// reference; before the first report there is none, and that report only sets it.
+#pragma once
+
+#include <optional>
+
+#include "ui/key_codes.h"
+
+namespace ui {
+
+struct MouseReport {
+  enum class Action { kMove, kLeftPress, kRightPress, kWheelUp, kWheelDown, kOther };
+  Action action = Action::kMove;
+  int column = 0;  // cells, counted from 0 as the terminal reports them
+  int row = 0;
+};
+
+class MouseTracker {
+ public:
+  // Takes the pointer's latest known position as the reference for moves.
+  void BeginWait();
+  // The key a report gives, if any. Buttons and the wheel give theirs wherever the pointer
+  // is; a move gives the direction of its larger component.
+  std::optional<KeyCode> KeyOf(const MouseReport& report);
+
+ private:
+  struct Position {
+    int column, row;
+  };
+  std::optional<Position> latest_;
+  std::optional<Position> origin_;
+};
+
+}  // namespace ui
