@@ -1,0 +1,252 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/convert/source_records.h"
+#include "tests/e2e/convert_process.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using convert_e2e::Environment;
+using convert_e2e::Finished;
+using convert_e2e::RunToFiles;
+using convert_testing::Bytes;
+using convert_testing::SourceRecord;
+using testing_support::ReadFileBytes;
+using testing_support::ScopedTempDir;
+using testing_support::WriteFileBytes;
+
+constexpr std::size_t kUserSize = 1013;
+constexpr std::size_t kTelegardSize = 893;
+constexpr std::size_t kLsdSize = 1202;
+
+// What a converted record must hold, byte by byte; -1 marks a byte without meaning
+// (Block518 and what lies after a text's characters).
+class ExpectedUser {
+ public:
+  ExpectedUser() : bytes_(kUserSize, -1) {
+    Fill(383, 2, 0).Word(389, 0xFFFF).Fill(391, 2, 0).Fill(393, 10, 0xFF).Fill(403, 8, 0);
+    Fill(412, 5, 0).Fill(417, 1, 90).Fill(418, 1, 0).Raw(419, {0x6C, 0x00, 0x0A}).Fill(422, 96, 0);
+    Fill(568, 360, 0).Fill(928, 6, 1).Word(934, 1400).Word(936, 1).Fill(938, 6, 0);
+    Fill(944, 6, 1).Fill(950, 4, 0).Fill(955, 4, 0).Fill(963, 5, 0).Fill(970, 2, 0);
+    Fill(974, 2, 0).Fill(978, 4, 0).Fill(986, 4, 0).Fill(994, 8, 0).Word(1002, 65000);
+    Fill(1004, 9, 0);
+  }
+
+  ExpectedUser& Fill(std::size_t offset, std::size_t size, int value) {
+    for (std::size_t i = 0; i < size; ++i) bytes_[offset + i] = value;
+    return *this;
+  }
+  ExpectedUser& Raw(std::size_t offset, const Bytes& raw) {
+    for (std::size_t i = 0; i < raw.size(); ++i) bytes_[offset + i] = raw[i];
+    return *this;
+  }
+  ExpectedUser& Word(std::size_t offset, std::uint16_t value) {
+    return Raw(offset, {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8)});
+  }
+  ExpectedUser& Long(std::size_t offset, std::uint32_t value) {
+    return Word(offset, static_cast<std::uint16_t>(value)).Word(offset + 2, static_cast<std::uint16_t>(value >> 16));
+  }
+  ExpectedUser& Text(std::size_t offset, const std::string& text) {
+    return Raw(offset, Bytes{static_cast<std::uint8_t>(text.size())}).Raw(offset + 1, Bytes(text.begin(), text.end()));
+  }
+
+  void ExpectIn(const Bytes& file, std::size_t record) const {
+    ASSERT_GE(file.size(), (record + 1) * kUserSize);
+    for (std::size_t i = 0; i < kUserSize; ++i) {
+      if (bytes_[i] >= 0) {
+        ASSERT_EQ(file[record * kUserSize + i], bytes_[i]) << "record " << record << " offset " << i;
+      }
+    }
+  }
+
+ private:
+  std::vector<int> bytes_;
+};
+
+Bytes Concatenated(const std::vector<SourceRecord>& records, std::size_t partial_bytes) {
+  Bytes list;
+  for (const SourceRecord& record : records) list.insert(list.end(), record.bytes().begin(), record.bytes().end());
+  list.insert(list.end(), partial_bytes, 0x4D);
+  return list;
+}
+
+std::string AbsolutePath(const char* path) { return std::filesystem::absolute(path).string(); }
+
+Finished Convert(const char* program) { return RunToFiles({AbsolutePath(program)}, Environment("C")); }
+
+const std::string kTelegardBanner =
+    "This program converts a Telegard 2.5 userlist file to Korvanta v1.37 format.\n\n"
+    "You must have the Telegard userlist \"USER.LST\" in the current directory.\n\n"
+    "The resulting file will be called USERSNEW.  Rename it to USERS and copy it\n"
+    "to your Korvanta directory.\n\n";
+
+const std::string kLsdBanner =
+    "This program converts an LSD 1.27 userlist to Korvanta v1.37 format.\n\n"
+    "You must have the LSD userlist \"USERS\" in the current directory.\n\n"
+    "The resulting file will be called USERSNEW.  Remove your USERS file to a safe\n"
+    "place for backup, and rename USERSNEW as USERS.\n\n";
+
+SourceRecord TelegardUser(const std::string& name, const std::string& date, char sex, std::int32_t credit,
+                          std::uint16_t signed_word) {
+  SourceRecord record(kTelegardSize);
+  record.Text(0, name).Text(37, "Real " + name).Text(74, "Some City, ST 12345").Text(95, "(212)555-1234")
+      .Text(108, "01/01/80").Text(128, date).Text(325, "note " + name)
+      .Byte(736, static_cast<std::uint8_t>(sex)).Long(737, static_cast<std::uint32_t>(credit))
+      .Long(743, 0xA1A2A3A4).Long(749, 0xB1B2B3B4).Word(755, 0xC1C2).Word(757, 0xD1D2)
+      .Word(759, 0xE1E2).Word(763, 0xF1F2).Word(771, signed_word).Byte(775, 7).Byte(778, 200).Byte(779, 9);
+  return record;
+}
+
+ExpectedUser ExpectedTelegard(const std::string& name) {
+  ExpectedUser user;
+  user.Text(0, name.substr(0, 30)).Text(31, ("Real " + name).substr(0, 30)).Text(336, "Some City, ST 1")
+      .Text(352, "(212)555-123").Long(959, 0x00210000).Text(305, ("note " + name).substr(0, 30))
+      .Long(982, 0xA1A2A3A4).Long(990, 0xB1B2B3B4).Word(972, 0xC1C2).Word(976, 0xD1D2)
+      .Word(369, 0xE1E2).Word(968, 0xF1F2).Raw(411, {7}).Word(381, 200).Word(379, 9)
+      .Raw(62, {0}).Raw(143, {0}).Raw(224, {0}).Word(371, 0);
+  return user;
+}
+
+TEST(TelegardConvert, ConvertsEveryWholeRecordOfTheList) {
+  ScopedTempDir dir;
+  const std::string long_name = "A USER NAME OF THIRTY-SIX CHARACTERS";
+  WriteFileBytes("user.lst", Concatenated({TelegardUser(long_name, "12/25/89", 'M', 5, 0xFFFE),
+                                           TelegardUser("BOB", "", 'F', -5, 2),
+                                           TelegardUser("CAROL", "1/2/3", 'm', 0, 0x8000)},
+                                          kTelegardSize / 2));
+  WriteFileBytes("usersnew", Bytes(10 * kUserSize, 0xEE));  // replaced, whatever its case
+  const Finished run = Convert(TSV_TELEGARD_CONVERT);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out, kTelegardBanner + "\nUser #1    " + long_name + "\nUser #2    BOB\nUser #3    CAROL");
+
+  EXPECT_FALSE(std::filesystem::exists("USERSNEW"));
+  const Bytes output = ReadFileBytes("usersnew");
+  ASSERT_EQ(output.size(), 3039u);
+  ExpectedTelegard(long_name).Long(365, 0x13990000).Raw(954, {0}).Raw(373, {0x83, 0, 0, 0, 0, 0x20})
+      .Long(385, 0xFFFFFFFE).ExpectIn(output, 0);
+  ExpectedTelegard("BOB").Long(365, 0x88000000).Raw(954, {1}).Raw(373, {0x83, 0, 0, 0, 0, 0xA0})
+      .Long(385, 2).ExpectIn(output, 1);
+  ExpectedTelegard("CAROL").Long(365, 0x66220000).Raw(954, {1}).Fill(373, 6, 0)
+      .Long(385, 0xFFFF8000).ExpectIn(output, 2);
+}
+
+SourceRecord LsdUser(const std::string& name, const std::string& phone, std::uint16_t signed_word) {
+  SourceRecord record(kLsdSize);
+  record.Text(0, name).Text(31, "Real " + name).Text(62, "Hometown, Place").Text(78, phone)
+      .Long(89, 0x13990000).Word(93, 0x1112).Word(95, 0x2122).Word(101, 0x3132).Word(103, 0x4142)
+      .Word(105, 0x5152).Raw(107, {0x8F, 1, 2, 3, 0xFE, 0x7F}).Word(123, 0x6162).Word(125, signed_word)
+      .Word(127, 0x7172).Byte(143, 0x99).Text(247, "sysop note").Text(278, "line one")
+      .Text(309, "line two").Text(340, "line three").Long(371, 0x81828384).Long(375, 0x91929394);
+  return record;
+}
+
+ExpectedUser ExpectedLsd(const std::string& name, const std::string& phone) {
+  ExpectedUser user;
+  user.Text(0, name).Text(31, "Real " + name).Text(336, "Hometown, Place").Text(352, phone)
+      .Long(365, 0x13990000).Word(369, 0x1112).Word(371, 0x2122).Word(968, 0x3132).Word(972, 0x4142)
+      .Word(976, 0x5152).Raw(373, {0x8F, 1, 2, 3, 0xFE, 0x7F}).Word(379, 0x6162).Word(381, 0x7172)
+      .Raw(411, {0x99}).Text(305, "sysop note").Text(62, "line one").Text(143, "line two")
+      .Text(224, "line three").Long(982, 0x81828384).Long(990, 0x91929394).Raw(954, {0}).Long(959, 0);
+  return user;
+}
+
+TEST(LsdConvert, ConvertsEveryWholeRecordOfTheList) {
+  ScopedTempDir dir;
+  WriteFileBytes("Users", Concatenated({LsdUser("ANN", "2125551234", 0xFFFE), LsdUser("BEN", "", 5),
+                                        LsdUser("CY", "5551234", 0x7FFF)},
+                                       100));
+  const Finished run = Convert(TSV_LSD_CONVERT);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out, kLsdBanner + "\nUser #1    ANN\nUser #2    BEN\nUser #3    CY\n");
+
+  const Bytes output = ReadFileBytes("USERSNEW");
+  ASSERT_EQ(output.size(), 3039u);
+  ExpectedLsd("ANN", "212-555-1234").Long(385, 0xFFFFFFFE).ExpectIn(output, 0);
+  ExpectedLsd("BEN", "--").Long(385, 5).ExpectIn(output, 1);
+  ExpectedLsd("CY", "555-123-4").Long(385, 0x7FFF).ExpectIn(output, 2);
+}
+
+struct Program {
+  const char* path;
+  const char* list;
+  std::size_t record_size;
+};
+
+const Program kPrograms[] = {{TSV_TELEGARD_CONVERT, "USER.LST", kTelegardSize}, {TSV_LSD_CONVERT, "USERS", kLsdSize}};
+
+TEST(ConverterFailures, AMissingListIsReportedAndLeavesUsersnewAlone) {
+  for (const Program& program : kPrograms) {
+    ScopedTempDir dir;
+    WriteFileBytes("USERSNEW", Bytes(kUserSize, 0x42));
+    const Finished run = Convert(program.path);
+    EXPECT_EQ(run.status, 2) << program.list;
+    EXPECT_EQ(run.err, std::string(program.list) + ": file not found\n");
+    EXPECT_EQ(ReadFileBytes("USERSNEW"), Bytes(kUserSize, 0x42)) << program.list;
+  }
+}
+
+TEST(ConverterFailures, EachFileStepThatFailsGivesItsCodeAndMessage) {
+  struct Case {
+    const char* what;
+    void (*arrange)(const Program&);
+    int status;
+    const char* file;  // nullptr: the list's name
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"list is a directory", [](const Program& p) { std::filesystem::create_directory(p.list); }, 5, nullptr,
+       "access denied"},
+      {"USERSNEW is a directory",
+       [](const Program& p) {
+         WriteFileBytes(p.list, Bytes(2 * p.record_size, 0));
+         std::filesystem::create_directory("UsersNew");
+       },
+       5, "USERSNEW", "access denied"},
+      {"disk full",
+       [](const Program& p) {
+         WriteFileBytes(p.list, Bytes(2 * p.record_size, 0));
+         std::filesystem::create_symlink("/dev/full", "USERSNEW");
+       },
+       101, "USERSNEW", "disk write error"},
+  };
+  for (const Program& program : kPrograms) {
+    for (const Case& c : cases) {
+      ScopedTempDir dir;
+      c.arrange(program);
+      const Finished run = Convert(program.path);
+      EXPECT_EQ(run.status, c.status) << program.list << ": " << c.what;
+      EXPECT_EQ(run.err, std::string(c.file ? c.file : program.list) + ": " + c.reason + "\n")
+          << program.list << ": " << c.what;
+    }
+  }
+}
+
+// A list restored from a backup or copied from a CD is read-only, and must convert. Root
+// may write anything, so the programs run as an unprivileged user for this.
+TEST(ConverterFailures, AReadOnlyListConverts) {
+  for (const Program& program : kPrograms) {
+    ScopedTempDir dir;
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::all);
+    const std::filesystem::path copy = dir.path() / "converter";
+    std::filesystem::copy_file(program.path, copy);
+    WriteFileBytes(program.list, Bytes(2 * program.record_size, 0));
+    std::filesystem::permissions(program.list, std::filesystem::perms::owner_read |
+                                                   std::filesystem::perms::group_read |
+                                                   std::filesystem::perms::others_read);
+    const Finished run = RunToFiles({"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+                                     copy.string()},
+                                    Environment("C"));
+    EXPECT_EQ(run.status, 0) << program.list << ": " << run.err;
+    EXPECT_EQ(std::filesystem::file_size("USERSNEW"), 2 * kUserSize) << program.list;
+  }
+}
+
+}  // namespace
