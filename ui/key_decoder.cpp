@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "ui/terminal_curses.h"
@@ -68,8 +69,11 @@ constexpr KeyCode kExtended = 128;
 
 // A code ncurses has bound to no sequence, for a sequence taught to it.
 int FreeKeyCode() {
-  for (int code = KEY_MAX + 1; code < KEY_MAX + 512; ++code)
-    if (keybound(code, 0) == nullptr) return code;
+  for (int code = KEY_MAX + 1; code < KEY_MAX + 512; ++code) {
+    char* bound = keybound(code, 0);
+    if (bound == nullptr) return code;
+    std::free(bound);
+  }
   return 0;
 }
 
@@ -79,9 +83,43 @@ int CodeOfName(const char* name) {
   return key_defined(sequence);
 }
 
+// A press and its release that arrive together come as one click.
+struct MouseAction {
+  mmask_t buttons;
+  MouseReport::Action action;
+};
+
+constexpr std::array<MouseAction, 5> kMouseActions{{
+    {BUTTON1_PRESSED | BUTTON1_CLICKED, MouseReport::Action::kLeftPress},
+    {BUTTON3_PRESSED | BUTTON3_CLICKED, MouseReport::Action::kRightPress},
+    {BUTTON4_PRESSED, MouseReport::Action::kWheelUp},
+    {BUTTON5_PRESSED, MouseReport::Action::kWheelDown},
+    {REPORT_MOUSE_POSITION, MouseReport::Action::kMove},
+}};
+
+MouseReport::Action MouseActionOf(mmask_t state) {
+  for (const MouseAction& a : kMouseActions)
+    if ((state & a.buttons) != 0) return a.action;
+  return MouseReport::Action::kOther;
+}
+
 bool IsCsiFinal(wint_t c) { return c >= 0x40 && c <= 0x7E; }
 
 }  // namespace
+
+bool SetUpKeyInput() {
+  raw();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, TRUE);
+  set_escdelay(kEscDelayMs);
+  const char* mouse = tigetstr("kmous");
+  if (mouse == nullptr || mouse == reinterpret_cast<char*>(-1)) return false;
+  if (mousemask(ALL_MOUSE_EVENTS | REPORT_MOUSE_POSITION, nullptr) == 0) return false;
+  mouseinterval(0);  // presses as they come, not held back to make clicks
+  return true;
+}
 
 std::optional<KeyCode> AltKeyOf(char32_t character) {
   if (character == U'0') return key::kF10;
@@ -173,12 +211,7 @@ DecodedInput KeyDecoder::ReadOne(MouseTracker& mouse, int timeout_ms) {
     if (code == KEY_MOUSE) {
       MEVENT event{};
       if (getmouse(&event) != OK) return {};
-      MouseReport report{MouseReport::Action::kOther, event.x, event.y};
-      if (event.bstate & BUTTON1_PRESSED) report.action = MouseReport::Action::kLeftPress;
-      else if (event.bstate & BUTTON3_PRESSED) report.action = MouseReport::Action::kRightPress;
-      else if (event.bstate & BUTTON4_PRESSED) report.action = MouseReport::Action::kWheelUp;
-      else if (event.bstate & BUTTON5_PRESSED) report.action = MouseReport::Action::kWheelDown;
-      else if (event.bstate & REPORT_MOUSE_POSITION) report.action = MouseReport::Action::kMove;
+      const MouseReport report{MouseActionOf(event.bstate), event.x, event.y};
       if (const auto k = mouse.KeyOf(report)) return {Kind::kKey, *k};
       return {};
     }
@@ -209,12 +242,7 @@ std::vector<KeyCode> DecodeKeyBytes(const std::string& terminal_name, std::strin
   SCREEN* screen = in != nullptr && out != nullptr ? newterm(terminal_name.c_str(), out, in) : nullptr;
   if (screen != nullptr) {
     SCREEN* previous = set_term(screen);
-    raw();
-    noecho();
-    keypad(stdscr, TRUE);
-    set_escdelay(kEscDelayMs);
-    mousemask(ALL_MOUSE_EVENTS | REPORT_MOUSE_POSITION, nullptr);
-    mouseinterval(0);
+    SetUpKeyInput();
     decoded_shift_state = shift_state;
     KeyDecoder decoder(ReportDecodedShiftState);
     decoder.BindTerminalKeys();

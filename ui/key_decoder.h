@@ -59,6 +59,11 @@ class KeyDecoder {
   std::vector<Binding> bindings_;
 };
 
+// Sets the current ncurses screen up for reading keys as KeyDecoder expects: raw mode (so
+// Ctrl-C and Ctrl-Z are keys), no echo, the keypad and the short Esc delay, and the mouse
+// where the terminal reports one. True when it does.
+bool SetUpKeyInput();
+
 // The PC key of Alt with `character` held: the letters by their scan codes, and Alt-0 and
 // Alt-2 as F10 and F2 for terminals that keep F10 for their own menu.
 std::optional<KeyCode> AltKeyOf(char32_t character);

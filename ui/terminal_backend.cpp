@@ -168,22 +168,12 @@ bool TerminalBackend::Start() {
     return false;
   }
   started_ = true;
-  raw();
-  noecho();
-  nonl();
-  intrflush(stdscr, FALSE);
-  keypad(stdscr, TRUE);
-  set_escdelay(kEscDelayMs);
+  const bool mouse_on = SetUpKeyInput();
 
   if (has_colors() && start_color() == OK) depth_ = DepthOf(COLORS, COLOR_PAIRS);
   if (depth_ != ColourDepth::kNone) InitColourPairs(depth_);
 
-  const bool mouse_on = Capability("kmous") != nullptr &&
-                        mousemask(ALL_MOUSE_EVENTS | REPORT_MOUSE_POSITION, nullptr) != 0;
-  if (mouse_on) {
-    mouseinterval(0);
-    putp(std::string(kAllMotionOn).c_str());
-  }
+  if (mouse_on) putp(std::string(kAllMotionOn).c_str());
   // With its meta mode off, xterm sends Alt-letter as Esc and the letter.
   const bool meta_changed = Capability("rmm") != nullptr && Capability("smm") != nullptr;
   if (meta_changed) putp(Capability("rmm"));

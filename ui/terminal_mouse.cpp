@@ -8,6 +8,11 @@ void MouseTracker::BeginWait() { origin_ = latest_; }
 
 std::optional<KeyCode> MouseTracker::KeyOf(const MouseReport& report) {
   latest_ = Position{report.column, report.row};
+  // Without a reference, the first report of the wait gives one.
+  if (!origin_) {
+    origin_ = latest_;
+    if (report.action == MouseReport::Action::kMove) return std::nullopt;
+  }
   using Action = MouseReport::Action;
   switch (report.action) {
     case Action::kLeftPress: return key::kLeftButton;
@@ -16,10 +21,6 @@ std::optional<KeyCode> MouseTracker::KeyOf(const MouseReport& report) {
     case Action::kWheelDown: return key::kMouseDown;
     case Action::kOther: return std::nullopt;
     case Action::kMove: break;
-  }
-  if (!origin_) {
-    origin_ = latest_;
-    return std::nullopt;
   }
   const int dx = report.column - origin_->column;
   const int dy = report.row - origin_->row;

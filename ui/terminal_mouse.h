@@ -1,7 +1,7 @@
 // The mouse as the PC screens expect it: a click is a key, and so is a move of the pointer
 // by at least one cell since the program began waiting. A terminal reports where the
 // pointer is, not how far it went, so the position at the start of each wait is the
-// reference; before the first report there is none, and that report only sets it.
+// reference; before the first report there is none, and that report sets it.
 #pragma once
 
 #include <optional>

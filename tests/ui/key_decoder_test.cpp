@@ -1,0 +1,79 @@
+// The decoder fed with the bytes real terminals send, through ncurses and the terminal
+// descriptions of ncurses-term, with no terminal attached.
+#include "ui/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <string>
+#include <vector>
+
+namespace {
+
+using ui::KeyCode;
+namespace key = ui::key;
+
+struct Case {
+  const char* terminal;
+  const char* what;
+  std::string bytes;
+  std::vector<KeyCode> keys;
+  int shift_state = -1;
+};
+
+constexpr int kConsoleShift = 1, kConsoleCtrl = 4;
+
+// xterm and tmux send cursor keys in keypad-transmit form (ESC O), which ncurses asks for.
+const Case kCases[] = {
+    {"xterm-256color", "F2 and F10", "\x1bOQ\x1b[21~", {key::kF2, key::kF10}},
+    {"xterm-256color", "paging", "\x1b[5~\x1b[6~", {key::kPgUp, key::kPgDn}},
+    {"xterm-256color", "Ctrl-PgUp and Ctrl-PgDn", "\x1b[5;5~\x1b[6;5~", {key::kCtrlPgUp, key::kCtrlPgDn}},
+    {"xterm-256color", "Shift-Tab", "\x1b[Z", {key::kShiftTab}},
+    {"xterm-256color", "Ins Del Home End", "\x1b[2~\x1b[3~\x1bOH\x1bOF", {key::kIns, key::kDel, key::kHome, key::kEnd}},
+    {"xterm-256color", "arrows", "\x1bOA\x1bOB\x1bOD\x1bOC", {key::kUp, key::kDown, key::kLeft, key::kRight}},
+    {"xterm-256color", "F1 and F9", "\x1bOP\x1b[20~", {key::kF1, 195}},
+    {"xterm-256color", "Alt letters by scan code", "\x1b" "d\x1bq\x1bM", {key::kAltD, 128 + 16, 128 + 50}},
+    {"xterm-256color", "Alt-0 and Alt-2 stand in for F10 and F2", "\x1b" "0\x1b" "2", {key::kF10, key::kF2}},
+    {"xterm-256color", "characters, Backspace, Tab, Enter", "a\x7f\t\r", {'a', key::kBackspace, key::kTab, key::kEnter}},
+    {"xterm-256color", "Ctrl-C and Ctrl-Z are keys", "\x03\x1a", {3, 26}},
+    {"xterm-256color", "a lone Esc, and two", "\x1b", {key::kEsc}},
+    {"xterm-256color", "two Escs", "\x1b\x1b", {key::kEsc, key::kEsc}},
+    {"xterm-256color", "typed letters by their PC glyphs", "\xc3\xa9\xc3\x84", {130, 142}},
+    {"xterm-256color", "a character outside the code page is dropped", "\xe2\x82\xac" "b", {'b'}},
+    {"xterm-256color", "an unknown sequence is swallowed whole", "\x1b[99;9~x\x1bOzy", {'x', 'y'}},
+    {"xterm-256color", "the left button", "\x1b[<0;10;5M", {key::kLeftButton}},
+    {"xterm-256color", "a left click, press and release together", "\x1b[<0;10;5M\x1b[<0;10;5m", {key::kLeftButton}},
+    {"xterm-256color", "the right button", "\x1b[<2;10;5M\x1b[<2;10;5m", {key::kRightButton}},
+    {"xterm-256color", "the wheel", "\x1b[<64;10;5M\x1b[<65;10;5M", {key::kMouseUp, key::kMouseDown}},
+    {"xterm-256color", "a move: the first report is the reference", "\x1b[<35;10;5M\x1b[<35;10;5M\x1b[<35;10;8M", {key::kMouseDown}},
+    {"xterm-256color", "the larger movement wins", "\x1b[<35;10;5M\x1b[<35;7;6M", {key::kMouseLeft}},
+    {"tmux-256color", "Ctrl-PgUp, Ctrl-PgDn, Shift-Tab", "\x1b[5;5~\x1b[6;5~\x1b[Z", {key::kCtrlPgUp, key::kCtrlPgDn, key::kShiftTab}},
+    {"tmux-256color", "Home and End", "\x1b[1~\x1b[4~", {key::kHome, key::kEnd}},
+    {"tmux-256color", "Alt-D", "\x1b" "d", {key::kAltD}},
+    {"tmux-256color", "a click in X10 form", "\x1b[M 0%", {key::kLeftButton}},
+    {"screen-256color", "Ctrl-PgUp and Ctrl-PgDn, not in its description", "\x1b[5;5~\x1b[6;5~", {key::kCtrlPgUp, key::kCtrlPgDn}},
+    {"screen-256color", "Shift-Tab and Alt-D", "\x1b[Z\x1b" "d", {key::kShiftTab, key::kAltD}},
+    {"linux", "F2, F10, Home, End", "\x1b[[B\x1b[21~\x1b[1~\x1b[4~", {key::kF2, key::kF10, key::kHome, key::kEnd}},
+    {"linux", "Shift-Tab in either form", "\x1b\t\x1b[Z", {key::kShiftTab, key::kShiftTab}},
+    {"linux", "PgUp with Ctrl held", "\x1b[5~\x1b[6~", {key::kCtrlPgUp, key::kCtrlPgDn}, kConsoleCtrl},
+    {"linux", "PgUp with nothing held", "\x1b[5~\x1b[6~", {key::kPgUp, key::kPgDn}, 0},
+    {"linux", "Tab with Shift held", "\t", {key::kShiftTab}, kConsoleShift},
+    {"linux", "Alt-D", "\x1b" "d", {key::kAltD}},
+};
+
+TEST(KeyDecoderTest, TerminalBytesGiveTheirPcCodes) {
+  std::setlocale(LC_CTYPE, "C.UTF-8");  // as the program runs in a UTF-8 locale
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.terminal) + ": " + c.what);
+    EXPECT_EQ(ui::DecodeKeyBytes(c.terminal, c.bytes, c.shift_state), c.keys);
+  }
+}
+
+TEST(KeyDecoderTest, AltKeysCoverTheLettersOnly) {
+  EXPECT_EQ(ui::AltKeyOf(U'a'), 128 + 30);
+  EXPECT_EQ(ui::AltKeyOf(U'L'), 128 + 38);
+  EXPECT_EQ(ui::AltKeyOf(U'p'), 128 + 25);
+  for (char32_t c : {U'1', U'9', U'-', U'\u00e4'}) EXPECT_FALSE(ui::AltKeyOf(c).has_value());
+}
+
+}  // namespace
