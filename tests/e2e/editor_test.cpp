@@ -1,0 +1,105 @@
+// The record editor and the listing through the real program: records typed in the
+// editor reach netsubs.dat byte for byte and come back on the listing screen.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/vterm_session.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using testing_support::ReadFileBytes;
+
+constexpr int kAnsiBlue = 4;
+
+std::vector<std::uint8_t> RecordBytes(std::uint8_t id, const std::string& sub, const std::string& comment) {
+  std::vector<std::uint8_t> bytes(163, 0);
+  bytes[0] = id;
+  bytes[1] = static_cast<std::uint8_t>(sub.size());
+  std::copy(sub.begin(), sub.end(), bytes.begin() + 2);
+  bytes[82] = static_cast<std::uint8_t>(comment.size());
+  std::copy(comment.begin(), comment.end(), bytes.begin() + 83);
+  return bytes;
+}
+
+VTermKey FunctionKey(int n) { return static_cast<VTermKey>(VTERM_KEY_FUNCTION(n)); }
+
+void TypeField(e2e::VtermSession& s, const std::string& text) {
+  s.Type(text);
+  s.PressKey(VTERM_KEY_TAB);
+}
+
+TEST(EditorEndToEnd, AddsTwoRecordsAndListsThem) {
+  testing_support::ScopedTempDir dir;
+  e2e::VtermSession s(TSV_TESSARINGOVALE);
+  ASSERT_TRUE(s.WaitForText(29, 12, "\u25BA Enter/Edit Data"));
+
+  s.PressKey(VTERM_KEY_ENTER);
+  ASSERT_TRUE(s.WaitForText(32, 8, "  Record # 0/0  "));
+  s.WaitForQuiet();
+  EXPECT_EQ(s.Text(29, 7, 23), "Korvanta Tessaringovale");
+  EXPECT_EQ(s.Text(3, 25, 21), "\u2191\u2193 keys move bar. <F2");
+  TypeField(s, "7");
+  TypeField(s, "General chat");
+  s.Type("first");
+  s.PressKey(FunctionKey(2));
+  ASSERT_TRUE(s.WaitForText(32, 8, "  Record # 1/1  "));
+  s.WaitForQuiet();
+  EXPECT_EQ(s.Text(30, 11, 12), std::string(12, ' '));
+
+  TypeField(s, "255");
+  s.Type("Net mail");
+  s.PressKey(FunctionKey(10));
+  ASSERT_TRUE(s.WaitForText(29, 12, "\u25BA Enter/Edit Data"));
+
+  std::vector<std::uint8_t> expected = RecordBytes(7, "General chat", "first");
+  const auto second = RecordBytes(255, "Net mail", "");
+  expected.insert(expected.end(), second.begin(), second.end());
+  EXPECT_EQ(ReadFileBytes("netsubs.dat"), expected);
+
+  s.Type("l");
+  ASSERT_TRUE(s.WaitForText(4, 6, "  # \u2502   Net Sub"));
+  ASSERT_TRUE(s.WaitForText(5, 8, "7   General chat"));
+  s.WaitForQuiet();
+  EXPECT_EQ(s.Text(39, 8, 5), "first");
+  EXPECT_EQ(s.Text(5, 9, 12), "255 Net mail");
+  EXPECT_EQ(s.Text(4, 10, 74), std::string(74, ' '));
+  EXPECT_EQ(s.Colours(9, 8).bg, kAnsiBlue);
+  EXPECT_EQ(s.Glyph(3, 5), U'\u2588');
+
+  s.PressKey(VTERM_KEY_ESCAPE);
+  ASSERT_TRUE(s.WaitForText(29, 13, "\u25BA List all Net Subs"));
+  s.Type("q");
+  EXPECT_EQ(s.WaitForExit(), 0);
+}
+
+TEST(EditorEndToEnd, AFailedSaveIsShownAndTheTypingKept) {
+  testing_support::ScopedTempDir dir;
+  std::filesystem::create_directory("netsubs.dat");
+  e2e::VtermSession s(TSV_TESSARINGOVALE);
+  ASSERT_TRUE(s.WaitForText(29, 12, "\u25BA Enter/Edit Data"));
+
+  s.PressKey(VTERM_KEY_ENTER);
+  ASSERT_TRUE(s.WaitForText(32, 8, "  Record # 0/0  "));
+  TypeField(s, "3");
+  s.Type("Kept");
+  s.PressKey(FunctionKey(10));
+  ASSERT_TRUE(s.WaitForText(18, 25, "Record not saved: access denied - press a key"));
+  s.Type("x");
+  ASSERT_TRUE(s.WaitForText(3, 25, "\u2191\u2193 keys move bar. <F2>"));
+  s.WaitForQuiet();
+  EXPECT_EQ(s.Text(32, 8, 16), "  Record # 0/0  ");
+  EXPECT_EQ(s.Text(30, 10, 3), "3  ");
+  EXPECT_EQ(s.Text(30, 11, 4), "Kept");
+
+  s.PressKey(VTERM_KEY_ESCAPE);
+  ASSERT_TRUE(s.WaitForText(29, 12, "\u25BA Enter/Edit Data"));
+  s.Type("q");
+  EXPECT_EQ(s.WaitForExit(), 0);
+}
+
+}  // namespace
