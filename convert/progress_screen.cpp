@@ -42,6 +42,10 @@ ConsoleStyle DetectConsoleStyle(int fd) {
 }
 
 ProgressScreen::ProgressScreen(int fd, ConsoleStyle style) : fd_(fd), style_(std::move(style)) {
+  for (std::size_t byte = 0; byte < glyphs_.size(); ++byte) {
+    const std::string as_text(1, static_cast<char>(byte));
+    glyphs_[byte] = style_.utf8 ? dos::Cp437ToUtf8(as_text) : dos::Cp437ToAscii(as_text);
+  }
   pending_.reserve(kFlushThreshold + 1024);
 }
 
@@ -92,11 +96,7 @@ void ProgressScreen::Append(std::string_view text) {
 }
 
 void ProgressScreen::AppendName(std::string_view name) {
-  if (style_.utf8) {
-    for (const char c : name) dos::AppendUtf8(pending_, dos::Cp437Glyph(static_cast<std::uint8_t>(c)));
-  } else {
-    pending_.append(dos::Cp437ToAscii(name));
-  }
+  for (const char c : name) pending_.append(glyphs_[static_cast<std::uint8_t>(c)]);
   if (pending_.size() >= kFlushThreshold) Flush();
 }
 

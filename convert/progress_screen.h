@@ -8,6 +8,7 @@
 // progress line so that the count moves while the list converts.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -48,6 +49,7 @@ class ProgressScreen {
 
   int fd_;
   ConsoleStyle style_;
+  std::array<std::string, 256> glyphs_;  // what each source byte is shown as
   std::string pending_;
   bool at_line_start_ = true;
 };

@@ -10,21 +10,21 @@
 
 namespace convert {
 
-inline std::uint16_t LoadU16(std::span<const std::uint8_t> bytes, std::size_t offset) {
+constexpr std::uint16_t LoadU16(std::span<const std::uint8_t> bytes, std::size_t offset) {
   return static_cast<std::uint16_t>(bytes[offset] | (bytes[offset + 1] << 8));
 }
 
-inline std::uint32_t LoadU32(std::span<const std::uint8_t> bytes, std::size_t offset) {
+constexpr std::uint32_t LoadU32(std::span<const std::uint8_t> bytes, std::size_t offset) {
   return static_cast<std::uint32_t>(LoadU16(bytes, offset)) |
          (static_cast<std::uint32_t>(LoadU16(bytes, offset + 2)) << 16);
 }
 
-inline void StoreU16(std::span<std::uint8_t> bytes, std::size_t offset, std::uint16_t value) {
+constexpr void StoreU16(std::span<std::uint8_t> bytes, std::size_t offset, std::uint16_t value) {
   bytes[offset] = static_cast<std::uint8_t>(value);
   bytes[offset + 1] = static_cast<std::uint8_t>(value >> 8);
 }
 
-inline void StoreU32(std::span<std::uint8_t> bytes, std::size_t offset, std::uint32_t value) {
+constexpr void StoreU32(std::span<std::uint8_t> bytes, std::size_t offset, std::uint32_t value) {
   StoreU16(bytes, offset, static_cast<std::uint16_t>(value));
   StoreU16(bytes, offset + 2, static_cast<std::uint16_t>(value >> 16));
 }

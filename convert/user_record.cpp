@@ -29,6 +29,56 @@ constexpr FilledField kFilledDefaults[] = {
 constexpr auto kSet419Default = BitSetOf<3>({2, 3, 5, 6, 17, 19});
 static_assert(kSet419Default == std::array<std::uint8_t, 3>{0x6C, 0x00, 0x0A});
 
+struct WordDefault {
+  Field field;
+  std::uint16_t value;
+};
+
+constexpr WordDefault kWordDefaults[] = {{kWord389, 0xFFFF}, {kWord934, 1400}, {kWord936, 1}, {kWord1002, 65000}};
+
+// The defaults laid out once, at compile time, as a record image and the runs of bytes it
+// sets; each record then gets them with a handful of block copies instead of one store
+// per field, which matters at tens of thousands of records.
+struct ByteRun {
+  std::size_t offset = 0;
+  std::size_t size = 0;
+};
+
+struct DefaultImage {
+  UserRecordBytes bytes{};
+  std::array<ByteRun, 16> runs{};
+  std::size_t run_count = 0;
+};
+
+constexpr DefaultImage MakeDefaultImage() {
+  DefaultImage image;
+  std::array<bool, kUserRecordSize> set{};
+  auto mark = [&set](Field field) {
+    for (std::size_t i = 0; i < field.size; ++i) set[field.offset + i] = true;
+  };
+  for (const FilledField& filled : kFilledDefaults) {
+    for (std::size_t i = 0; i < filled.field.size; ++i) image.bytes[filled.field.offset + i] = filled.byte;
+    mark(filled.field);
+  }
+  for (const WordDefault& word : kWordDefaults) {
+    StoreU16(image.bytes, word.field.offset, word.value);
+    mark(word.field);
+  }
+  for (std::size_t i = 0; i < kSet419Default.size(); ++i) image.bytes[kSet419.offset + i] = kSet419Default[i];
+  mark(kSet419);
+  for (std::size_t i = 0; i < kUserRecordSize; ++i) {
+    if (!set[i]) continue;
+    if (image.run_count > 0 && image.runs[image.run_count - 1].offset + image.runs[image.run_count - 1].size == i) {
+      ++image.runs[image.run_count - 1].size;
+    } else {
+      image.runs[image.run_count++] = {i, 1};  // overflows the array, and so fails to compile, past 16
+    }
+  }
+  return image;
+}
+
+constexpr DefaultImage kDefaultImage = MakeDefaultImage();
+
 }  // namespace
 
 std::array<std::uint8_t, 6> RealOfInteger(std::int32_t value) {
@@ -52,14 +102,10 @@ void PutTextAt(UserRecordBytes& record, Field field, std::string_view text) {
 }
 
 void WriteNewUserDefaults(UserRecordBytes& record) {
-  for (const FilledField& filled : kFilledDefaults) {
-    std::fill_n(record.begin() + filled.field.offset, filled.field.size, filled.byte);
+  for (std::size_t r = 0; r < kDefaultImage.run_count; ++r) {
+    const ByteRun run = kDefaultImage.runs[r];
+    std::copy_n(kDefaultImage.bytes.begin() + run.offset, run.size, record.begin() + run.offset);
   }
-  PutWord<kWord389>(record, 0xFFFF);
-  PutWord<kWord934>(record, 1400);
-  PutWord<kWord936>(record, 1);
-  PutWord<kWord1002>(record, 65000);
-  PutBytes<kSet419>(record, kSet419Default);
 }
 
 }  // namespace convert
