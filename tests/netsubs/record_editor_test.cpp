@@ -311,6 +311,8 @@ TEST(EditNetSubs, AFailedSaveSaysSoAndStaysOnTheRecord) {
     NetSubScreenFixture f({});
     std::filesystem::remove("netsubs.dat");
     std::filesystem::create_directory("netsubs.dat");
+    const bool monochrome = save == key::kF10;
+    f.terminal.SetMonochrome(monochrome);
     const ui::Screen before = f.toolkit.screen();
     f.terminal.Type("12\tKept");
     f.terminal.Push({save, 'x', key::kEsc});
@@ -320,7 +322,8 @@ TEST(EditNetSubs, AFailedSaveSaysSoAndStaysOnTheRecord) {
     ASSERT_EQ(shots.size(), 10u) << int{save};
     const ui::Screen& message = shots[8];
     EXPECT_EQ(RowText(message, 25, 18, 62), "Record not saved: access denied - press a key");
-    EXPECT_EQ(message.At(18, 25).fg, ui::kLightRed);
+    EXPECT_EQ(message.At(18, 25).fg, monochrome ? ui::kWhite : ui::kLightRed);
+    EXPECT_EQ(message.At(18, 25).bg, ui::kBlack);
     EXPECT_EQ(f.terminal.beeps(), (std::vector{kEndBeep}));
     EXPECT_EQ(Shown(shots[9]), (RecordShown{"0/0", "12", "Kept", ""}));
     EXPECT_EQ(RowText(shots[9], 25), RowText(shots[0], 25));
