@@ -1,11 +1,14 @@
 // The sort keeps nothing of the file in memory but the two records of the pair at hand:
 // every comparison reads both afresh and every exchange writes both back, so the cost is
-// exactly two positioned reads per comparison and two positioned writes per exchange,
-// plus the two signal-mask calls that fence each exchange.
+// exactly two positioned reads per comparison and two positioned writes per exchange, and
+// no other system call per step.
 //
-// The fence: between the two writes of an exchange one record stands in the file twice
-// and the other not at all. A terminating signal is held across that moment and acted on
-// right after it; a failing write is undone before the program ends. So the file holds a
+// Between the two writes of an exchange one record stands in the file twice and the other
+// not at all. A failing write is undone before the program ends. SIGTERM, SIGHUP and
+// SIGINT are caught for the length of the sort and only noted; between two steps the
+// note is checked and a signal that came is handed to the handling it had before, at once.
+// Masking the signals around each exchange would do the same at two more system calls an
+// exchange, which costs about a quarter of the sort's time. So the file holds a
 // permutation of its records whenever the program can stop.
 //
 // Counters are 32 bits wide, so lists of more than 32767 records sort whole.
@@ -14,6 +17,8 @@
 #include <signal.h>
 
 #include <climits>
+#include <csignal>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -38,27 +43,55 @@ void Check(int code) {
 // Zero-based record number of the algorithm's record j.
 std::int32_t FileNumberOf(std::int32_t j) { return j - 1; }
 
-sigset_t TerminatingSignals() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (int signal_number : {SIGTERM, SIGHUP, SIGINT}) sigaddset(&set, signal_number);
-  return set;
-}
+volatile std::sig_atomic_t held_signal = 0;
 
-// Holds the terminating signals for its lifetime; one that arrived is delivered when the
-// previous mask comes back.
-class SignalFence {
+extern "C" void HoldSignal(int signal_number) { held_signal = signal_number; }
+
+// For its lifetime, a terminating signal is noted instead of acted on; DeliverHeld acts
+// on a noted one. A signal that was ignored stays ignored.
+class SignalHold {
  public:
-  SignalFence() {
-    static const sigset_t held = TerminatingSignals();
-    sigprocmask(SIG_BLOCK, &held, &previous_);
+  SignalHold() { Install(); }
+  ~SignalHold() {
+    Restore();
+    RaiseHeld();
   }
-  ~SignalFence() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
-  SignalFence(const SignalFence&) = delete;
-  SignalFence& operator=(const SignalFence&) = delete;
+  SignalHold(const SignalHold&) = delete;
+  SignalHold& operator=(const SignalHold&) = delete;
+
+  void DeliverHeld() {
+    if (held_signal == 0) return;
+    Restore();
+    RaiseHeld();
+    Install();  // for a handler that returned
+  }
 
  private:
-  sigset_t previous_;
+  static constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
+
+  void Install() {
+    struct sigaction hold {};
+    hold.sa_handler = HoldSignal;
+    hold.sa_flags = SA_RESTART;
+    sigemptyset(&hold.sa_mask);
+    for (int signal_number : kSignals) sigaddset(&hold.sa_mask, signal_number);
+    for (std::size_t n = 0; n < std::size(kSignals); ++n) {
+      sigaction(kSignals[n], nullptr, &previous_[n]);
+      installed_[n] = previous_[n].sa_handler != SIG_IGN && sigaction(kSignals[n], &hold, nullptr) == 0;
+    }
+  }
+  void Restore() {
+    for (std::size_t n = 0; n < std::size(kSignals); ++n)
+      if (installed_[n]) sigaction(kSignals[n], &previous_[n], nullptr);
+  }
+  static void RaiseHeld() {
+    const int signal_number = held_signal;
+    held_signal = 0;
+    if (signal_number != 0) raise(signal_number);
+  }
+
+  struct sigaction previous_[std::size(kSignals)] {};
+  bool installed_[std::size(kSignals)] {};
 };
 
 // Puts `record` back where a failed write may have left part of another; best effort, as
@@ -79,7 +112,6 @@ void ReadNetSubPair(SortFile& file, std::int32_t j, std::int32_t k, NetSubRecord
 
 void WriteNetSubPair(SortFile& file, std::int32_t j, std::int32_t k, const NetSubRecord& first,
                      const NetSubRecord& second) {
-  const SignalFence fence;
   const dos::IoResult at_j = file.WriteRecord(FileNumberOf(j), first);
   if (!at_j.ok()) {
     PutBackIfTouched(file, at_j, FileNumberOf(j), second);
@@ -95,10 +127,12 @@ void WriteNetSubPair(SortFile& file, std::int32_t j, std::int32_t k, const NetSu
 
 void SortNetSubRecords(ui::Toolkit& toolkit, SortFile& file, std::int32_t count) {
   toolkit.PutText(kCountLineColumn, kCountLineRow, ui::kWhite, ui::kBlue, CountLine(count));
+  SignalHold hold;
   NetSubRecord a, b;
   for (std::int32_t gap = count / 2; gap > 0; gap /= 2) {
     for (std::int32_t i = gap + 1; i <= count; ++i) {
       for (std::int32_t j = i - gap; j > 0; j -= gap) {
+        hold.DeliverHeld();
         const std::int32_t k = j + gap;
         ReadNetSubPair(file, j, k, a, b);
         if (a.NetId <= b.NetId) break;

@@ -14,7 +14,8 @@ namespace netsubs {
 // ends the program with its runtime error.
 void SortNetSubs(ui::Toolkit& toolkit);
 
-// The count line and the sort of `count` records on a file already open.
+// The count line and the sort of `count` records on a file already open. SIGTERM, SIGHUP
+// and SIGINT that arrive meanwhile are acted on between two steps, never inside an exchange.
 void SortNetSubRecords(ui::Toolkit& toolkit, SortFile& file, std::int32_t count);
 
 // Record numbers j and k count from 1. Reads record j into a and record k into b.
@@ -22,8 +23,7 @@ void ReadNetSubPair(SortFile& file, std::int32_t j, std::int32_t k, NetSubRecord
 
 // The exchange of records j and k: `first` (the record read at k) goes to j, `second` (the
 // record read at j) to k. When a write fails, what it changed is put back before the
-// program ends, so the file still holds each record once; SIGTERM, SIGHUP and SIGINT
-// wait until both writes are done.
+// program ends, so the file still holds each record once.
 void WriteNetSubPair(SortFile& file, std::int32_t j, std::int32_t k, const NetSubRecord& first,
                      const NetSubRecord& second);
 

@@ -323,26 +323,40 @@ TEST(SortNetSubsDeathTest, AFailedReadEndsTheSortWithItsCode) {
   EXPECT_EQ(Names(StoredRecords()), "A");
 }
 
-void EndOnTerm(int) { _exit(77); }
+void EndOnSignal(int) { _exit(77); }
 
-TEST(SortNetSubsDeathTest, ATerminatingSignalWaitsUntilTheExchangeIsWhole) {
-  for (const int signal_number : {SIGTERM, SIGHUP, SIGINT}) {
-    ScopedTempDir dir;
-    WriteList(Lettered({9, 3}));
-    EXPECT_EXIT(
-        {
-          signal(signal_number, EndOnTerm);
-          ScriptedTerminal terminal;
-          ui::Toolkit toolkit(terminal);
-          SortThroughHooks(toolkit, [&](WatchedFile& file) {
-            file.before_write = [&] {
-              if (file.writes == 1) raise(signal_number);
-            };
-          });
-        },
-        testing::ExitedWithCode(77), "")
-        << signal_number;
-    EXPECT_EQ(Names(StoredRecords()), "BA") << signal_number;
+TEST(SortNetSubsDeathTest, ATerminatingSignalIsActedOnRightAfterTheStepItCameIn) {
+  struct Case {
+    const char* what;
+    bool in_write;   // else in the first read
+    const char* names_after;
+  };
+  // A 3, B 9, C 1: the second step exchanges B and C, the third A and C.
+  const Case cases[] = {
+      {"inside the first exchange", true, "ACB"},
+      {"inside a comparison", false, "ABC"},
+  };
+  for (const Case& c : cases) {
+    for (const int signal_number : {SIGTERM, SIGHUP, SIGINT}) {
+      ScopedTempDir dir;
+      WriteList(Lettered({3, 9, 1}));
+      EXPECT_EXIT(
+          {
+            signal(signal_number, EndOnSignal);
+            ScriptedTerminal terminal;
+            ui::Toolkit toolkit(terminal);
+            SortThroughHooks(toolkit, [&](WatchedFile& file) {
+              auto raise_once = [signal_number, raised = false]() mutable {
+                if (!raised) raise(signal_number);
+                raised = true;
+              };
+              (c.in_write ? file.before_write : file.before_read) = raise_once;
+            });
+          },
+          testing::ExitedWithCode(77), "")
+          << c.what << ", signal " << signal_number;
+      EXPECT_EQ(Names(StoredRecords()), c.names_after) << c.what << ", signal " << signal_number;
+    }
   }
 }
 
