@@ -65,6 +65,14 @@ std::string CapabilityText(const char* name) {
   return out;
 }
 
+// Sequences of the backend's own go out at once: ncurses writes its updates through a
+// buffer of its own, flushed at each update, so these must not wait in stdio's.
+void Emit(std::string_view bytes) {
+  if (bytes.empty()) return;
+  std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+  std::fflush(stdout);
+}
+
 void AppendCapability(std::string& out, const char* name) { out += CapabilityText(name); }
 
 void WriteAll(std::string_view bytes) {
@@ -75,7 +83,7 @@ void WriteAll(std::string_view bytes) {
   }
 }
 
-// Async-signal-safe: a write and a tcsetattr.
+// Async-signal-safe: a write and a tcsetattr. Whatever stdio still holds is dropped.
 void RestoreFromSignal() {
   RestoreState& s = restore_state;
   if (s.restored.exchange(true)) return;
@@ -86,7 +94,7 @@ void RestoreFromSignal() {
 void RestoreNormally() {
   RestoreState& s = restore_state;
   if (s.restored.exchange(true)) return;
-  putp(s.normal_extra.c_str());
+  Emit(s.normal_extra);
   mousemask(0, nullptr);
   endwin();
   if (s.normal_restore_clears) {
@@ -173,10 +181,10 @@ bool TerminalBackend::Start() {
   if (has_colors() && start_color() == OK) depth_ = DepthOf(COLORS, COLOR_PAIRS);
   if (depth_ != ColourDepth::kNone) InitColourPairs(depth_);
 
-  if (mouse_on) putp(std::string(kAllMotionOn).c_str());
+  if (mouse_on) Emit(kAllMotionOn);
   // With its meta mode off, xterm sends Alt-letter as Esc and the letter.
   const bool meta_changed = Capability("rmm") != nullptr && Capability("smm") != nullptr;
-  if (meta_changed) putp(Capability("rmm"));
+  if (meta_changed) Emit(CapabilityText("rmm"));
 
   const std::string_view type = termname();
   linux_console_ = IsLinuxConsoleType(type);
@@ -217,7 +225,7 @@ KeyCode TerminalBackend::ReadKeyCode(const Screen& screen) {
 }
 
 void TerminalBackend::Beep(int hertz, int milliseconds) {
-  if (linux_console_) putp(ConsoleBellSetting(hertz, milliseconds).c_str());
+  if (linux_console_) Emit(ConsoleBellSetting(hertz, milliseconds));
   beep();
 }
 
@@ -274,7 +282,7 @@ void TerminalBackend::SetCursorShape(CursorShape shape) {
       break;
     case CursorShape::kUnderline:
       curs_set(1);
-      if (!underline_cursor_.empty()) putp(underline_cursor_.c_str());
+      Emit(underline_cursor_);
       break;
     case CursorShape::kHalfBlock:
       if (half_block_cursor_.empty()) {
@@ -282,7 +290,7 @@ void TerminalBackend::SetCursorShape(CursorShape shape) {
         break;
       }
       curs_set(1);
-      putp(half_block_cursor_.c_str());
+      Emit(half_block_cursor_);
       break;
   }
 }
@@ -293,6 +301,7 @@ void TerminalBackend::WaitUntilLargeEnough() {
     ShowSmallTerminalNotice();
     decoder_.ReadOne(mouse_, -1);
   }
+  flushinp();  // keys typed before the resize was seen
   RedrawAll();
 }
 

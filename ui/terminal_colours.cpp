@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "ui/screen.h"
+
 namespace ui {
 namespace {
 
@@ -41,9 +43,10 @@ CellLook LookOf(std::uint8_t fg, std::uint8_t bg, ColourDepth depth) {
       look.pair = PairOf(look.fg, look.bg);
       break;
     case ColourDepth::kNone:
-      // Black and white as on a monochrome adapter: a light background shows reversed.
+      // Black and white as on a monochrome adapter: bright is bold, and the light grey
+      // background (bars, fields) shows reversed; other backgrounds are black.
       look.bold = bright;
-      look.reverse = bg != 0;
+      look.reverse = bg == kLightGrey;
       break;
   }
   return look;

@@ -19,7 +19,7 @@ struct CellLook {
   short fg = 7;  // ANSI colour numbers; unused without colours
   short bg = 0;
   bool bold = false;
-  bool reverse = false;  // monochrome only: a light background
+  bool reverse = false;  // monochrome only: a light grey background
   // The colour pair the look needs: foreground * 8 + background. Pair 0 is black on black,
   // so the backend makes the terminal library's pair 0 black on black too.
   short pair = 0;

@@ -50,6 +50,7 @@ VtermSession::VtermSession(const std::string& program, const Options& options)
   screen_ = vterm_obtain_screen(vterm_);
   vterm_screen_enable_altscreen(screen_, 1);
   callbacks_.settermprop = OnTermProp;
+  callbacks_.bell = OnBell;
   vterm_screen_set_callbacks(screen_, &callbacks_, this);
   vterm_screen_reset(screen_, 1);
 
@@ -81,8 +82,14 @@ int VtermSession::OnTermProp(VTermProp prop, VTermValue* value, void* user) {
     case VTERM_PROP_CURSORVISIBLE: self->cursor_visible_ = value->boolean; break;
     case VTERM_PROP_ALTSCREEN: self->alt_screen_ = value->boolean; break;
     case VTERM_PROP_MOUSE: self->mouse_mode_ = value->number; break;
+    case VTERM_PROP_CURSORSHAPE: self->cursor_shape_ = value->number; break;
     default: break;
   }
+  return 1;
+}
+
+int VtermSession::OnBell(void* user) {
+  ++static_cast<VtermSession*>(user)->bells_;
   return 1;
 }
 
@@ -117,6 +124,10 @@ void VtermSession::PressKey(VTermKey key, VTermModifier modifiers) {
   FlushInput();
 }
 
+void VtermSession::PressFunctionKey(int number, VTermModifier modifiers) {
+  PressKey(static_cast<VTermKey>(VTERM_KEY_FUNCTION(number)), modifiers);
+}
+
 void VtermSession::PressChar(char32_t character, VTermModifier modifiers) {
   vterm_keyboard_unichar(vterm_, static_cast<uint32_t>(character), modifiers);
   FlushInput();
@@ -142,6 +153,10 @@ void VtermSession::Resize(int columns, int rows) {
   size.ws_row = static_cast<unsigned short>(rows);
   size.ws_col = static_cast<unsigned short>(columns);
   ioctl(master_, TIOCSWINSZ, &size);  // the kernel sends SIGWINCH to the program
+}
+
+void VtermSession::Signal(int signal_number) {
+  if (child_ > 0 && !exit_status_) kill(child_, signal_number);
 }
 
 // Feeds whatever the program wrote within `timeout` to the emulator; false when nothing

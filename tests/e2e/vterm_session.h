@@ -64,12 +64,15 @@ class VtermSession {
   void Send(std::string_view bytes);
   void Type(std::string_view utf8_text);
   void PressKey(VTermKey key, VTermModifier modifiers = VTERM_MOD_NONE);
+  void PressFunctionKey(int number, VTermModifier modifiers = VTERM_MOD_NONE);  // F1..F12
   void PressChar(char32_t character, VTermModifier modifiers);  // e.g. Alt-D
   void MoveMouse(int column, int row);
   void ClickMouse(int column, int row, int button = 1);  // 1 left, 3 right
 
   // Changes the terminal's size, as a user resizing the window does.
   void Resize(int columns, int rows);
+  // Sends the program a signal, as `kill` does.
+  void Signal(int signal_number);
 
   // Reads the program's output until `condition` holds, or gives false when `timeout`
   // passes first.
@@ -90,6 +93,8 @@ class VtermSession {
   std::pair<int, int> CursorPosition() const;  // column, row
   bool AltScreen() const { return alt_screen_; }
   int MouseMode() const { return mouse_mode_; }  // a VTERM_PROP_MOUSE_* value
+  int CursorShape() const { return cursor_shape_; }  // a VTERM_PROP_CURSORSHAPE_* value
+  int Bells() const { return bells_; }  // bells rung so far
   int Columns() const { return columns_; }
   int Rows() const { return rows_; }
 
@@ -100,6 +105,7 @@ class VtermSession {
  private:
   static void OnOutput(const char* bytes, std::size_t length, void* user);
   static int OnTermProp(VTermProp prop, VTermValue* value, void* user);
+  static int OnBell(void* user);
   bool ReadSome(std::chrono::milliseconds timeout);
   void FlushInput();
 
@@ -114,6 +120,8 @@ class VtermSession {
   bool cursor_visible_ = true;
   bool alt_screen_ = false;
   int mouse_mode_ = VTERM_PROP_MOUSE_NONE;
+  int cursor_shape_ = VTERM_PROP_CURSORSHAPE_BLOCK;
+  int bells_ = 0;
   std::size_t output_count_ = 0;
   std::string pending_input_;  // what the emulator sends the program
   bool flushing_ = false;

@@ -58,10 +58,13 @@ TEST(TerminalColoursTest, PairsAreDistinctAndInRange) {
   }
 }
 
-TEST(TerminalColoursTest, MonochromeShowsLightBackgroundsReversed) {
+TEST(TerminalColoursTest, MonochromeShowsLightGreyBackgroundsReversed) {
   const ui::CellLook bar = LookOf(ui::kWhite, ui::kLightGrey, ColourDepth::kNone);
   EXPECT_TRUE(bar.reverse);
   EXPECT_TRUE(bar.bold);
+  const ui::CellLook backdrop = LookOf(ui::kWhite, ui::kBlue, ColourDepth::kNone);
+  EXPECT_FALSE(backdrop.reverse);
+  EXPECT_TRUE(backdrop.bold);
   const ui::CellLook text = LookOf(ui::kLightGrey, ui::kBlack, ColourDepth::kNone);
   EXPECT_FALSE(text.reverse);
   EXPECT_FALSE(text.bold);

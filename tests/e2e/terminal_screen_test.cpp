@@ -1,0 +1,230 @@
+// tessaringovale in a pseudo-terminal under libvterm: what a user sees and what the
+// keys, the mouse, a resize and the ways out do to the terminal.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+
+#include "tests/e2e/vterm_session.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using e2e::VtermSession;
+using namespace std::chrono_literals;
+
+// ANSI colour indexes of the PC colours the screens use.
+constexpr int kBlack = 0, kBlue = 4, kLightGrey = 7, kDarkGrey = 8, kWhite = 15;
+
+struct ExpectedCell {
+  int column, row;
+  const char* glyph;  // UTF-8
+  int fg, bg;
+};
+
+void ExpectCells(const VtermSession& s, std::initializer_list<ExpectedCell> cells) {
+  for (const ExpectedCell& c : cells) {
+    SCOPED_TRACE(testing::Message() << "cell " << c.column << "," << c.row);
+    EXPECT_EQ(s.Text(c.column, c.row, 1), c.glyph);
+    EXPECT_EQ(s.Colours(c.column, c.row).fg, c.fg);
+    EXPECT_EQ(s.Colours(c.column, c.row).bg, c.bg);
+  }
+}
+
+bool MenuShown(const VtermSession& s) { return s.Text(33, 9, 14) == "Tessaringovale"; }
+bool BarOnRow(const VtermSession& s, int row) { return s.Text(29, row, 1) == "\u25ba"; }
+bool EditorShown(const VtermSession& s) { return s.Text(29, 7, 23) == "Korvanta Tessaringovale"; }
+
+class TessaringovaleScreen : public testing::Test {
+ protected:
+  testing_support::ScopedTempDir dir_;
+};
+
+TEST_F(TessaringovaleScreen, FirstScreenGlyphsAndColours) {
+  VtermSession s(TSV_TESSARINGOVALE);
+  ASSERT_TRUE(s.WaitUntil(MenuShown));
+  s.WaitForQuiet();
+  ExpectCells(s, {
+      {1, 1, "\u2592", kWhite, kBlue},        // backdrop
+      {80, 24, "\u2592", kWhite, kBlue},
+      {23, 7, "\u2580", kWhite, kBlue},       // top bar
+      {56, 7, "\u2580", kWhite, kBlue},
+      {36, 8, "K", kWhite, kBlue},            // heading 1
+      {23, 10, "\u2500", kWhite, kBlue},      // rule
+      {29, 12, "\u25ba", kWhite, kLightGrey}, // the bar's marker
+      {31, 12, "E", kWhite, kLightGrey},
+      {50, 12, " ", kWhite, kLightGrey},
+      {31, 13, "L", kWhite, kBlue},           // a hot letter
+      {32, 13, "i", kLightGrey, kBlue},
+      {31, 17, "Q", kWhite, kBlue},
+      {22, 8, "\u2588", kDarkGrey, kBlack},   // shadow
+      {54, 19, "\u2588", kDarkGrey, kBlack},
+      {15, 25, "\u2191", kWhite, kBlue},      // help line
+      {16, 25, "\u2193", kWhite, kBlue},
+      {2, 25, "\u2592", kWhite, kBlue},
+  });
+  EXPECT_EQ(s.Text(31, 15, 20), "Print to NETSUBS.TXT");
+  EXPECT_FALSE(s.CursorVisible());
+  EXPECT_TRUE(s.AltScreen());
+  EXPECT_TRUE(std::filesystem::exists("netsubs.dat"));
+}
+
+TEST_F(TessaringovaleScreen, QuitGivesTheTerminalBack) {
+  VtermSession s(TSV_TESSARINGOVALE);
+  ASSERT_TRUE(s.WaitUntil(MenuShown));
+  EXPECT_NE(s.MouseMode(), VTERM_PROP_MOUSE_NONE);
+  s.Type("q");
+  EXPECT_EQ(s.WaitForExit(), 0);
+  EXPECT_FALSE(s.AltScreen());
+  EXPECT_TRUE(s.CursorVisible());
+  EXPECT_EQ(s.MouseMode(), VTERM_PROP_MOUSE_NONE);
+}
+
+TEST_F(TessaringovaleScreen, AnEndingSignalGivesTheTerminalBackAndEnds) {
+  for (int signal_number : {SIGTERM, SIGHUP, SIGINT}) {
+    SCOPED_TRACE(signal_number);
+    VtermSession s(TSV_TESSARINGOVALE);
+    ASSERT_TRUE(s.WaitUntil(MenuShown));
+    s.Signal(signal_number);
+    EXPECT_EQ(s.WaitForExit(), 128 + signal_number);
+    EXPECT_FALSE(s.AltScreen());
+    EXPECT_TRUE(s.CursorVisible());
+    EXPECT_EQ(s.MouseMode(), VTERM_PROP_MOUSE_NONE);
+  }
+}
+
+// Ctrl-C and Ctrl-Z are keys in raw mode: the menu ignores them and the program runs on.
+TEST_F(TessaringovaleScreen, CtrlCAndCtrlZAreKeys) {
+  VtermSession s(TSV_TESSARINGOVALE);
+  ASSERT_TRUE(s.WaitUntil(MenuShown));
+  s.Send("\x03\x1a");
+  s.PressKey(VTERM_KEY_DOWN);
+  ASSERT_TRUE(s.WaitUntil([](const VtermSession& v) { return BarOnRow(v, 13); }));
+  EXPECT_FALSE(s.WaitForExit(100ms).has_value());
+}
+
+TEST_F(TessaringovaleScreen, MenuKeysAndTheMouse) {
+  VtermSession s(TSV_TESSARINGOVALE);
+  ASSERT_TRUE(s.WaitUntil(MenuShown));
+  const auto bar_on = [](int row) { return [row](const VtermSession& v) { return BarOnRow(v, row); }; };
+  s.PressKey(VTERM_KEY_END);
+  ASSERT_TRUE(s.WaitUntil(bar_on(17)));
+  s.PressKey(VTERM_KEY_HOME);
+  ASSERT_TRUE(s.WaitUntil(bar_on(12)));
+  s.MoveMouse(40, 5);
+  s.MoveMouse(40, 9);
+  ASSERT_TRUE(s.WaitUntil(bar_on(13)));
+  s.ClickMouse(40, 9, 3);  // the right button: Esc's jump to Quit
+  ASSERT_TRUE(s.WaitUntil(bar_on(17)));
+  s.PressKey(VTERM_KEY_HOME);
+  ASSERT_TRUE(s.WaitUntil(bar_on(12)));
+  s.ClickMouse(40, 9);  // chooses " Enter/Edit Data"
+  ASSERT_TRUE(s.WaitUntil(EditorShown));
+  s.PressKey(VTERM_KEY_ESCAPE);
+  ASSERT_TRUE(s.WaitUntil([](const VtermSession& v) { return !EditorShown(v) && BarOnRow(v, 12); }));
+}
+
+// The editor's keys show whether each key arrived as its code: a wrong code would leave
+// the editor, beep, or type stray characters into the field.
+TEST_F(TessaringovaleScreen, EditorKeysArriveAsTheirCodes) {
+  VtermSession s(TSV_TESSARINGOVALE);
+  ASSERT_TRUE(s.WaitUntil(MenuShown));
+  s.PressKey(VTERM_KEY_ENTER);
+  ASSERT_TRUE(s.WaitUntil(EditorShown));
+  const auto net_sub_reads = [](std::string text) {
+    text.resize(30, ' ');
+    return [text](const VtermSession& v) { return v.Text(30, 11, 30) == text; };
+  };
+  s.PressKey(VTERM_KEY_TAB);
+  s.Type("abc");
+  ASSERT_TRUE(s.WaitUntil(net_sub_reads("abc")));
+  s.PressKey(VTERM_KEY_HOME);
+  s.Type("X");
+  s.PressKey(VTERM_KEY_END);
+  s.Type("d");
+  ASSERT_TRUE(s.WaitUntil(net_sub_reads("Xbcd")));
+  s.PressKey(VTERM_KEY_HOME);
+  s.PressKey(VTERM_KEY_DEL);
+  s.PressKey(VTERM_KEY_INS);
+  s.Type("Y");
+  ASSERT_TRUE(s.WaitUntil(net_sub_reads("Ybcd")));
+  EXPECT_TRUE(s.WaitUntil([](const VtermSession& v) { return v.CursorShape() == VTERM_PROP_CURSORSHAPE_BLOCK; }));
+  s.PressChar(U'd', VTERM_MOD_ALT);
+  ASSERT_TRUE(s.WaitUntil(net_sub_reads("")));
+  s.Type("net");
+  s.WaitForQuiet(50ms);
+  const int bells = s.Bells();
+
+  // Ctrl-PgUp and Ctrl-PgDn end the field and bring it back; PgUp here would beep.
+  s.PressKey(VTERM_KEY_PAGEUP, VTERM_MOD_CTRL);
+  s.PressKey(VTERM_KEY_PAGEDOWN, VTERM_MOD_CTRL);
+  s.Type("s");
+  ASSERT_TRUE(s.WaitUntil(net_sub_reads("nets")));
+  EXPECT_EQ(s.Bells(), bells);
+  // Shift-Tab is no key of the field: refused with a beep, the editor stays.
+  s.PressKey(VTERM_KEY_TAB, VTERM_MOD_SHIFT);
+  ASSERT_TRUE(s.WaitUntil([bells](const VtermSession& v) { return v.Bells() == bells + 1; }));
+  EXPECT_TRUE(EditorShown(s));
+
+  s.PressFunctionKey(2);  // saves record 0, shows a blank 1/1
+  ASSERT_TRUE(s.WaitUntil([](const VtermSession& v) { return v.Text(32, 8, 16) == "  Record # 1/1  "; }));
+  s.PressKey(VTERM_KEY_PAGEUP);
+  ASSERT_TRUE(s.WaitUntil(net_sub_reads("nets")));
+  s.PressKey(VTERM_KEY_PAGEDOWN);
+  ASSERT_TRUE(s.WaitUntil(net_sub_reads("")));
+  s.PressFunctionKey(10);  // saves record 1 and leaves
+  ASSERT_TRUE(s.WaitUntil([](const VtermSession& v) { return !EditorShown(v) && MenuShown(v); }));
+  EXPECT_EQ(std::filesystem::file_size("netsubs.dat"), 2u * 163u);
+}
+
+TEST_F(TessaringovaleScreen, SmallTerminalGetsTheNoticeUntilLargeEnough) {
+  VtermSession::Options small;
+  small.columns = 60;
+  small.rows = 20;
+  VtermSession s(TSV_TESSARINGOVALE, small);
+  const auto notice_shown = [](const VtermSession& v) {
+    for (int row = 1; row <= v.Rows(); ++row)
+      if (v.Text(1, row, v.Columns()).find("needs 80 columns and 25 rows") != std::string::npos) return true;
+    return false;
+  };
+  ASSERT_TRUE(s.WaitUntil(notice_shown));
+  s.Type("q");  // keys meanwhile change nothing
+  s.Resize(80, 25);
+  ASSERT_TRUE(s.WaitUntil(MenuShown));
+  s.WaitForQuiet();
+  EXPECT_TRUE(BarOnRow(s, 12));
+
+  s.PressKey(VTERM_KEY_DOWN);
+  ASSERT_TRUE(s.WaitUntil([](const VtermSession& v) { return BarOnRow(v, 13); }));
+  s.Resize(70, 25);
+  ASSERT_TRUE(s.WaitUntil(notice_shown));
+  s.Resize(100, 30);  // larger than needed: the screen stands at the top left
+  ASSERT_TRUE(s.WaitUntil(MenuShown));
+  s.WaitForQuiet();
+  EXPECT_TRUE(BarOnRow(s, 13));
+  EXPECT_EQ(s.Text(1, 25, 2), "\u2592\u2592");
+  EXPECT_EQ(s.Text(81, 1, 1), " ");
+}
+
+// A terminal without colours, in a locale without UTF-8: black and white, the line-drawing
+// set for the furniture, and a screen without an alternate screen left cleared on Quit.
+TEST_F(TessaringovaleScreen, ColourlessTerminalInAPlainLocale) {
+  VtermSession::Options plain;
+  plain.term = "vt100";
+  plain.locale = "C";
+  VtermSession s(TSV_TESSARINGOVALE, plain);
+  ASSERT_TRUE(s.WaitUntil([](const VtermSession& v) { return v.Text(33, 9, 14) == "Tessaringovale"; }));
+  s.WaitForQuiet();
+  EXPECT_EQ(s.Text(1, 1, 1), "\u2592");   // the line-drawing set's checker board
+  EXPECT_EQ(s.Text(23, 10, 1), "\u2500");
+  EXPECT_EQ(s.Colours(1, 1).fg, -1);
+  EXPECT_TRUE(s.Colours(29, 12).reverse);  // the highlight bar
+  EXPECT_FALSE(s.Colours(32, 13).reverse);
+  s.Type("q");
+  EXPECT_EQ(s.WaitForExit(), 0);
+  EXPECT_EQ(s.Text(1, 1, 80), std::string(80, ' '));
+  EXPECT_EQ(s.Text(1, 12, 80), std::string(80, ' '));
+}
+
+}  // namespace
