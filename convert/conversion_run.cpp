@@ -31,6 +31,12 @@ RunResult RunConversion(const Conversion& conversion, ProgressScreen& screen) {
   if (!source.IsOpen()) return Failure(screen, conversion.source_name, source.OpenError());
   const dos::IoResult size = source.Size();
   if (!size.ok()) return Failure(screen, conversion.source_name, size.error);
+  // Creating USERSNEW empties it; when it is the list itself (a link), that would lose the list.
+  if (source.IsSameFileAs(kOutputName)) {
+    RunResult refused = Failure(screen, kOutputName, dos::kAccessDenied);
+    refused.message.append(" (it is ").append(conversion.source_name).append(" itself)");
+    return refused;
+  }
   RecordFile output = RecordFile::Create(kOutputName);
   if (!output.IsOpen()) return Failure(screen, kOutputName, output.OpenError());
 

@@ -52,6 +52,13 @@ RecordFile RecordFile::Create(std::string_view name) {
   return RecordFile(fd, kNoError, std::move(path));
 }
 
+bool RecordFile::IsSameFileAs(std::string_view name) const {
+  struct stat mine, other;
+  if (fd_ < 0 || fstat(fd_, &mine) != 0) return false;
+  if (stat(ResolveName(name).c_str(), &other) != 0) return false;
+  return mine.st_dev == other.st_dev && mine.st_ino == other.st_ino;
+}
+
 IoResult RecordFile::Size() const {
   if (fd_ < 0) return {open_error_ != kNoError ? open_error_ : kGeneralFailure, 0};
   struct stat info;

@@ -42,6 +42,9 @@ class RecordFile {
   const std::string& Path() const { return path_; }
   int Descriptor() const { return fd_; }
 
+  // True when `name` (looked up in any case) is this very file, under any name or link.
+  bool IsSameFileAs(std::string_view name) const;
+
   IoResult Size() const;
   // Reads into all of `into` from `offset`. Fewer bytes than asked (the end of the file)
   // is a disk read error; the bytes that were there are in the start of `into`.

@@ -137,3 +137,20 @@ TEST(RecordFile, ReadOnlyOpenRefusesWrites) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RecordFile, KnowsItselfUnderAnotherNameOrLink) {
+  ScopedTempDir dir;
+  WriteFileBytes("USERS", {1});
+  WriteFileBytes("other", {1});
+  std::filesystem::create_symlink("USERS", "usersnew");
+  const RecordFile file = RecordFile::OpenExisting("users", RecordFile::Mode::kReadOnly);
+  ASSERT_TRUE(file.IsOpen());
+  EXPECT_TRUE(file.IsSameFileAs("USERSNEW"));
+  EXPECT_TRUE(file.IsSameFileAs("Users"));
+  EXPECT_FALSE(file.IsSameFileAs("other"));
+  EXPECT_FALSE(file.IsSameFileAs("missing"));
+}
+
+}  // namespace

@@ -229,6 +229,19 @@ TEST(ConverterFailures, EachFileStepThatFailsGivesItsCodeAndMessage) {
   }
 }
 
+TEST(ConverterFailures, UsersnewLinkedToTheListLeavesTheListWhole) {
+  for (const Program& program : kPrograms) {
+    ScopedTempDir dir;
+    const Bytes list(2 * program.record_size, 0x41);
+    WriteFileBytes(program.list, list);
+    std::filesystem::create_symlink(program.list, "usersnew");
+    const Finished run = Convert(program.path);
+    EXPECT_EQ(run.status, 5) << program.list;
+    EXPECT_EQ(run.err, std::string("USERSNEW: access denied (it is ") + program.list + " itself)\n");
+    EXPECT_EQ(ReadFileBytes(program.list), list) << program.list;
+  }
+}
+
 // A list restored from a backup or copied from a CD is read-only, and must convert. Root
 // may write anything, so the programs run as an unprivileged user for this.
 TEST(ConverterFailures, AReadOnlyListConverts) {
