@@ -1,0 +1,194 @@
+// The printed listing and the sort through the real program. The program runs in a
+// private mount namespace with a /dev of its own, so that the test decides what printer
+// it finds: /dev/lp0 or /dev/usb/lp0 leading to a file in the test directory, /dev/full,
+// or none at all.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/vterm_session.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using testing_support::ReadFileBytes;
+using testing_support::ScopedTempDir;
+using testing_support::WriteFileBytes;
+
+constexpr int kAnsiWhite = 15, kAnsiBlue = 4;
+const std::string kTitle = "List of general access KorvantaNet conferences\r\n";
+
+// $1 the program, $2 the printer (lp0, usb, full, none), $3 ro for a read-only list.
+constexpr const char* kPrivateDevScript = R"(set -e
+mount -t tmpfs -o mode=755 tsv-dev dev
+cp -a /dev/. dev/ 2>/dev/null || true
+mount --rbind /dev/pts dev/pts
+rm -rf dev/lp0 dev/usb
+case "$2" in
+  lp0) ln -s "$PWD/printer.out" dev/lp0 ;;
+  usb) mkdir dev/usb && ln -s "$PWD/printer.out" dev/usb/lp0 ;;
+  full) ln -s /dev/full dev/lp0 ;;
+esac
+mount --move dev /dev
+if [ "$3" = ro ]; then mount --bind netsubs.dat netsubs.dat && mount -o remount,bind,ro netsubs.dat; fi
+exec "$1"
+)";
+
+bool PrivateNamespacesWork() { return std::system("unshare -m true >/dev/null 2>&1") == 0; }
+
+e2e::VtermSession::Options InPrivateDev(const std::string& printer, const std::string& list = "rw") {
+  std::filesystem::create_directory("dev");
+  e2e::VtermSession::Options options;
+  options.arguments = {"-m", "/bin/sh", "-c", kPrivateDevScript, "sh", TSV_TESSARINGOVALE, printer, list};
+  return options;
+}
+
+std::vector<std::uint8_t> RecordBytes(std::uint8_t id, const std::string& sub, const std::string& comment) {
+  std::vector<std::uint8_t> bytes(163, 0);
+  bytes[0] = id;
+  bytes[1] = static_cast<std::uint8_t>(sub.size());
+  std::copy(sub.begin(), sub.end(), bytes.begin() + 2);
+  bytes[82] = static_cast<std::uint8_t>(comment.size());
+  std::copy(comment.begin(), comment.end(), bytes.begin() + 83);
+  return bytes;
+}
+
+std::vector<std::uint8_t> Joined(const std::vector<std::vector<std::uint8_t>>& records) {
+  std::vector<std::uint8_t> bytes;
+  for (const auto& r : records) bytes.insert(bytes.end(), r.begin(), r.end());
+  return bytes;
+}
+
+std::string FileText(const std::filesystem::path& path) {
+  const std::vector<std::uint8_t> bytes = ReadFileBytes(path);
+  return {bytes.begin(), bytes.end()};
+}
+
+bool ScreenShows(const e2e::VtermSession& s, const std::string& text) {
+  for (int row = 1; row <= s.Rows(); ++row)
+    if (s.Text(1, row, s.Columns()).find(text) != std::string::npos) return true;
+  return false;
+}
+
+bool WaitForMenu(e2e::VtermSession& s, int row, const std::string& topic) {
+  return s.WaitForText(29, row, "\u25BA" + topic);
+}
+
+// Moves the bar down from the first topic and chooses; P alone would print to the printer.
+void ChooseTopic(e2e::VtermSession& s, int topic) {
+  for (int n = 1; n < topic; ++n) s.PressKey(VTERM_KEY_DOWN);
+  s.PressKey(VTERM_KEY_ENTER);
+}
+
+// A data byte 27 would start an escape sequence on a terminal; the printer gets it as is.
+const std::string kPcBytes = std::string("Caf\x82 \x1b[2J", 9);
+
+class PrintEndToEnd : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!PrivateNamespacesWork()) GTEST_SKIP() << "no private mount namespaces here";
+    WriteFileBytes("netsubs.dat", Joined({RecordBytes(7, "General", "Chat"), RecordBytes(255, kPcBytes, "")}));
+  }
+  const std::string listing_ = kTitle + "7  General  Chat\r\n" + "255  " + kPcBytes + "  \r\n";
+  ScopedTempDir dir_;
+};
+
+TEST_F(PrintEndToEnd, PrintToPrinterReachesTheFirstPrinterDevice) {
+  for (const char* printer : {"lp0", "usb"}) {
+    SCOPED_TRACE(printer);
+    WriteFileBytes("printer.out", {});
+    e2e::VtermSession s("/usr/bin/unshare", InPrivateDev(printer));
+    ASSERT_TRUE(WaitForMenu(s, 12, " Enter/Edit Data"));
+    s.Type("p");
+    ASSERT_TRUE(WaitForMenu(s, 14, " Print to Printer"));
+    EXPECT_EQ(FileText("printer.out"), listing_ + "\f");
+    EXPECT_FALSE(std::filesystem::exists("netsubs.txt"));
+    s.Type("q");
+    EXPECT_EQ(s.WaitForExit(), 0);
+  }
+}
+
+TEST_F(PrintEndToEnd, PrintToNetsubsTxtWritesTheListingAndNothingToThePrinter) {
+  WriteFileBytes("printer.out", {});
+  WriteFileBytes("NETSUBS.TXT", std::vector<std::uint8_t>(4000, 'x'));
+  e2e::VtermSession s("/usr/bin/unshare", InPrivateDev("lp0"));
+  ASSERT_TRUE(WaitForMenu(s, 12, " Enter/Edit Data"));
+  ChooseTopic(s, 4);
+  ASSERT_TRUE(WaitForMenu(s, 15, " Print to NETSUBS.TXT"));
+  s.Type("q");
+  EXPECT_EQ(s.WaitForExit(), 0);
+  EXPECT_EQ(FileText("NETSUBS.TXT"), listing_);
+  EXPECT_EQ(FileText("printer.out"), "");
+}
+
+TEST_F(PrintEndToEnd, AFailingPrintEndsWithItsRuntimeErrorOnARestoredTerminal) {
+  struct Case {
+    const char* printer;
+    bool to_file;  // " Print to NETSUBS.TXT", with netsubs.txt leading to /dev/full
+    int code;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"none", false, 152, "Runtime error 152 at PrintNetSubs (/dev/lp0)"},
+      {"full", false, 159, "Runtime error 159 at PrintNetSubs (/dev/lp0)"},
+      {"none", true, 101, "Runtime error 101 at PrintNetSubs (netsubs.txt)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    std::filesystem::remove("netsubs.txt");
+    if (c.to_file) std::filesystem::create_symlink("/dev/full", "netsubs.txt");
+    e2e::VtermSession s("/usr/bin/unshare", InPrivateDev(c.printer));
+    ASSERT_TRUE(WaitForMenu(s, 12, " Enter/Edit Data"));
+    if (c.to_file) {
+      ChooseTopic(s, 4);
+    } else {
+      s.Type("p");
+    }
+    EXPECT_EQ(s.WaitForExit(), c.code);
+    EXPECT_FALSE(s.AltScreen());
+    EXPECT_TRUE(s.CursorVisible());
+    EXPECT_TRUE(ScreenShows(s, c.message));
+  }
+}
+
+class SortEndToEnd : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!PrivateNamespacesWork()) GTEST_SKIP() << "no private mount namespaces here";
+    WriteFileBytes("netsubs.dat", Joined({p_, q_, r_, s_}));
+  }
+  const std::vector<std::uint8_t> p_ = RecordBytes(1, "P", "first"), q_ = RecordBytes(2, "Q", "second"),
+                                  r_ = RecordBytes(0, "R", "third"), s_ = RecordBytes(1, "S", "fourth");
+  ScopedTempDir dir_;
+};
+
+TEST_F(SortEndToEnd, SortRecordsSortsTheFileInPlaceAndLeavesTheCountLine) {
+  e2e::VtermSession s("/usr/bin/unshare", InPrivateDev("none"));
+  ASSERT_TRUE(WaitForMenu(s, 12, " Enter/Edit Data"));
+  s.Type("s");
+  ASSERT_TRUE(WaitForMenu(s, 16, " Sort Records"));
+  ASSERT_TRUE(s.WaitForText(30, 20, " 4 records sorted "));
+  EXPECT_EQ(s.Colours(30, 20).fg, kAnsiWhite);
+  EXPECT_EQ(s.Colours(30, 20).bg, kAnsiBlue);
+  EXPECT_EQ(s.Text(48, 20, 1), "\u2592") << "the backdrop after the line";
+  EXPECT_EQ(ReadFileBytes("netsubs.dat"), Joined({r_, s_, p_, q_}));
+  s.Type("q");
+  EXPECT_EQ(s.WaitForExit(), 0);
+}
+
+TEST_F(SortEndToEnd, AReadOnlyListEndsWithAccessDeniedAndStaysAsItWas) {
+  const std::vector<std::uint8_t> before = ReadFileBytes("netsubs.dat");
+  e2e::VtermSession s("/usr/bin/unshare", InPrivateDev("none", "ro"));
+  ASSERT_TRUE(WaitForMenu(s, 12, " Enter/Edit Data"));
+  s.Type("s");
+  EXPECT_EQ(s.WaitForExit(), 5);
+  EXPECT_FALSE(s.AltScreen());
+  EXPECT_TRUE(ScreenShows(s, "Runtime error 5 at SortNetSubs (Netsubs.dat)"));
+  EXPECT_EQ(ReadFileBytes("netsubs.dat"), before);
+}
+
+}  // namespace
