@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "netsubs/netsub_file.h"
+#include "tests/netsubs/netsub_screen_fixture.h"
 #include "tests/netsubs/read_only_mount.h"
 #include "tests/support/temp_dir.h"
 
@@ -21,22 +22,10 @@ using testing_support::WriteFileBytes;
 
 const std::string kTitle = "List of general access KorvantaNet conferences\r\n";
 
-NetSubRecord Record(std::uint8_t id, std::string_view sub, std::string_view comment) {
-  NetSubRecord r;
-  netsubs::ClearNetSub(r);
-  r.NetId = id;
-  r.NetSub.Assign(sub);
-  r.Comment.Assign(comment);
-  return r;
-}
+constexpr auto Record = testing_support::MakeNetSub;
 
 void WriteList(const std::vector<NetSubRecord>& records, const char* name = "netsubs.dat") {
-  std::vector<std::uint8_t> bytes;
-  for (const NetSubRecord& r : records) {
-    const auto record_bytes = netsubs::BytesOf(r);
-    bytes.insert(bytes.end(), record_bytes.begin(), record_bytes.end());
-  }
-  WriteFileBytes(name, bytes);
+  WriteFileBytes(name, testing_support::BytesOfRecords(records));
 }
 
 std::string FileText(const std::filesystem::path& path) {
@@ -70,25 +59,22 @@ std::vector<ListingCase> ListingCases() {
   };
 }
 
-TEST(PrintNetSubs, WritesTheListingByteForByteToNetsubsTxtWithoutFormFeed) {
+// The same bytes to both, but for the printer's form feed; each run reaches only its own.
+TEST(PrintNetSubs, WritesTheListingByteForByteToNetsubsTxtOrThePrinter) {
   for (const ListingCase& c : ListingCases()) {
-    ScopedTempDir dir;
-    WriteList(c.records);
-    PrinterStream printer = FilePrinter();
-    netsubs::PrintNetSubs(false, printer);
-    EXPECT_EQ(FileText("netsubs.txt"), kTitle + c.lines) << c.what;
-    EXPECT_EQ(FileText("printer.out"), "") << c.what;
-  }
-}
-
-TEST(PrintNetSubs, WritesTheSameListingToThePrinterEndingWithAFormFeed) {
-  for (const ListingCase& c : ListingCases()) {
-    ScopedTempDir dir;
-    WriteList(c.records);
-    PrinterStream printer = FilePrinter();
-    netsubs::PrintNetSubs(true, printer);
-    EXPECT_EQ(FileText("printer.out"), kTitle + c.lines + "\f") << c.what;
-    EXPECT_FALSE(std::filesystem::exists("netsubs.txt")) << c.what;
+    for (const bool to_printer : {false, true}) {
+      ScopedTempDir dir;
+      WriteList(c.records);
+      PrinterStream printer = FilePrinter();
+      netsubs::PrintNetSubs(to_printer, printer);
+      if (to_printer) {
+        EXPECT_EQ(FileText("printer.out"), kTitle + c.lines + "\f") << c.what;
+        EXPECT_FALSE(std::filesystem::exists("netsubs.txt")) << c.what;
+      } else {
+        EXPECT_EQ(FileText("netsubs.txt"), kTitle + c.lines) << c.what;
+        EXPECT_EQ(FileText("printer.out"), "") << c.what;
+      }
+    }
   }
 }
 

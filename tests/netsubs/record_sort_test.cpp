@@ -13,6 +13,7 @@
 #include "dos/dos_error.h"
 #include "netsubs/netsub_file.h"
 #include "netsubs/sort_file.h"
+#include "tests/netsubs/netsub_screen_fixture.h"
 #include "tests/netsubs/read_only_mount.h"
 #include "tests/support/scripted_terminal.h"
 #include "tests/support/temp_dir.h"
@@ -26,13 +27,8 @@ using testing_support::ScopedTempDir;
 using testing_support::ScriptedTerminal;
 using testing_support::WriteFileBytes;
 
-NetSubRecord Record(std::uint8_t id, std::string_view sub) {
-  NetSubRecord r;
-  netsubs::ClearNetSub(r);
-  r.NetId = id;
-  r.NetSub.Assign(sub);
-  r.Comment.Assign("comment of " + std::string(sub));
-  return r;
+NetSubRecord Record(std::uint8_t id, const std::string& sub) {
+  return testing_support::MakeNetSub(id, sub, "comment of " + sub);
 }
 
 // Records named by letter, A for the first: the names show where each one ended.
@@ -43,17 +39,8 @@ std::vector<NetSubRecord> Lettered(const std::vector<int>& ids) {
   return records;
 }
 
-std::vector<std::uint8_t> BytesOf(const std::vector<NetSubRecord>& records) {
-  std::vector<std::uint8_t> bytes;
-  for (const NetSubRecord& r : records) {
-    const auto record_bytes = netsubs::BytesOf(r);
-    bytes.insert(bytes.end(), record_bytes.begin(), record_bytes.end());
-  }
-  return bytes;
-}
-
 void WriteList(const std::vector<NetSubRecord>& records) {
-  WriteFileBytes("netsubs.dat", BytesOf(records));
+  WriteFileBytes("netsubs.dat", testing_support::BytesOfRecords(records));
   netsubs::BindNetSubFile("netsubs.dat");
 }
 
@@ -192,7 +179,7 @@ TEST(SortNetSubs, ShowsTheCountLineBeforeTheFirstComparison) {
 
 TEST(SortNetSubs, SortsTheListFileInPlaceAndKeepsATrailingPartialRecord) {
   ScopedTempDir dir;
-  std::vector<std::uint8_t> bytes = BytesOf(Lettered({200, 7, 7, 0, 255, 13}));
+  std::vector<std::uint8_t> bytes = testing_support::BytesOfRecords(Lettered({200, 7, 7, 0, 255, 13}));
   bytes.insert(bytes.end(), {'t', 'a', 'i', 'l'});
   WriteFileBytes("netsubs.dat", bytes);
   netsubs::BindNetSubFile("Netsubs.dat");
