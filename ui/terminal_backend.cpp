@@ -137,10 +137,16 @@ wchar_t DrawnGlyph(std::uint8_t byte, bool unicode) {
 }
 
 void InitColourPairs(ColourDepth depth) {
-  // Pair 0 cannot be set like the others; it becomes black on black.
-  assume_default_colors(COLOR_BLACK, COLOR_BLACK);
-  for (int pair = 1; pair < PairCountOf(depth); ++pair)
-    init_pair(static_cast<short>(pair), static_cast<short>(pair / 8), static_cast<short>(pair % 8));
+  use_default_colors();
+  for (std::uint8_t fg = 0; fg < 16; ++fg)
+    for (std::uint8_t bg = 0; bg < 8; ++bg) {
+      const CellLook look = LookOf(fg, bg, depth);
+      // Pair 0 cannot be set like the others.
+      if (look.pair == 0)
+        assume_default_colors(look.fg, look.bg);
+      else
+        init_pair(look.pair, look.fg, look.bg);
+    }
 }
 
 // Lines of at most `width` characters, broken at blanks where a word would pass the end.

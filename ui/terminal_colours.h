@@ -20,8 +20,9 @@ struct CellLook {
   short bg = 0;
   bool bold = false;
   bool reverse = false;  // monochrome only: a light grey background
-  // The colour pair the look needs: foreground * 8 + background. Pair 0 is black on black,
-  // so the backend makes the terminal library's pair 0 black on black too.
+  // The colour pair the look needs: foreground * 8 + background, plus 1 with 16 colours.
+  // Pair 0 is then the terminal's default colours; with 8 it is black on black, and the
+  // backend makes the terminal library's pair 0 so.
   short pair = 0;
   friend bool operator==(const CellLook&, const CellLook&) = default;
 };
@@ -32,7 +33,7 @@ short AnsiOfPcColour(std::uint8_t pc_colour);
 // `fg` 0-15 and `bg` 0-7 as the PC palette; higher bits are ignored.
 CellLook LookOf(std::uint8_t fg, std::uint8_t bg, ColourDepth depth);
 
-// How many colour pairs LookOf hands out at `depth`.
+// How many colour pairs the terminal needs for `depth`, pair 0 included.
 int PairCountOf(ColourDepth depth);
 
 }  // namespace ui

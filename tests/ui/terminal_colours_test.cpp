@@ -51,7 +51,7 @@ TEST(TerminalColoursTest, PairsAreDistinctAndInRange) {
         const ui::CellLook look = LookOf(static_cast<std::uint8_t>(fg), static_cast<std::uint8_t>(bg), depth);
         ASSERT_GE(look.pair, 0);
         ASSERT_LT(look.pair, ui::PairCountOf(depth));
-        EXPECT_EQ(look.pair, look.fg * 8 + look.bg);
+        EXPECT_EQ(look.pair, look.fg * 8 + look.bg + (depth == ColourDepth::kSixteenPlus ? 1 : 0));
         colours_of_pair[look.pair].insert({look.fg, look.bg});
       }
     for (const auto& colours : colours_of_pair) EXPECT_LE(colours.size(), 1u);
@@ -74,7 +74,7 @@ TEST(TerminalColoursTest, MonochromeShowsLightGreyBackgroundsReversed) {
 TEST(TerminalColoursTest, DepthFollowsColoursAndPairs) {
   EXPECT_EQ(ui::DepthOf(256, 65536), ColourDepth::kSixteenPlus);
   EXPECT_EQ(ui::DepthOf(16, 256), ColourDepth::kSixteenPlus);
-  EXPECT_EQ(ui::DepthOf(16, 64), ColourDepth::kEight);  // too few pairs for 16 foregrounds
+  EXPECT_EQ(ui::DepthOf(16, 128), ColourDepth::kEight);  // too few pairs for 16 foregrounds
   EXPECT_EQ(ui::DepthOf(8, 64), ColourDepth::kEight);
   EXPECT_EQ(ui::DepthOf(8, 32), ColourDepth::kNone);
   EXPECT_EQ(ui::DepthOf(0, 0), ColourDepth::kNone);

@@ -1,0 +1,72 @@
+// Bytes tessaringovale writes to an xterm-256color terminal of 80x25 for its first screen
+// (target: at most 8 KiB) and for moving the main menu's bar one topic (target: at most
+// 128 bytes), read through the end-to-end tests' libvterm session, which also checks that
+// the screen shows what was asked for.
+//
+//   screen_bench
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "tests/e2e/vterm_session.h"
+
+namespace {
+
+constexpr std::size_t kFirstScreenTarget = 8 * 1024;
+constexpr std::size_t kBarMoveTarget = 128;
+
+bool BarOnRow(const e2e::VtermSession& s, int row) { return s.Text(29, row, 1) == "\u25ba"; }
+
+struct Figure {
+  const char* what;
+  std::size_t bytes;
+  std::size_t target;
+};
+
+bool Report(const Figure& f) {
+  const bool met = f.bytes > 0 && f.bytes <= f.target;
+  std::printf("%-32s %6zu bytes (target at most %zu): %s\n", f.what, f.bytes, f.target, met ? "met" : "MISSED");
+  return met;
+}
+
+}  // namespace
+
+int main() {
+  char pattern[] = "/tmp/tsv-screen-XXXXXX";
+  if (mkdtemp(pattern) == nullptr) return 1;
+  e2e::VtermSession::Options options;
+  options.directory = pattern;
+  bool ok = true;
+  {
+    e2e::VtermSession s(TSV_TESSARINGOVALE, options);
+    if (!s.WaitUntil([](const e2e::VtermSession& v) { return BarOnRow(v, 12) && v.Text(15, 25, 1) == "\u2191"; })) {
+      std::fprintf(stderr, "the main menu did not show\n");
+      return 1;
+    }
+    s.WaitForQuiet();
+    ok &= Report({"first screen", s.OutputCount(), kFirstScreenTarget});
+
+    std::size_t most = 0, total = 0;
+    constexpr int kMoves = 5;
+    for (int row = 13; row < 13 + kMoves; ++row) {
+      s.ResetOutputCount();
+      s.PressKey(VTERM_KEY_DOWN);
+      if (!s.WaitUntil([row](const e2e::VtermSession& v) { return BarOnRow(v, row); })) return 1;
+      s.WaitForQuiet();
+      most = std::max(most, s.OutputCount());
+      total += s.OutputCount();
+    }
+    ok &= Report({"menu bar one topic down (most)", most, kBarMoveTarget});
+    std::printf("%-32s %6.1f bytes\n", "menu bar one topic down (mean)", static_cast<double>(total) / kMoves);
+
+    s.ResetOutputCount();
+    s.Resize(81, 25);
+    s.WaitForQuiet();
+    std::printf("%-32s %6zu bytes\n", "redraw after a resize", s.OutputCount());
+    s.Type("q");
+    s.WaitForExit();
+  }
+  std::filesystem::remove_all(pattern);
+  return ok ? 0 : 2;
+}
