@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "tests/e2e/vterm_session.h"
@@ -225,6 +226,25 @@ TEST_F(TessaringovaleScreen, ColourlessTerminalInAPlainLocale) {
   EXPECT_EQ(s.WaitForExit(), 0);
   EXPECT_EQ(s.Text(1, 1, 80), std::string(80, ' '));
   EXPECT_EQ(s.Text(1, 12, 80), std::string(80, ' '));
+}
+
+// A runtime error gives the terminal back before its message, so the message stands on
+// the user's own screen and not on the alternate one that is about to vanish.
+TEST_F(TessaringovaleScreen, RuntimeErrorGivesTheTerminalBackFirst) {
+  std::filesystem::create_directory("netsubs.dat");  // the sort cannot open it
+  VtermSession s(TSV_TESSARINGOVALE);
+  ASSERT_TRUE(s.WaitUntil(MenuShown));
+  s.Type("s");
+  const std::optional<int> status = s.WaitForExit();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_NE(*status, 0);
+  EXPECT_FALSE(s.AltScreen());
+  EXPECT_TRUE(s.CursorVisible());
+  EXPECT_EQ(s.MouseMode(), VTERM_PROP_MOUSE_NONE);
+  bool message_shown = false;
+  for (int row = 1; row <= s.Rows(); ++row)
+    message_shown |= s.Text(1, row, 80).find("Runtime error " + std::to_string(*status) + " at ") != std::string::npos;
+  EXPECT_TRUE(message_shown);
 }
 
 }  // namespace
