@@ -127,6 +127,19 @@ void PrepareRestore(bool mouse_on, bool meta_changed, bool linux_console, bool c
   s.normal_restore_clears = Capability("smcup") == nullptr;
 }
 
+// ncurses ends every update with the terminal's attribute reset, which on xterm, tmux and
+// screen begins by selecting the ASCII character set (ESC ( B). In a UTF-8 locale every
+// glyph goes out as a character and the line-drawing set is never selected, so that part
+// does nothing; dropping it saves 3 of the 25 bytes a typed character used to cost.
+void DropCharsetSelectFromAttributeReset() {
+  constexpr std::string_view kSelectAscii = "\x1b(B";
+  char* reset = tigetstr("sgr0");
+  if (reset == nullptr || reset == reinterpret_cast<char*>(-1)) return;
+  const std::size_t length = std::strlen(reset);
+  if (!std::string_view(reset, length).starts_with(kSelectAscii) || length == kSelectAscii.size()) return;
+  std::memmove(reset, reset + kSelectAscii.size(), length - kSelectAscii.size() + 1);
+}
+
 bool InUtf8Locale() { return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0; }
 
 wchar_t DrawnGlyph(std::uint8_t byte, bool unicode) {
@@ -182,6 +195,7 @@ bool TerminalBackend::Start() {
     return false;
   }
   started_ = true;
+  if (unicode_) DropCharsetSelectFromAttributeReset();
   const bool mouse_on = SetUpKeyInput();
 
   if (has_colors() && start_color() == OK) depth_ = DepthOf(COLORS, COLOR_PAIRS);
