@@ -4,7 +4,25 @@
 
 namespace dos {
 
+namespace {
+
+// A printer has no files, directories or permissions: what it can report is no paper, a
+// write fault or that it is not there; anything else is a general failure.
+int PrinterErrorCodeOf(int errno_value) {
+  switch (errno_value) {
+    case 0: return kNoError;
+    case ENOSPC: return kPrinterOutOfPaper;
+    case EIO: return kDeviceWriteFault;
+    case ENXIO:
+    case ENODEV: return kDriveNotReady;
+    default: return kGeneralFailure;
+  }
+}
+
+}  // namespace
+
 int ErrorCodeOf(int errno_value, Access access, Device device) {
+  if (device == Device::kPrinter) return PrinterErrorCodeOf(errno_value);
   switch (errno_value) {
     case 0:
       return kNoError;
@@ -20,7 +38,6 @@ int ErrorCodeOf(int errno_value, Access access, Device device) {
     case EISDIR:
       return kAccessDenied;
     case ENOSPC:
-      return device == Device::kPrinter ? kPrinterOutOfPaper : kDiskWriteError;
     case EFBIG:
     case EDQUOT:
       return kDiskWriteError;

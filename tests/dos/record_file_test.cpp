@@ -44,6 +44,8 @@ TEST(ErrorCodeOf, MapsErrnoOntoDosCodes) {
       {EIO, dos::Access::kWrite, dos::Device::kDisk, 160},
       {EIO, dos::Access::kRead, dos::Device::kDisk, 162},
       {EINVAL, dos::Access::kWrite, dos::Device::kPrinter, 162},
+      {EACCES, dos::Access::kWrite, dos::Device::kPrinter, 162},
+      {EFBIG, dos::Access::kWrite, dos::Device::kPrinter, 162},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(dos::ErrorCodeOf(c.errno_value, c.access, c.device), c.code) << "errno " << c.errno_value;
