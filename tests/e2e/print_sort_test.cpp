@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/netsub_bytes.h"
 #include "tests/e2e/vterm_session.h"
 #include "tests/support/temp_dir.h"
 
@@ -47,15 +48,7 @@ e2e::VtermSession::Options InPrivateDev(const std::string& printer, const std::s
   return options;
 }
 
-std::vector<std::uint8_t> RecordBytes(std::uint8_t id, const std::string& sub, const std::string& comment) {
-  std::vector<std::uint8_t> bytes(163, 0);
-  bytes[0] = id;
-  bytes[1] = static_cast<std::uint8_t>(sub.size());
-  std::copy(sub.begin(), sub.end(), bytes.begin() + 2);
-  bytes[82] = static_cast<std::uint8_t>(comment.size());
-  std::copy(comment.begin(), comment.end(), bytes.begin() + 83);
-  return bytes;
-}
+using e2e::RecordBytes;
 
 std::vector<std::uint8_t> Joined(const std::vector<std::vector<std::uint8_t>>& records) {
   std::vector<std::uint8_t> bytes;
