@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <vector>
 
 #include "dos/dos_error.h"
 #include "netsubs/netsub_file.h"
@@ -76,6 +77,27 @@ std::string PositionText(std::int32_t n, std::int32_t count) {
 void DrawRecordLine(ui::Toolkit& toolkit, std::int32_t n) {
   toolkit.PutCentred(8, ui::kWhite, ui::kBlue, "  Record # " + PositionText(n, NetSubCount()) + "  ");
 }
+
+// A stored Net Sub or Comment longer than its field (written by other software) shows in
+// full, past the window's right edge; the window does not cover that strip, so the editor
+// keeps it itself and puts it back when it closes.
+class StripBeyondWindow {
+ public:
+  explicit StripBeyondWindow(ui::Toolkit& toolkit) : screen_(toolkit.screen()) {
+    for (int row = kFirstRow; row <= kLastRow; ++row)
+      for (int column = kFirstColumn; column <= ui::kColumns; ++column) saved_.push_back(screen_.At(column, row));
+  }
+  ~StripBeyondWindow() {
+    auto cell = saved_.begin();
+    for (int row = kFirstRow; row <= kLastRow; ++row)
+      for (int column = kFirstColumn; column <= ui::kColumns; ++column) screen_.At(column, row) = *cell++;
+  }
+
+ private:
+  static constexpr int kFirstColumn = 61, kFirstRow = 10, kLastRow = 12;
+  ui::Screen& screen_;
+  std::vector<ui::Cell> saved_;
+};
 
 void EndBeep(ui::Toolkit& toolkit) { toolkit.Beep(ui::kEndBeepHertz, ui::kEndBeepMs); }
 
@@ -186,6 +208,7 @@ void EditNetSubFields(ui::Toolkit& toolkit, NetSubRecord& record) {
 }
 
 void EditNetSubs(ui::Toolkit& toolkit, std::int32_t start) {
+  const StripBeyondWindow strip(toolkit);
   DrawWindow(toolkit);
   DrawHelpLine(toolkit);
   NetSubRecord record;

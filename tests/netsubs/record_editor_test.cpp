@@ -286,6 +286,17 @@ TEST(EditNetSubs, ALongStoredStringIsShownInFullAndCutWhenEntered) {
   EXPECT_EQ(bytes[82], 40);
 }
 
+TEST(EditNetSubs, ALongStringLeavesNothingBehindTheClosedWindow) {
+  NetSubScreenFixture f({MakeNetSub(1, std::string(50, 'S'), std::string(45, 'c'))});
+  const ui::Screen before = f.toolkit.screen();
+  f.terminal.Push({key::kPgUp, key::kEsc});
+  netsubs::EditNetSubs(f.toolkit, -1);
+  ASSERT_EQ(RowText(f.terminal.snapshots()[1], 11, 61, 79), std::string(19, 'S'));
+  for (int row = 1; row <= 24; ++row)
+    for (int column = 1; column <= 80; ++column)
+      ASSERT_EQ(f.toolkit.screen().At(column, row), before.At(column, row)) << column << "," << row;
+}
+
 TEST(EditNetSubs, CutsThePositionTextToElevenCharacters) {
   NetSubScreenFixture f({});
   std::filesystem::resize_file("netsubs.dat", 163u * 123456u);  // sparse: no disk to speak of
