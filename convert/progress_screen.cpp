@@ -3,13 +3,13 @@
 #include <langinfo.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <charconv>
 #include <clocale>
 #include <cstring>
 #include <utility>
 
 #include "dos/code_page_437.h"
+#include "dos/write_all.h"
 
 namespace convert {
 namespace {
@@ -19,16 +19,6 @@ constexpr std::size_t kFlushThreshold = 64 * 1024;
 bool LocaleIsUtf8() {
   std::setlocale(LC_ALL, "");
   return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-}
-
-// Console output cannot fail in a way the conversion should stop for.
-void WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t put = write(fd, bytes.data(), bytes.size());
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return;
-    bytes.remove_prefix(static_cast<std::size_t>(put));
-  }
 }
 
 }  // namespace
@@ -86,7 +76,7 @@ void ProgressScreen::EndOpenLine() {
 }
 
 void ProgressScreen::Flush() {
-  WriteAll(fd_, pending_);
+  dos::WriteAll(fd_, pending_);  // console output cannot fail in a way the run should stop for
   pending_.clear();
 }
 

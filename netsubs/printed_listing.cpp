@@ -8,9 +8,6 @@
 // records print whole.
 #include "netsubs/printed_listing.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <string_view>
@@ -19,6 +16,7 @@
 #include "dos/name_lookup.h"
 #include "dos/record_file.h"
 #include "dos/runtime_error.h"
+#include "dos/write_all.h"
 #include "netsubs/netsub_file.h"
 #include "ui/toolkit.h"
 
@@ -95,14 +93,9 @@ class TextFileSink : public ListingSink {
 
  private:
   void Flush() {
-    std::string_view rest = buffer_;
-    while (!rest.empty()) {
-      const ssize_t put = write(file_.Descriptor(), rest.data(), rest.size());
-      if (put < 0 && errno == EINTR) continue;
-      if (put < 0) Fail(dos::ErrorCodeOf(errno, dos::Access::kWrite), kTextName);
-      if (put == 0) Fail(dos::kDiskWriteError, kTextName);
-      rest.remove_prefix(static_cast<std::size_t>(put));
-    }
+    const dos::WriteOutcome outcome = dos::WriteAll(file_.Descriptor(), buffer_);
+    if (outcome.errno_value != 0) Fail(dos::ErrorCodeOf(outcome.errno_value, dos::Access::kWrite), kTextName);
+    if (outcome.short_of(buffer_)) Fail(dos::kDiskWriteError, kTextName);
     buffer_.clear();
   }
   dos::RecordFile file_;

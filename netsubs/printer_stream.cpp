@@ -4,10 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <utility>
 
 #include "dos/dos_error.h"
+#include "dos/write_all.h"
 
 namespace netsubs {
 namespace {
@@ -51,16 +51,9 @@ PrinterStream PrinterStream::OpenDevice(const std::string& path) {
 
 int PrinterStream::Write(std::string_view bytes) {
   if (fd_ < 0) return dos::kDriveNotReady;
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t put = write(fd_, bytes.data() + done, bytes.size() - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put < 0) return dos::ErrorCodeOf(errno, dos::Access::kWrite, dos::Device::kPrinter);
-    // A device that takes nothing and reports nothing has stopped working.
-    if (put == 0) return dos::kDeviceWriteFault;
-    done += static_cast<std::size_t>(put);
-  }
-  return dos::kNoError;
+  const dos::WriteOutcome outcome = dos::WriteAll(fd_, bytes);
+  if (outcome.errno_value != 0) return dos::ErrorCodeOf(outcome.errno_value, dos::Access::kWrite, dos::Device::kPrinter);
+  return outcome.short_of(bytes) ? dos::kDeviceWriteFault : dos::kNoError;
 }
 
 }  // namespace netsubs
