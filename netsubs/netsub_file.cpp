@@ -14,16 +14,14 @@ int last_write_error = dos::kNoError;
 // The spelling a newly created list gets.
 constexpr std::string_view kNewFileName = "netsubs.dat";
 
-std::int64_t OffsetOf(std::int32_t n) { return static_cast<std::int64_t>(n) * kNetSubRecordSize; }
-
 }  // namespace
 
 void BindNetSubFile(std::string_view name) { bound_name = std::string(name); }
 
 const std::string& NetSubFileName() { return bound_name; }
 
-void EnsureNetSubFile() {
-  BindNetSubFile("Netsubs.dat");
+void EnsureNetSubFile(std::string_view name) {
+  BindNetSubFile(name);
   if (!dos::FileExists(bound_name)) dos::RecordFile::Create(kNewFileName).Close();
 }
 
@@ -31,8 +29,7 @@ std::int32_t NetSubCount() {
   const auto file = dos::RecordFile::OpenExisting(bound_name, dos::RecordFile::Mode::kReadOnly);
   const dos::IoResult size = file.Size();
   if (!size.ok()) return 0;
-  const std::int64_t count = size.count / static_cast<std::int64_t>(kNetSubRecordSize);
-  return count > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(count);
+  return NetSubCountOfSize(size.count);
 }
 
 void ReadNetSub(std::int32_t n, NetSubRecord& record) {
@@ -41,7 +38,7 @@ void ReadNetSub(std::int32_t n, NetSubRecord& record) {
   if (!file.IsOpen()) return;
   // A read into a scratch copy, so that only the bytes that arrived reach the record.
   NetSubRecord scratch;
-  const dos::IoResult read = file.ReadAt(OffsetOf(n), BytesOf(scratch));
+  const dos::IoResult read = file.ReadAt(NetSubOffset(n), BytesOf(scratch));
   if (read.count > 0) std::memcpy(&record, &scratch, static_cast<std::size_t>(read.count));
 }
 
@@ -51,7 +48,7 @@ bool WriteNetSub(std::int32_t n, const NetSubRecord& record) {
     return false;
   }
   auto file = dos::RecordFile::OpenExisting(bound_name, dos::RecordFile::Mode::kReadWrite);
-  dos::IoResult written = file.IsOpen() ? file.WriteAt(OffsetOf(n), BytesOf(record))
+  dos::IoResult written = file.IsOpen() ? file.WriteAt(NetSubOffset(n), BytesOf(record))
                                         : dos::IoResult{file.OpenError(), 0};
   if (written.ok()) written.error = file.Close();
   if (!written.ok()) last_write_error = written.error;

@@ -16,9 +16,9 @@ namespace netsubs {
 void BindNetSubFile(std::string_view name);
 const std::string& NetSubFileName();
 
-// Binds "Netsubs.dat"; when no entry of that name exists, creates netsubs.dat empty.
-// An existing file is left untouched; a failure to create it is not reported.
-void EnsureNetSubFile();
+// Binds `name`; when no entry of that name exists, creates netsubs.dat empty. An existing
+// file is left untouched; a failure to create it is not reported.
+void EnsureNetSubFile(std::string_view name = "Netsubs.dat");
 
 // Whole records in the file; 0 when it cannot be opened.
 std::int32_t NetSubCount();

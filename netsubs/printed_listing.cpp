@@ -8,12 +8,10 @@
 // records print whole.
 #include "netsubs/printed_listing.h"
 
-#include <climits>
 #include <cstdint>
 #include <string_view>
 
 #include "dos/dos_error.h"
-#include "dos/name_lookup.h"
 #include "dos/record_file.h"
 #include "dos/runtime_error.h"
 #include "dos/write_all.h"
@@ -43,15 +41,13 @@ void CheckFile(int code, std::string_view file) {
 // Binds the list's name, makes an empty list where none is, and counts it with every
 // step checked.
 std::int32_t CountListRecords() {
-  BindNetSubFile(kListName);
-  if (!dos::FileExists(kListName)) dos::RecordFile::Create(kListName).Close();
+  EnsureNetSubFile(kListName);
   auto list = dos::RecordFile::OpenExisting(kListName, dos::RecordFile::Mode::kReadOnly);
   CheckFile(list.OpenError(), kListName);
   const dos::IoResult size = list.Size();
   CheckFile(size.error, kListName);
   CheckFile(list.Close(), kListName);
-  const std::int64_t count = size.count / static_cast<std::int64_t>(kNetSubRecordSize);
-  return count > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(count);
+  return NetSubCountOfSize(size.count);
 }
 
 class ListingSink {

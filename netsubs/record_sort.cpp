@@ -16,7 +16,6 @@
 
 #include <signal.h>
 
-#include <climits>
 #include <csignal>
 #include <iterator>
 #include <string>
@@ -147,9 +146,8 @@ void SortNetSubs(ui::Toolkit& toolkit) {
   Check(list.OpenError());
   const dos::IoResult size = list.Size();
   Check(size.error);
-  const std::int64_t records = size.count / static_cast<std::int64_t>(kNetSubRecordSize);
   RecordSortFile file(list);
-  SortNetSubRecords(toolkit, file, records > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(records));
+  SortNetSubRecords(toolkit, file, NetSubCountOfSize(size.count));
   Check(list.Close());
 }
 

@@ -22,16 +22,13 @@ class RecordSortFile final : public SortFile {
  public:
   explicit RecordSortFile(const dos::RecordFile& file) : file_(file) {}
   dos::IoResult ReadRecord(std::int32_t number, NetSubRecord& into) override {
-    return file_.ReadAt(OffsetOf(number), BytesOf(into));
+    return file_.ReadAt(NetSubOffset(number), BytesOf(into));
   }
   dos::IoResult WriteRecord(std::int32_t number, const NetSubRecord& from) override {
-    return file_.WriteAt(OffsetOf(number), BytesOf(from));
+    return file_.WriteAt(NetSubOffset(number), BytesOf(from));
   }
 
  private:
-  static std::int64_t OffsetOf(std::int32_t number) {
-    return static_cast<std::int64_t>(number) * static_cast<std::int64_t>(kNetSubRecordSize);
-  }
   const dos::RecordFile& file_;
 };
 
