@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "netsubs/help_line.h"
 #include "netsubs/netsub_file.h"
 
 namespace netsubs {
@@ -43,8 +44,7 @@ void DrawFrame(ui::Toolkit& toolkit) {
   toolkit.OpenWindow(3, 5, 78, 19, ui::kWhite, ui::kBlue, kFrame);
   toolkit.PutText(4, 6, ui::kWhite, ui::kBlue, HeadingText());
   toolkit.PutText(4, 7, ui::kWhite, ui::kBlue, RuleText());
-  toolkit.FillArea(3, 25, 78, 25, ui::kWhite, ui::kBlue, ' ');
-  toolkit.PutCentred(25, ui::kWhite, ui::kBlue, kHelpText);
+  ShowHelpLine(toolkit, kHelpText);
 }
 
 void DrawRecordLine(ui::Toolkit& toolkit, int line, const NetSubRecord& record) {

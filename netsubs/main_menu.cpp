@@ -3,6 +3,7 @@
 #include <string>
 #include <tuple>
 
+#include "netsubs/help_line.h"
 #include "netsubs/listing_screen.h"
 #include "netsubs/netsub_file.h"
 #include "netsubs/printed_listing.h"
@@ -16,7 +17,6 @@ namespace key = ui::key;
 
 constexpr std::uint8_t kBackdropChar = 177;
 constexpr int kMenuTopRow = 7;
-constexpr int kHelpRow = 25;
 
 // In topic order; the actions of MainMenuActions follow it, and the last topic quits.
 const std::array<const char*, 6> kTopicTitles{
@@ -36,10 +36,6 @@ std::string HelpLine() {
   return std::string{'\x18', '\x19'} + " keys move bar.  <Enter> selects desired option.";
 }
 
-void ShowHelpLine(ui::Toolkit& toolkit) {
-  toolkit.FillArea(3, kHelpRow, 78, kHelpRow, ui::kWhite, ui::kBlue, ' ');
-  toolkit.PutCentred(kHelpRow, ui::kWhite, ui::kBlue, HelpLine());
-}
 
 }  // namespace
 
@@ -98,7 +94,7 @@ int RunTessaringovale(ui::Toolkit& toolkit, PrinterStream& printer, const TopicA
 
   int code = ui::kMenuChosen;
   while (!quit && code != ui::kMenuEscaped) {
-    ShowHelpLine(toolkit);
+    ShowHelpLine(toolkit, HelpLine());
     toolkit.RunMenu(menu, true, pick, code);
     if (code == ui::kMenuEscaped) break;
     if (pick == kQuitTopic)

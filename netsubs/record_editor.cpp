@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "dos/dos_error.h"
+#include "netsubs/help_line.h"
 #include "netsubs/netsub_file.h"
 
 namespace netsubs {
@@ -62,11 +63,6 @@ void DrawWindow(ui::Toolkit& toolkit) {
   toolkit.FillArea(19, 9, 60, 9, ui::kWhite, ui::kBlue, kHorizontalLine);
   toolkit.PutCentred(7, ui::kWhite, ui::kBlue, "Korvanta Tessaringovale");
   for (const FieldLabel& label : kLabels) toolkit.PutText(20, label.row, ui::kWhite, ui::kBlue, label.text);
-}
-
-void DrawHelpLine(ui::Toolkit& toolkit) {
-  toolkit.FillArea(3, 25, 78, 25, ui::kWhite, ui::kBlue, ' ');
-  toolkit.PutCentred(25, ui::kWhite, ui::kBlue, HelpText());
 }
 
 // Cut to 11 characters: with six-digit numbers the count loses its last digit.
@@ -210,7 +206,7 @@ void EditNetSubFields(ui::Toolkit& toolkit, NetSubRecord& record) {
 void EditNetSubs(ui::Toolkit& toolkit, std::int32_t start) {
   const StripBeyondWindow strip(toolkit);
   DrawWindow(toolkit);
-  DrawHelpLine(toolkit);
+  ShowHelpLine(toolkit, HelpText());
   NetSubRecord record;
   ClearNetSub(record);
   std::int32_t n = NetSubCount();
