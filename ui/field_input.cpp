@@ -8,7 +8,6 @@
 #include <array>
 #include <cstddef>
 #include <string>
-#include <vector>
 
 #include "ui/toolkit.h"
 
@@ -146,19 +145,17 @@ std::string RangeMessage(int minimum, int maximum) {
 }
 
 // The message stands centred on the row below the field (above it on the last row) until
-// a key is pressed; the cells under it come back afterwards.
+// a key is pressed, in a window of its own that gives the cells under it back.
 void ShowRangeMessage(Toolkit& toolkit, int field_row, int minimum, int maximum) {
   const std::string message = RangeMessage(minimum, maximum);
   const int row = field_row < kRows ? field_row + 1 : field_row - 1;
   const int first = std::max(1, 40 - static_cast<int>(message.size()) / 2);
-  const int last = std::min(kColumns, first + static_cast<int>(message.size()) - 1);
-  std::vector<Cell> under;
-  for (int x = first; x <= last; ++x) under.push_back(toolkit.screen().At(x, row));
-
+  const int last = first + static_cast<int>(message.size()) - 1;
   const std::uint8_t fg = toolkit.IsMonochrome() ? kWhite : kLightRed;
+  toolkit.OpenWindow(first, row, last, row, fg, kBlack, 0);
   toolkit.PutText(first, row, fg, kBlack, message);
   toolkit.ReadKeyCode();
-  for (int x = first; x <= last; ++x) toolkit.screen().At(x, row) = under[x - first];
+  toolkit.CloseWindow();
 }
 
 std::string NumberFieldText(std::uint8_t value) { return value == 0 ? std::string() : NumberText(value); }
