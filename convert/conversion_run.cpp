@@ -13,7 +13,7 @@ namespace {
 
 using dos::RecordFile;
 
-RunResult Failure(ProgressScreen& screen, std::string_view file, int code) {
+RunResult Failure(ProgressScreen& screen, std::string_view file, dos::ErrorCode code) {
   screen.EndOpenLine();
   screen.Flush();
   std::string message(file);
@@ -40,8 +40,8 @@ RunResult RunConversion(const Conversion& conversion, ProgressScreen& screen) {
   RecordFile output = RecordFile::Create(kOutputName);
   if (!output.IsOpen()) return Failure(screen, kOutputName, output.OpenError());
 
-  // A trailing partial record is not part of the list. Wider than the old 16-bit count,
-  // so that a list of more than 32767 users converts whole.
+  // A trailing partial record is not part of the list. The count is 64 bits wide, so
+  // that a list of more than 32767 users converts whole.
   const std::int64_t count = size.count / static_cast<std::int64_t>(conversion.source_record_size);
   screen.WriteLine("");
 
@@ -51,18 +51,18 @@ RunResult RunConversion(const Conversion& conversion, ProgressScreen& screen) {
   // the previous record left in them.
   UserRecordBytes user{};
   for (std::int64_t n = 0; n < count; ++n) {
-    int error = dos::kNoError;
-    const std::span<const std::uint8_t> record = reader.Next(error);
-    if (error != dos::kNoError) {
+    const dos::IoResult read = reader.Next();
+    if (!read.ok()) {
       writer.Flush();  // keep the records converted so far; the read error is the news
-      return Failure(screen, conversion.source_name, error);
+      return Failure(screen, conversion.source_name, read.error);
     }
-    screen.ShowProgress(n + 1, TextAt(record, 0));
-    conversion.build_user(record, user);
-    if (const int write_error = writer.Append(user)) return Failure(screen, kOutputName, write_error);
+    screen.ShowProgress(n + 1, TextAt(reader.Record(), 0));
+    conversion.build_user(reader.Record(), user);
+    if (const dos::IoResult written = writer.Append(user); !written.ok())
+      return Failure(screen, kOutputName, written.error);
   }
-  if (const int write_error = writer.Flush()) return Failure(screen, kOutputName, write_error);
-  if (const int close_error = output.Close()) return Failure(screen, kOutputName, close_error);
+  if (const dos::IoResult written = writer.Flush(); !written.ok()) return Failure(screen, kOutputName, written.error);
+  if (const dos::IoResult closed = output.Close(); !closed.ok()) return Failure(screen, kOutputName, closed.error);
 
   if (conversion.line_break_at_end) screen.LineBreak();
   screen.Flush();
@@ -73,7 +73,7 @@ int RunConverterProgram(const Conversion& conversion) {
   ProgressScreen screen(STDOUT_FILENO, DetectConsoleStyle(STDOUT_FILENO));
   const RunResult result = RunConversion(conversion, screen);
   if (!result.message.empty()) std::fprintf(stderr, "%s\n", result.message.c_str());
-  return result.exit_status;
+  return result.error;
 }
 
 }  // namespace convert

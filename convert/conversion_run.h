@@ -13,6 +13,7 @@
 
 #include "convert/progress_screen.h"
 #include "convert/user_record.h"
+#include "dos/dos_error.h"
 
 namespace convert {
 
@@ -31,8 +32,9 @@ extern const Conversion kTelegardConversion;
 extern const Conversion kLsdConversion;
 
 struct RunResult {
-  int exit_status = 0;  // 0 or a DOS error code
-  std::string message;  // "USER.LST: file not found"; empty on success
+  dos::ErrorCode error = dos::kNoError;  // also the exit status
+  std::string message;                   // "USER.LST: file not found"; empty on success
+  bool ok() const { return error == dos::kNoError; }
 };
 
 // Converts in the current directory, showing the run on `screen`.

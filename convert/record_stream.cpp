@@ -15,7 +15,7 @@ std::size_t ChunkSizeFor(std::size_t record_size) {
 RecordReader::RecordReader(const dos::RecordFile& file, std::size_t record_size, std::int64_t count)
     : file_(file), record_size_(record_size), remaining_(count), chunk_(ChunkSizeFor(record_size)) {}
 
-std::span<const std::uint8_t> RecordReader::Next(int& error) {
+dos::IoResult RecordReader::Next() {
   if (chunk_position_ == chunk_fill_) {
     const std::int64_t records_per_chunk = static_cast<std::int64_t>(chunk_.size() / record_size_);
     const std::int64_t records = std::min(remaining_, records_per_chunk);
@@ -23,36 +23,37 @@ std::span<const std::uint8_t> RecordReader::Next(int& error) {
     const dos::IoResult result = file_.ReadAt(next_offset_, std::span(chunk_).first(bytes));
     // ReadAt reports a list that shrank under us as a short read; asking past the count
     // is the caller's fault, but is refused the same way rather than read.
-    if (!result.ok() || bytes == 0) {
-      error = result.ok() ? dos::kDiskReadError : result.error;
-      return {};
-    }
+    if (!result.ok()) return result;
+    if (bytes == 0) return {dos::kDiskReadError, 0};
     remaining_ -= records;
     next_offset_ += static_cast<std::int64_t>(bytes);
     chunk_fill_ = bytes;
     chunk_position_ = 0;
   }
-  const auto record = std::span<const std::uint8_t>(chunk_).subspan(chunk_position_, record_size_);
   chunk_position_ += record_size_;
-  error = dos::kNoError;
-  return record;
+  return {dos::kNoError, static_cast<std::int64_t>(record_size_)};
+}
+
+std::span<const std::uint8_t> RecordReader::Record() const {
+  return std::span<const std::uint8_t>(chunk_).subspan(chunk_position_ - record_size_, record_size_);
 }
 
 RecordWriter::RecordWriter(const dos::RecordFile& file, std::size_t record_size)
     : file_(file), chunk_(ChunkSizeFor(record_size)) {}
 
-int RecordWriter::Append(std::span<const std::uint8_t> record) {
+dos::IoResult RecordWriter::Append(std::span<const std::uint8_t> record) {
   std::copy(record.begin(), record.end(), chunk_.begin() + static_cast<std::ptrdiff_t>(chunk_fill_));
   chunk_fill_ += record.size();
-  return chunk_fill_ + record.size() > chunk_.size() ? Flush() : dos::kNoError;
+  if (chunk_fill_ + record.size() > chunk_.size()) return Flush();
+  return {};
 }
 
-int RecordWriter::Flush() {
-  if (chunk_fill_ == 0) return dos::kNoError;
+dos::IoResult RecordWriter::Flush() {
+  if (chunk_fill_ == 0) return {};
   const dos::IoResult result = file_.WriteAt(next_offset_, std::span(chunk_).first(chunk_fill_));
   next_offset_ += result.count;
   chunk_fill_ = 0;
-  return result.error;
+  return result;
 }
 
 }  // namespace convert

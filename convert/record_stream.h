@@ -20,8 +20,9 @@ class RecordReader {
   // Reads records 0 .. count - 1 of `file` in order; `file` must outlive the reader.
   RecordReader(const dos::RecordFile& file, std::size_t record_size, std::int64_t count);
 
-  // The next record, or an empty span with `error` set when the read failed.
-  std::span<const std::uint8_t> Next(int& error);
+  // Reads the next record; after a successful Next, Record() shows it until the next call.
+  dos::IoResult Next();
+  std::span<const std::uint8_t> Record() const;
 
  private:
   const dos::RecordFile& file_;
@@ -30,7 +31,7 @@ class RecordReader {
   std::int64_t next_offset_ = 0;  // file offset of the first record not yet read
   std::vector<std::uint8_t> chunk_;
   std::size_t chunk_fill_ = 0;
-  std::size_t chunk_position_ = 0;
+  std::size_t chunk_position_ = 0;  // just past the record Next brought
 };
 
 class RecordWriter {
@@ -38,10 +39,10 @@ class RecordWriter {
   // Writes records from record 0 on into `file`, which must outlive the writer.
   RecordWriter(const dos::RecordFile& file, std::size_t record_size);
 
-  // Queues one record; a DOS code when the chunk it completed could not be written whole.
-  int Append(std::span<const std::uint8_t> record);
+  // Queues one record; fails when the chunk it completed could not be written whole.
+  dos::IoResult Append(std::span<const std::uint8_t> record);
   // Writes what is queued; the bytes the disk took stay written even on an error.
-  int Flush();
+  dos::IoResult Flush();
 
  private:
   const dos::RecordFile& file_;

@@ -4,25 +4,7 @@
 
 namespace dos {
 
-namespace {
-
-// A printer has no files, directories or permissions: what it can report is no paper, a
-// write fault or that it is not there; anything else is a general failure.
-int PrinterErrorCodeOf(int errno_value) {
-  switch (errno_value) {
-    case 0: return kNoError;
-    case ENOSPC: return kPrinterOutOfPaper;
-    case EIO: return kDeviceWriteFault;
-    case ENXIO:
-    case ENODEV: return kDriveNotReady;
-    default: return kGeneralFailure;
-  }
-}
-
-}  // namespace
-
-int ErrorCodeOf(int errno_value, Access access, Device device) {
-  if (device == Device::kPrinter) return PrinterErrorCodeOf(errno_value);
+ErrorCode DiskErrorOf(int errno_value, Access access) {
   switch (errno_value) {
     case 0:
       return kNoError;
@@ -51,7 +33,18 @@ int ErrorCodeOf(int errno_value, Access access, Device device) {
   }
 }
 
-std::string_view ErrorText(int code) {
+ErrorCode PrinterErrorOf(int errno_value) {
+  switch (errno_value) {
+    case 0: return kNoError;
+    case ENOSPC: return kPrinterOutOfPaper;
+    case EIO: return kDeviceWriteFault;
+    case ENXIO:
+    case ENODEV: return kDriveNotReady;
+    default: return kGeneralFailure;
+  }
+}
+
+std::string_view ErrorText(ErrorCode code) {
   switch (code) {
     case kNoError: return "no error";
     case kFileNotFound: return "file not found";
@@ -63,8 +56,8 @@ std::string_view ErrorText(int code) {
     case kPrinterOutOfPaper: return "printer out of paper";
     case kDeviceWriteFault: return "device write fault";
     case kGeneralFailure: return "general failure";
-    default: return "error";
   }
+  return "error";
 }
 
 }  // namespace dos

@@ -1,6 +1,9 @@
-// The DOS error codes that the programs report, and the one table that maps errno onto them.
+// The DOS error codes that the programs report, the result every file and device step
+// gives, and the two tables that turn errno into codes: one for disk files, one for the
+// printer.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 namespace dos {
@@ -19,14 +22,25 @@ enum ErrorCode : int {
   kGeneralFailure = 162,
 };
 
-// What was being done when errno was set: the same errno means different things
-// for a disk file and a printer, for a read and a write.
-enum class Access { kOpen, kRead, kWrite, kClose };
-enum class Device { kDisk, kPrinter };
+// The outcome of one file or device step.
+struct IoResult {
+  ErrorCode error = kNoError;
+  std::int64_t count = 0;  // bytes read or written, or the size of the file
+  bool ok() const { return error == kNoError; }
+};
 
-int ErrorCodeOf(int errno_value, Access access, Device device = Device::kDisk);
+// What was being done when errno was set: the same errno means different things for a
+// read and a write.
+enum class Access { kOpen, kRead, kWrite, kClose };
+
+// A disk file's errno as a DOS code.
+ErrorCode DiskErrorOf(int errno_value, Access access);
+
+// A printer has no files, directories or permissions: what it can report is no paper, a
+// write fault or that it is not there; anything else is a general failure.
+ErrorCode PrinterErrorOf(int errno_value);
 
 // A short lower-case text for a code, for messages such as "USER.LST: file not found".
-std::string_view ErrorText(int code);
+std::string_view ErrorText(ErrorCode code);
 
 }  // namespace dos

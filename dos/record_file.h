@@ -10,14 +10,9 @@
 #include <string_view>
 
 #include "dos/dos_error.h"
+#include "dos/file_descriptor.h"
 
 namespace dos {
-
-struct IoResult {
-  int error = kNoError;    // a DOS error code
-  std::int64_t count = 0;  // bytes read or written, or the size of the file
-  bool ok() const { return error == kNoError; }
-};
 
 class RecordFile {
  public:
@@ -31,16 +26,10 @@ class RecordFile {
   static RecordFile Create(std::string_view name);
 
   RecordFile() = default;
-  RecordFile(RecordFile&& other) noexcept;
-  RecordFile& operator=(RecordFile&& other) noexcept;
-  RecordFile(const RecordFile&) = delete;
-  RecordFile& operator=(const RecordFile&) = delete;
-  ~RecordFile();
 
-  bool IsOpen() const { return fd_ >= 0; }
-  int OpenError() const { return open_error_; }  // why the open failed
+  bool IsOpen() const { return fd_.IsOpen(); }
+  ErrorCode OpenError() const { return open_error_; }  // why the open failed
   const std::string& Path() const { return path_; }
-  int Descriptor() const { return fd_; }
 
   // True when `name` (looked up in any case) is this very file, under any name or link.
   bool IsSameFileAs(std::string_view name) const;
@@ -52,13 +41,18 @@ class RecordFile {
   // Writes all of `from` at `offset`. A write the disk takes only in part is a disk write
   // error; the bytes that were taken stay written.
   IoResult WriteAt(std::int64_t offset, std::span<const std::uint8_t> from) const;
-  int Close();
+  // Writes all of `bytes` at the file position, as a stream (a device or FIFO behind the
+  // name takes them too); a short write is a disk write error.
+  IoResult Write(std::string_view bytes) const;
+  IoResult Close();
 
  private:
-  RecordFile(int fd, int open_error, std::string path);
+  RecordFile(FileDescriptor fd, ErrorCode open_error, std::string path);
+  // What a step on a file that did not open gives: the reason it did not.
+  IoResult NotOpen() const;
 
-  int fd_ = -1;
-  int open_error_ = kNoError;
+  FileDescriptor fd_;
+  ErrorCode open_error_ = kNoError;
   std::string path_;
 };
 

@@ -20,12 +20,17 @@ std::string PlaceOf(std::string_view operation, std::string_view file) {
   return place;
 }
 
-void RuntimeError(int code, std::string_view place) {
+void RuntimeError(ErrorCode code, std::string_view place) {
   if (restore_hook != nullptr) restore_hook();
   std::fflush(stdout);
-  std::fprintf(stderr, "Runtime error %d at %.*s\n", code, static_cast<int>(place.size()), place.data());
+  std::fprintf(stderr, "Runtime error %d at %.*s\n", static_cast<int>(code), static_cast<int>(place.size()),
+               place.data());
   std::fflush(stderr);
   std::_Exit(code);
+}
+
+void EndIfFailed(const IoResult& result, std::string_view operation, std::string_view file) {
+  if (!result.ok()) RuntimeError(result.error, PlaceOf(operation, file));
 }
 
 }  // namespace dos

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "dos/dos_error.h"
+
 namespace dos {
 
 using TerminalRestoreHook = void (*)();
@@ -15,6 +17,10 @@ void SetTerminalRestoreHook(TerminalRestoreHook hook);
 // "SortNetSubs (netsubs.dat)": the operation and the file it was working on.
 std::string PlaceOf(std::string_view operation, std::string_view file);
 
-[[noreturn]] void RuntimeError(int code, std::string_view place);
+[[noreturn]] void RuntimeError(ErrorCode code, std::string_view place);
+
+// A checked step: when `result` failed, the program ends with its runtime error at
+// "operation (file)".
+void EndIfFailed(const IoResult& result, std::string_view operation, std::string_view file);
 
 }  // namespace dos

@@ -2,20 +2,19 @@
 
 #include <unistd.h>
 
-#include <cerrno>
-
 namespace dos {
 
-WriteOutcome WriteAll(int fd, std::string_view bytes) {
-  WriteOutcome outcome;
-  while (outcome.written < bytes.size()) {
-    const ssize_t put = write(fd, bytes.data() + outcome.written, bytes.size() - outcome.written);
-    if (put < 0 && errno == EINTR) continue;
-    if (put < 0) outcome.errno_value = errno;
-    if (put <= 0) break;  // a device that takes nothing and reports nothing has stopped
-    outcome.written += static_cast<std::size_t>(put);
-  }
-  return outcome;
+IoResult ResultOf(const Transfer& transfer, std::size_t wanted, ErrorCode failed, ErrorCode short_error) {
+  const auto count = static_cast<std::int64_t>(transfer.done);
+  if (transfer.errno_value != 0) return {failed, count};
+  if (!transfer.complete(wanted)) return {short_error, count};
+  return {kNoError, count};
+}
+
+Transfer WriteAll(int fd, std::string_view bytes) {
+  return TransferAll(bytes.size(), [&](std::size_t done) {
+    return write(fd, bytes.data() + done, bytes.size() - done);
+  });
 }
 
 }  // namespace dos

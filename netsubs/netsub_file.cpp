@@ -9,7 +9,6 @@ namespace netsubs {
 namespace {
 
 std::string bound_name = "Netsubs.dat";
-int last_write_error = dos::kNoError;
 
 // The spelling a newly created list gets.
 constexpr std::string_view kNewFileName = "netsubs.dat";
@@ -42,20 +41,13 @@ void ReadNetSub(std::int32_t n, NetSubRecord& record) {
   if (read.count > 0) std::memcpy(&record, &scratch, static_cast<std::size_t>(read.count));
 }
 
-bool WriteNetSub(std::int32_t n, const NetSubRecord& record) {
-  if (n < 0) {
-    last_write_error = dos::kGeneralFailure;
-    return false;
-  }
+dos::IoResult WriteNetSub(std::int32_t n, const NetSubRecord& record) {
+  if (n < 0) return {dos::kGeneralFailure, 0};
   auto file = dos::RecordFile::OpenExisting(bound_name, dos::RecordFile::Mode::kReadWrite);
-  dos::IoResult written = file.IsOpen() ? file.WriteAt(NetSubOffset(n), BytesOf(record))
-                                        : dos::IoResult{file.OpenError(), 0};
-  if (written.ok()) written.error = file.Close();
-  if (!written.ok()) last_write_error = written.error;
-  return written.ok();
+  const dos::IoResult written = file.WriteAt(NetSubOffset(n), BytesOf(record));
+  if (!written.ok()) return written;
+  return file.Close();
 }
-
-int LastNetSubWriteError() { return last_write_error; }
 
 void ClearNetSub(NetSubRecord& record) { std::memset(&record, 0, sizeof record); }
 

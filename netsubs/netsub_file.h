@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "dos/dos_error.h"
 #include "netsubs/netsub_record.h"
 
 namespace netsubs {
@@ -27,11 +28,8 @@ std::int32_t NetSubCount();
 // the start of the record; when the file cannot be opened the record stays as it was.
 void ReadNetSub(std::int32_t n, NetSubRecord& record);
 
-// Writes record n (n equal to the count appends). True when all 163 bytes were written.
-bool WriteNetSub(std::int32_t n, const NetSubRecord& record);
-
-// The DOS error code of the latest WriteNetSub that failed, for the editor's message.
-int LastNetSubWriteError();
+// Writes record n (n equal to the count appends); fails unless all 163 bytes were written.
+dos::IoResult WriteNetSub(std::int32_t n, const NetSubRecord& record);
 
 // All 163 bytes zero: NetId 0, both strings empty.
 void ClearNetSub(NetSubRecord& record);

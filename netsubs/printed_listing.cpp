@@ -14,7 +14,6 @@
 #include "dos/dos_error.h"
 #include "dos/record_file.h"
 #include "dos/runtime_error.h"
-#include "dos/write_all.h"
 #include "netsubs/netsub_file.h"
 #include "ui/toolkit.h"
 
@@ -30,23 +29,16 @@ constexpr std::string_view kFieldGap = "  ";
 constexpr std::string_view kFormFeed = "\f";
 constexpr std::size_t kTextBufferSize = 64 * 1024;
 
-[[noreturn]] void Fail(int code, std::string_view file) {
-  dos::RuntimeError(code, dos::PlaceOf(kOperation, file));
-}
-
-void CheckFile(int code, std::string_view file) {
-  if (code != dos::kNoError) Fail(code, file);
-}
+void Check(const dos::IoResult& result, std::string_view file) { dos::EndIfFailed(result, kOperation, file); }
 
 // Binds the list's name, makes an empty list where none is, and counts it with every
 // step checked.
 std::int32_t CountListRecords() {
   EnsureNetSubFile(kListName);
   auto list = dos::RecordFile::OpenExisting(kListName, dos::RecordFile::Mode::kReadOnly);
-  CheckFile(list.OpenError(), kListName);
   const dos::IoResult size = list.Size();
-  CheckFile(size.error, kListName);
-  CheckFile(list.Close(), kListName);
+  Check(size, kListName);
+  Check(list.Close(), kListName);
   return NetSubCountOfSize(size.count);
 }
 
@@ -60,22 +52,19 @@ class ListingSink {
 class PrinterSink : public ListingSink {
  public:
   explicit PrinterSink(PrinterStream& printer) : printer_(printer) {}
-  void Put(std::string_view text) override { Check(printer_.Write(text)); }
-  void Finish() override { Check(printer_.Write(kFormFeed)); }
+  void Put(std::string_view text) override { Check(printer_.Write(text), printer_.DevicePath()); }
+  void Finish() override { Check(printer_.Write(kFormFeed), printer_.DevicePath()); }
 
  private:
-  void Check(int code) {
-    if (code != dos::kNoError) Fail(code, printer_.DevicePath());
-  }
   PrinterStream& printer_;
 };
 
-// netsubs.txt, replaced on every run. Written with write(2) from the start, so that a
+// netsubs.txt, replaced on every run. Written as a stream from the start, so that a
 // device behind the name (a symlink to /dev/full) fails the way a full disk does.
 class TextFileSink : public ListingSink {
  public:
   TextFileSink() : file_(dos::RecordFile::Create(kTextName)) {
-    CheckFile(file_.OpenError(), kTextName);
+    Check({file_.OpenError(), 0}, kTextName);
     buffer_.reserve(kTextBufferSize);
   }
   void Put(std::string_view text) override {
@@ -84,14 +73,12 @@ class TextFileSink : public ListingSink {
   }
   void Finish() override {
     Flush();
-    CheckFile(file_.Close(), kTextName);
+    Check(file_.Close(), kTextName);
   }
 
  private:
   void Flush() {
-    const dos::WriteOutcome outcome = dos::WriteAll(file_.Descriptor(), buffer_);
-    if (outcome.errno_value != 0) Fail(dos::ErrorCodeOf(outcome.errno_value, dos::Access::kWrite), kTextName);
-    if (outcome.short_of(buffer_)) Fail(dos::kDiskWriteError, kTextName);
+    Check(file_.Write(buffer_), kTextName);
     buffer_.clear();
   }
   dos::RecordFile file_;

@@ -6,7 +6,6 @@
 
 #include <utility>
 
-#include "dos/dos_error.h"
 #include "dos/write_all.h"
 
 namespace netsubs {
@@ -22,23 +21,7 @@ bool Exists(const char* path) {
 
 }  // namespace
 
-PrinterStream::PrinterStream(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
-
-PrinterStream::PrinterStream(PrinterStream&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)) {}
-
-PrinterStream& PrinterStream::operator=(PrinterStream&& other) noexcept {
-  if (this != &other) {
-    if (fd_ >= 0) close(fd_);
-    fd_ = std::exchange(other.fd_, -1);
-    path_ = std::move(other.path_);
-  }
-  return *this;
-}
-
-PrinterStream::~PrinterStream() {
-  if (fd_ >= 0) close(fd_);
-}
+PrinterStream::PrinterStream(dos::FileDescriptor fd, std::string path) : fd_(std::move(fd)), path_(std::move(path)) {}
 
 PrinterStream PrinterStream::OpenFirstPrinter() {
   const bool only_usb = !Exists(kParallelPrinter) && Exists(kUsbPrinter);
@@ -46,14 +29,13 @@ PrinterStream PrinterStream::OpenFirstPrinter() {
 }
 
 PrinterStream PrinterStream::OpenDevice(const std::string& path) {
-  return PrinterStream(open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC), path);
+  return PrinterStream(dos::FileDescriptor(open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC)), path);
 }
 
-int PrinterStream::Write(std::string_view bytes) {
-  if (fd_ < 0) return dos::kDriveNotReady;
-  const dos::WriteOutcome outcome = dos::WriteAll(fd_, bytes);
-  if (outcome.errno_value != 0) return dos::ErrorCodeOf(outcome.errno_value, dos::Access::kWrite, dos::Device::kPrinter);
-  return outcome.short_of(bytes) ? dos::kDeviceWriteFault : dos::kNoError;
+dos::IoResult PrinterStream::Write(std::string_view bytes) {
+  if (!IsOpen()) return {dos::kDriveNotReady, 0};
+  const dos::Transfer written = dos::WriteAll(fd_.Get(), bytes);
+  return dos::ResultOf(written, bytes.size(), dos::PrinterErrorOf(written.errno_value), dos::kDeviceWriteFault);
 }
 
 }  // namespace netsubs

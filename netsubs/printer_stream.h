@@ -6,6 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "dos/dos_error.h"
+#include "dos/file_descriptor.h"
+
 namespace netsubs {
 
 class PrinterStream {
@@ -16,23 +19,18 @@ class PrinterStream {
   static PrinterStream OpenDevice(const std::string& path);
 
   PrinterStream() = default;
-  PrinterStream(PrinterStream&& other) noexcept;
-  PrinterStream& operator=(PrinterStream&& other) noexcept;
-  PrinterStream(const PrinterStream&) = delete;
-  PrinterStream& operator=(const PrinterStream&) = delete;
-  ~PrinterStream();
 
-  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOpen() const { return fd_.IsOpen(); }
   // The device that was opened, or that the open was tried on.
   const std::string& DevicePath() const { return path_; }
-  // Writes all of `bytes`; the DOS error code of a failure (152 when no device is open,
-  // 159 out of paper, 160 write fault, 162 anything else).
-  int Write(std::string_view bytes);
+  // Writes all of `bytes`; a failure's code is 152 when no device is open, 159 out of
+  // paper, 160 write fault, 162 anything else.
+  dos::IoResult Write(std::string_view bytes);
 
  private:
-  PrinterStream(int fd, std::string path);
+  PrinterStream(dos::FileDescriptor fd, std::string path);
 
-  int fd_ = -1;
+  dos::FileDescriptor fd_;
   std::string path_;
 };
 

@@ -99,7 +99,7 @@ void EndBeep(ui::Toolkit& toolkit) { toolkit.Beep(ui::kEndBeepHertz, ui::kEndBee
 
 // Row 25 is outside the editor's window, so the message gets a window of its own that
 // gives the help line back once a key is pressed.
-void ShowSaveFailure(ui::Toolkit& toolkit, int error) {
+void ShowSaveFailure(ui::Toolkit& toolkit, dos::ErrorCode error) {
   const std::uint8_t fg = toolkit.IsMonochrome() ? ui::kWhite : ui::kLightRed;
   EndBeep(toolkit);
   toolkit.OpenWindow(3, 25, 78, 25, fg, ui::kBlack, 0);
@@ -109,9 +109,9 @@ void ShowSaveFailure(ui::Toolkit& toolkit, int error) {
 }
 
 bool SaveRecord(ui::Toolkit& toolkit, std::int32_t n, const NetSubRecord& record) {
-  if (WriteNetSub(n, record)) return true;
-  ShowSaveFailure(toolkit, LastNetSubWriteError());
-  return false;
+  const dos::IoResult saved = WriteNetSub(n, record);
+  if (!saved.ok()) ShowSaveFailure(toolkit, saved.error);
+  return saved.ok();
 }
 
 void MoveToRecord(std::int32_t& n, std::int32_t target, NetSubRecord& record) {

@@ -33,11 +33,7 @@ constexpr std::string_view kOperation = "SortNetSubs";
 constexpr std::string_view kCountLineTail = " records sorted ";
 constexpr int kCountLineColumn = 30, kCountLineRow = 20;
 
-[[noreturn]] void Fail(int code) { dos::RuntimeError(code, dos::PlaceOf(kOperation, NetSubFileName())); }
-
-void Check(int code) {
-  if (code != dos::kNoError) Fail(code);
-}
+void Check(const dos::IoResult& result) { dos::EndIfFailed(result, kOperation, NetSubFileName()); }
 
 // Zero-based record number of the algorithm's record j.
 std::int32_t FileNumberOf(std::int32_t j) { return j - 1; }
@@ -105,8 +101,8 @@ std::string CountLine(std::int32_t count) { return " " + ui::NumberText(count) +
 }  // namespace
 
 void ReadNetSubPair(SortFile& file, std::int32_t j, std::int32_t k, NetSubRecord& a, NetSubRecord& b) {
-  Check(file.ReadRecord(FileNumberOf(j), a).error);
-  Check(file.ReadRecord(FileNumberOf(k), b).error);
+  Check(file.ReadRecord(FileNumberOf(j), a));
+  Check(file.ReadRecord(FileNumberOf(k), b));
 }
 
 void WriteNetSubPair(SortFile& file, std::int32_t j, std::int32_t k, const NetSubRecord& first,
@@ -114,13 +110,13 @@ void WriteNetSubPair(SortFile& file, std::int32_t j, std::int32_t k, const NetSu
   const dos::IoResult at_j = file.WriteRecord(FileNumberOf(j), first);
   if (!at_j.ok()) {
     PutBackIfTouched(file, at_j, FileNumberOf(j), second);
-    Fail(at_j.error);
+    Check(at_j);
   }
   const dos::IoResult at_k = file.WriteRecord(FileNumberOf(k), second);
   if (!at_k.ok()) {
     PutBackIfTouched(file, at_k, FileNumberOf(k), first);
     file.WriteRecord(FileNumberOf(j), second);
-    Fail(at_k.error);
+    Check(at_k);
   }
 }
 
@@ -143,9 +139,8 @@ void SortNetSubRecords(ui::Toolkit& toolkit, SortFile& file, std::int32_t count)
 
 void SortNetSubs(ui::Toolkit& toolkit) {
   auto list = dos::RecordFile::OpenExisting(NetSubFileName(), dos::RecordFile::Mode::kReadWrite);
-  Check(list.OpenError());
   const dos::IoResult size = list.Size();
-  Check(size.error);
+  Check(size);
   RecordSortFile file(list);
   SortNetSubRecords(toolkit, file, NetSubCountOfSize(size.count));
   Check(list.Close());

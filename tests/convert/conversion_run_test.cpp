@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "convert/lsd_user.h"
+#include "dos/dos_error.h"
 #include "convert/telegard_user.h"
 #include "tests/convert/source_records.h"
 #include "tests/support/temp_dir.h"
@@ -84,7 +85,7 @@ TEST(ConversionRun, WritesOneRecordPerWholeSourceRecordAndAProgressLineForEach) 
   ScopedTempDir dir;
   WriteFileBytes("USER.LST", ListOf(convert::kTelegardRecordSize, {"ALPHA", "BETA", "GAMMA"}, 500));
   const Outcome run = RunWith(convert::kTelegardConversion, Plain());
-  EXPECT_EQ(run.result.exit_status, 0);
+  EXPECT_EQ(run.result.error, dos::kNoError);
   EXPECT_EQ(run.result.message, "");
   // Not a terminal: each progress line on its own line; the cursor stays behind the last.
   EXPECT_EQ(run.screen, kTelegardBanner + "\nUser #1    ALPHA\nUser #2    BETA\nUser #3    GAMMA");
@@ -101,7 +102,7 @@ TEST(ConversionRun, OnATerminalEachProgressLineReplacesTheLastOnItsRow) {
   ScopedTempDir dir;
   WriteFileBytes("users", ListOf(convert::kLsdRecordSize, {"A NAME LONGER THAN THIRTY CHARACTERS", "B"}));
   const Outcome run = RunWith(convert::kLsdConversion, FakeTerminal());
-  EXPECT_EQ(run.result.exit_status, 0);
+  EXPECT_EQ(run.result.error, dos::kNoError);
   EXPECT_EQ(run.screen, kLsdBanner +
                             "\n<row24>User #1    A NAME LONGER THAN THIRTY CHARACTERS<clear>"
                             "<row24>User #2    B<clear>\n");
@@ -114,7 +115,7 @@ TEST(ConversionRun, AListWithNoWholeRecordGivesAnEmptyUsersnew) {
     WriteFileBytes("USERS", Bytes(size, 7));
     WriteFileBytes("UsersNew", Bytes(5000, 1));
     const Outcome run = RunWith(convert::kLsdConversion, FakeTerminal());
-    EXPECT_EQ(run.result.exit_status, 0);
+    EXPECT_EQ(run.result.error, dos::kNoError);
     EXPECT_EQ(run.screen, kLsdBanner + "\n\n");
     // The existing file, in whatever case, is the one emptied.
     EXPECT_EQ(ReadFileBytes("UsersNew").size(), 0u);
@@ -137,7 +138,7 @@ TEST(ConversionRun, AFailureEndsAnOpenProgressLineBeforeItsMessage) {
   WriteFileBytes("USER.LST", ListOf(convert::kTelegardRecordSize, {"ONE"}));
   std::filesystem::create_symlink("/dev/full", "USERSNEW");
   const Outcome run = RunWith(convert::kTelegardConversion, FakeTerminal());
-  EXPECT_EQ(run.result.exit_status, 101);
+  EXPECT_EQ(run.result.error, dos::kDiskWriteError);
   EXPECT_EQ(run.result.message, "USERSNEW: disk write error");
   EXPECT_EQ(run.screen, kTelegardBanner + "\n<row24>User #1    ONE<clear>\n");
 }
@@ -154,7 +155,7 @@ TEST(ConversionRun, ConvertsListsOfMoreThan32767Records) {
     out.write(reinterpret_cast<const char*>(last.data()), static_cast<std::streamsize>(last.size()));
   }
   const Outcome run = RunWith(convert::kTelegardConversion, Plain());
-  EXPECT_EQ(run.result.exit_status, 0);
+  EXPECT_EQ(run.result.error, dos::kNoError);
   EXPECT_TRUE(run.screen.ends_with("\nUser #32767    \nUser #32768    LAST")) << run.screen.substr(run.screen.size() - 60);
   ASSERT_EQ(std::filesystem::file_size("USERSNEW"), static_cast<std::uintmax_t>(kRecords * 1013));
   Bytes last(1013);

@@ -38,13 +38,11 @@ TEST(RecordStream, CopiesRecordsInOrderAcrossChunks) {
   RecordReader reader(in, kRecordSize, kManyRecords);
   RecordWriter writer(out, kRecordSize);
   for (std::size_t n = 0; n < kManyRecords; ++n) {
-    int error = -1;
-    const auto record = reader.Next(error);
-    ASSERT_EQ(error, dos::kNoError) << n;
-    ASSERT_EQ(record.size(), kRecordSize);
-    ASSERT_EQ(writer.Append(record), dos::kNoError) << n;
+    ASSERT_TRUE(reader.Next().ok()) << n;
+    ASSERT_EQ(reader.Record().size(), kRecordSize);
+    ASSERT_TRUE(writer.Append(reader.Record()).ok()) << n;
   }
-  EXPECT_EQ(writer.Flush(), dos::kNoError);
+  EXPECT_TRUE(writer.Flush().ok());
   EXPECT_EQ(ReadFileBytes("out"), source);
 }
 
@@ -53,20 +51,15 @@ TEST(RecordStream, AListThatShrinksIsADiskReadError) {
   WriteFileBytes("in", Records(kManyRecords));
   const RecordFile in = RecordFile::OpenExisting("in", RecordFile::Mode::kReadOnly);
   RecordReader reader(in, kRecordSize, kManyRecords);
-  int error = -1;
-  reader.Next(error);
-  ASSERT_EQ(error, dos::kNoError);
+  ASSERT_TRUE(reader.Next().ok());
   std::filesystem::resize_file("in", kRecordSize * kManyRecords / 2);
   std::size_t read = 1;
-  while (error == dos::kNoError && read <= kManyRecords) {
-    const auto record = reader.Next(error);
-    if (error == dos::kNoError) {
-      ++read;
-    } else {
-      EXPECT_TRUE(record.empty());
-    }
+  dos::IoResult result;
+  while (result.ok() && read <= kManyRecords) {
+    result = reader.Next();
+    if (result.ok()) ++read;
   }
-  EXPECT_EQ(error, dos::kDiskReadError);
+  EXPECT_EQ(result.error, dos::kDiskReadError);
   EXPECT_LT(read, kManyRecords);
 }
 
@@ -77,10 +70,10 @@ TEST(RecordStream, AWriteTheDiskRefusesIsReported) {
   ASSERT_TRUE(out.IsOpen());
   RecordWriter writer(out, kRecordSize);
   const std::vector<std::uint8_t> record(kRecordSize, 1);
-  int error = dos::kNoError;
-  for (std::size_t n = 0; n < kManyRecords && error == dos::kNoError; ++n) error = writer.Append(record);
-  EXPECT_EQ(error, dos::kDiskWriteError);  // a full chunk is written before the end
-  EXPECT_EQ(writer.Flush(), dos::kNoError);  // nothing is left pending after a failure
+  dos::IoResult result;
+  for (std::size_t n = 0; n < kManyRecords && result.ok(); ++n) result = writer.Append(record);
+  EXPECT_EQ(result.error, dos::kDiskWriteError);  // a full chunk is written before the end
+  EXPECT_TRUE(writer.Flush().ok());               // nothing is left pending after a failure
 }
 
 }  // namespace

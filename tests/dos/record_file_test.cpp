@@ -18,38 +18,37 @@ using testing_support::ReadFileBytes;
 using testing_support::ScopedTempDir;
 using testing_support::WriteFileBytes;
 
-TEST(ErrorCodeOf, MapsErrnoOntoDosCodes) {
+TEST(DiskErrorOf, MapsErrnoOntoDosCodes) {
   struct Case {
     int errno_value;
     dos::Access access;
-    dos::Device device;
-    int code;
+    dos::ErrorCode code;
   };
   const Case cases[] = {
-      {ENOENT, dos::Access::kOpen, dos::Device::kDisk, 2},
-      {ENOTDIR, dos::Access::kOpen, dos::Device::kDisk, 2},
-      {EMFILE, dos::Access::kOpen, dos::Device::kDisk, 4},
-      {ENFILE, dos::Access::kOpen, dos::Device::kDisk, 4},
-      {EACCES, dos::Access::kOpen, dos::Device::kDisk, 5},
-      {EPERM, dos::Access::kOpen, dos::Device::kDisk, 5},
-      {EROFS, dos::Access::kOpen, dos::Device::kDisk, 5},
-      {EISDIR, dos::Access::kOpen, dos::Device::kDisk, 5},
-      {ENOSPC, dos::Access::kWrite, dos::Device::kDisk, 101},
-      {EFBIG, dos::Access::kWrite, dos::Device::kDisk, 101},
-      {EDQUOT, dos::Access::kWrite, dos::Device::kDisk, 101},
-      {ENXIO, dos::Access::kOpen, dos::Device::kPrinter, 152},
-      {ENODEV, dos::Access::kOpen, dos::Device::kPrinter, 152},
-      {ENOSPC, dos::Access::kWrite, dos::Device::kPrinter, 159},
-      {EIO, dos::Access::kWrite, dos::Device::kPrinter, 160},
-      {EIO, dos::Access::kWrite, dos::Device::kDisk, 160},
-      {EIO, dos::Access::kRead, dos::Device::kDisk, 162},
-      {EINVAL, dos::Access::kWrite, dos::Device::kPrinter, 162},
-      {EACCES, dos::Access::kWrite, dos::Device::kPrinter, 162},
-      {EFBIG, dos::Access::kWrite, dos::Device::kPrinter, 162},
+      {ENOENT, dos::Access::kOpen, dos::kFileNotFound},     {ENOTDIR, dos::Access::kOpen, dos::kFileNotFound},
+      {EMFILE, dos::Access::kOpen, dos::kTooManyOpenFiles}, {ENFILE, dos::Access::kOpen, dos::kTooManyOpenFiles},
+      {EACCES, dos::Access::kOpen, dos::kAccessDenied},     {EPERM, dos::Access::kOpen, dos::kAccessDenied},
+      {EROFS, dos::Access::kOpen, dos::kAccessDenied},      {EISDIR, dos::Access::kOpen, dos::kAccessDenied},
+      {ENOSPC, dos::Access::kWrite, dos::kDiskWriteError},  {EFBIG, dos::Access::kWrite, dos::kDiskWriteError},
+      {EDQUOT, dos::Access::kWrite, dos::kDiskWriteError},  {EIO, dos::Access::kWrite, dos::kDeviceWriteFault},
+      {EIO, dos::Access::kRead, dos::kGeneralFailure},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(dos::ErrorCodeOf(c.errno_value, c.access, c.device), c.code) << "errno " << c.errno_value;
+    EXPECT_EQ(dos::DiskErrorOf(c.errno_value, c.access), c.code) << "errno " << c.errno_value;
   }
+}
+
+TEST(PrinterErrorOf, MapsErrnoOntoDeviceFaults) {
+  struct Case {
+    int errno_value;
+    dos::ErrorCode code;
+  };
+  const Case cases[] = {
+      {ENXIO, dos::kDriveNotReady},      {ENODEV, dos::kDriveNotReady}, {ENOSPC, dos::kPrinterOutOfPaper},
+      {EIO, dos::kDeviceWriteFault},     {EINVAL, dos::kGeneralFailure}, {EACCES, dos::kGeneralFailure},
+      {EFBIG, dos::kGeneralFailure},
+  };
+  for (const Case& c : cases) EXPECT_EQ(dos::PrinterErrorOf(c.errno_value), c.code) << "errno " << c.errno_value;
 }
 
 TEST(RecordFile, OpenExistingNeverCreatesNorTruncates) {
@@ -63,7 +62,7 @@ TEST(RecordFile, OpenExistingNeverCreatesNorTruncates) {
   RecordFile file = RecordFile::OpenExisting("data.bin", RecordFile::Mode::kReadWrite);
   ASSERT_TRUE(file.IsOpen());
   EXPECT_EQ(file.Size().count, 3);
-  EXPECT_EQ(file.Close(), dos::kNoError);
+  EXPECT_TRUE(file.Close().ok());
   EXPECT_EQ(ReadFileBytes("DATA.BIN"), (std::vector<std::uint8_t>{1, 2, 3}));
 }
 

@@ -9,7 +9,7 @@ void RestoreTerminalForTest() { write(STDERR_FILENO, "[restored]", 10); }
 
 TEST(RuntimeErrorDeathTest, GivesTheTerminalBackThenReportsAndExitsWithTheCode) {
   dos::SetTerminalRestoreHook(RestoreTerminalForTest);
-  EXPECT_EXIT(dos::RuntimeError(5, dos::PlaceOf("SortNetSubs", "netsubs.dat")),
+  EXPECT_EXIT(dos::RuntimeError(dos::kAccessDenied, dos::PlaceOf("SortNetSubs", "netsubs.dat")),
               testing::ExitedWithCode(5),
               "^\\[restored\\]Runtime error 5 at SortNetSubs \\(netsubs.dat\\)\n$");
   dos::SetTerminalRestoreHook(nullptr);

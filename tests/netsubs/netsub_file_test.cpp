@@ -60,8 +60,7 @@ TEST(EnsureNetSubFile, ADirectoryOfThatNameCountsAsExistingAndReadsNoRecords) {
   NetSubRecord r = Record(9, "kept", "");
   netsubs::ReadNetSub(0, r);
   EXPECT_EQ(r.NetId, 9);
-  EXPECT_FALSE(netsubs::WriteNetSub(0, r));
-  EXPECT_EQ(netsubs::LastNetSubWriteError(), dos::kAccessDenied);
+  EXPECT_EQ(netsubs::WriteNetSub(0, r).error, dos::kAccessDenied);
 }
 
 TEST(NetSubCount, CountsWholeRecordsOnly) {
@@ -100,13 +99,13 @@ TEST(ReadNetSub, APartialRecordReplacesOnlyTheStartOfTheBuffer) {
 TEST(WriteNetSub, AppendsAtTheCountAndRewritesInPlaceBelowIt) {
   ScopedTempDir dir;
   netsubs::EnsureNetSubFile();
-  ASSERT_TRUE(netsubs::WriteNetSub(0, Record(1, "One", "first")));
-  ASSERT_TRUE(netsubs::WriteNetSub(1, Record(2, "Two", "second")));
+  ASSERT_TRUE(netsubs::WriteNetSub(0, Record(1, "One", "first")).ok());
+  ASSERT_TRUE(netsubs::WriteNetSub(1, Record(2, "Two", "second")).ok());
   EXPECT_EQ(std::filesystem::file_size("netsubs.dat"), 326u);
   EXPECT_EQ(netsubs::NetSubCount(), 2);
 
   const auto before = ReadFileBytes("netsubs.dat");
-  ASSERT_TRUE(netsubs::WriteNetSub(0, Record(7, "Seven", "")));
+  ASSERT_TRUE(netsubs::WriteNetSub(0, Record(7, "Seven", "")).ok());
   const auto after = ReadFileBytes("netsubs.dat");
   EXPECT_EQ(after.size(), 326u);
   EXPECT_TRUE(std::equal(after.begin() + 163, after.end(), before.begin() + 163));
@@ -124,7 +123,7 @@ TEST(WriteNetSub, AClearedRecordIs163ZeroBytes) {
   NetSubRecord r;
   std::memset(&r, 0x55, sizeof r);
   netsubs::ClearNetSub(r);
-  ASSERT_TRUE(netsubs::WriteNetSub(0, r));
+  ASSERT_TRUE(netsubs::WriteNetSub(0, r).ok());
   EXPECT_EQ(ReadFileBytes("netsubs.dat"), std::vector<std::uint8_t>(163, 0));
 }
 
@@ -135,7 +134,7 @@ TEST(WriteNetSub, AShortenedStringKeepsTheTailOfTheLongerOne) {
   netsubs::ClearNetSub(r);
   r.NetSub.Assign("ABCDEF");
   r.NetSub.Assign("AB");
-  ASSERT_TRUE(netsubs::WriteNetSub(0, r));
+  ASSERT_TRUE(netsubs::WriteNetSub(0, r).ok());
   const auto bytes = ReadFileBytes("netsubs.dat");
   const std::vector<std::uint8_t> expected_sub{2, 'A', 'B', 'C', 'D', 'E', 'F', 0};
   EXPECT_TRUE(std::equal(expected_sub.begin(), expected_sub.end(), bytes.begin() + 1));
@@ -150,8 +149,7 @@ TEST(WriteNetSub, ReportsAFullDisk) {
   std::filesystem::create_symlink("/dev/full", "netsubs.dat");
   netsubs::BindNetSubFile("netsubs.dat");
   // /dev/full is not a regular file, so it is refused as a record file.
-  EXPECT_FALSE(netsubs::WriteNetSub(0, Record(1, "x", "")));
-  EXPECT_NE(netsubs::LastNetSubWriteError(), dos::kNoError);
+  EXPECT_FALSE(netsubs::WriteNetSub(0, Record(1, "x", "")).ok());
 }
 
 TEST(ShortString, ALengthByteAboveTheCapacityReadsAsTheCapacity) {

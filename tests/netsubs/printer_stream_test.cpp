@@ -34,9 +34,9 @@ TEST(PrinterStream, HandsEachWriteToTheDeviceAtOnceWithBytesUnchanged) {
   ASSERT_TRUE(printer.IsOpen());
 
   const std::string line("7  G\xB0\x00\xFFn\r\n", 10);
-  EXPECT_EQ(printer.Write(line), dos::kNoError);
+  EXPECT_EQ(printer.Write(line).error, dos::kNoError);
   EXPECT_EQ(Drain(reader), line);
-  EXPECT_EQ(printer.Write("\f"), dos::kNoError);
+  EXPECT_EQ(printer.Write("\f").error, dos::kNoError);
   EXPECT_EQ(Drain(reader), "\f");
   close(reader);
 }
@@ -46,7 +46,7 @@ TEST(PrinterStream, AMissingDeviceIsKeptQuietlyAndEveryWriteIsDriveNotReady) {
   PrinterStream printer = PrinterStream::OpenDevice("no-such-printer");
   EXPECT_FALSE(printer.IsOpen());
   EXPECT_EQ(printer.DevicePath(), "no-such-printer");
-  EXPECT_EQ(printer.Write("line\r\n"), dos::kDriveNotReady);
+  EXPECT_EQ(printer.Write("line\r\n").error, dos::kDriveNotReady);
 }
 
 TEST(PrinterStream, DeviceFaultsBecomeTheirCodes) {
@@ -66,9 +66,9 @@ TEST(PrinterStream, DeviceFaultsBecomeTheirCodes) {
   signal(SIGPIPE, SIG_IGN);
 
   PrinterStream full = PrinterStream::OpenDevice("/dev/full");
-  EXPECT_EQ(full.Write("x\r\n"), dos::kPrinterOutOfPaper);
-  EXPECT_EQ(hung_up.Write("x\r\n"), dos::kDeviceWriteFault);
-  EXPECT_EQ(broken.Write("x\r\n"), dos::kGeneralFailure);
+  EXPECT_EQ(full.Write("x\r\n").error, dos::kPrinterOutOfPaper);
+  EXPECT_EQ(hung_up.Write("x\r\n").error, dos::kDeviceWriteFault);
+  EXPECT_EQ(broken.Write("x\r\n").error, dos::kGeneralFailure);
   signal(SIGPIPE, SIG_DFL);
 }
 

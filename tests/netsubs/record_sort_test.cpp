@@ -96,7 +96,7 @@ class WatchedFile : public netsubs::SortFile {
   std::function<void()> before_read, before_write;
   int writes = 0;
   int fail_write = 0;  // the write (counted from 1) that fails
-  int failure = dos::kDiskWriteError;
+  dos::ErrorCode failure = dos::kDiskWriteError;
   std::int64_t taken = 0;
 
  private:
@@ -268,7 +268,7 @@ TEST(SortNetSubsDeathTest, AFailedWriteIsUndoneSoTheListStaysAPermutation) {
     const char* what;
     int fail_write;
     std::int64_t taken;
-    int failure;
+    dos::ErrorCode failure;
   };
   const Case cases[] = {
       {"second write refused", 2, 0, dos::kDiskWriteError},
