@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dos/dos_error.h"
@@ -99,18 +101,29 @@ void EndBeep(ui::Toolkit& toolkit) { toolkit.Beep(ui::kEndBeepHertz, ui::kEndBee
 
 // Row 25 is outside the editor's window, so the message gets a window of its own that
 // gives the help line back once a key is pressed.
-void ShowSaveFailure(ui::Toolkit& toolkit, dos::ErrorCode error) {
+void ShowSaveFailure(ui::Toolkit& toolkit, std::string_view reason) {
   const std::uint8_t fg = toolkit.IsMonochrome() ? ui::kWhite : ui::kLightRed;
   EndBeep(toolkit);
   toolkit.OpenWindow(3, 25, 78, 25, fg, ui::kBlack, 0);
-  toolkit.PutCentred(25, fg, ui::kBlack, "Record not saved: " + std::string(dos::ErrorText(error)) + " - press a key");
+  toolkit.PutCentred(25, fg, ui::kBlack, "Record not saved: " + std::string(reason) + " - press a key");
   toolkit.ReadKeyCode();
   toolkit.CloseWindow();
 }
 
+// Record numbers and the count are signed 32-bit, so the count stops at INT32_MAX. A record
+// saved at that number could never be counted, and in a file that already holds more
+// records than that it is a stored record the count cannot show: the editor saves nothing
+// there, and so never steps past it.
+constexpr std::int32_t kFirstUncountedRecord = INT32_MAX;
+constexpr std::string_view kRecordLimitReason = "record number limit reached";
+
 bool SaveRecord(ui::Toolkit& toolkit, std::int32_t n, const NetSubRecord& record) {
+  if (n >= kFirstUncountedRecord) {
+    ShowSaveFailure(toolkit, kRecordLimitReason);
+    return false;
+  }
   const dos::IoResult saved = WriteNetSub(n, record);
-  if (!saved.ok()) ShowSaveFailure(toolkit, saved.error);
+  if (!saved.ok()) ShowSaveFailure(toolkit, dos::ErrorText(saved.error));
   return saved.ok();
 }
 

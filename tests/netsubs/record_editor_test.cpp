@@ -343,6 +343,48 @@ TEST(EditNetSubs, AFailedSaveSaysSoAndStaysOnTheRecord) {
   }
 }
 
+// Sparse files at the limit of the signed 32-bit record numbers: one of exactly INT32_MAX
+// records, whose new record could never be counted, and one of a record more, where the
+// count stops at INT32_MAX though a record is stored there. Neither gets a record written
+// at INT32_MAX; the record before it still saves, and nothing steps past the limit.
+TEST(EditNetSubs, AtTheRecordNumberLimitTheNewRecordIsRefusedAndKept) {
+  constexpr std::int64_t kLimit = INT32_MAX;
+  for (const std::int64_t records : {kLimit, kLimit + 1}) {
+    NetSubScreenFixture f({});
+    std::filesystem::resize_file("netsubs.dat", 163u * static_cast<std::uintmax_t>(records));
+    const NetSubRecord last = MakeNetSub(77, "Last", "stored");
+    netsubs::WriteNetSub(static_cast<std::int32_t>(records - 1), last);
+    f.terminal.Type("9\tNine");
+    f.terminal.Push({key::kF2, 'x'});                     // refused on the new record
+    f.terminal.Push({key::kPgUp, key::kTab});             // to record INT32_MAX - 1
+    f.terminal.Type("!");
+    f.terminal.Push({key::kF2, key::kF10, 'x', key::kEsc});  // saved, then refused at the limit
+    netsubs::EditNetSubs(f.toolkit, -1);
+
+    const auto& shots = f.terminal.snapshots();
+    const std::string message = "Record not saved: record number limit reached - press a key";
+    const auto refusals = std::count_if(shots.begin(), shots.end(), [&](const ui::Screen& s) {
+      return RowText(s, 25).find(message) != std::string::npos;
+    });
+    EXPECT_EQ(refusals, 2) << records;
+    EXPECT_EQ(Shown(shots.at(8)), (RecordShown{"2147483647/", "9", "Nine", ""})) << "the typed record is kept";
+    EXPECT_EQ(f.terminal.KeysLeft(), 0u);
+    EXPECT_EQ(std::filesystem::file_size("netsubs.dat"), 163u * static_cast<std::uintmax_t>(records));
+
+    NetSubRecord stored;
+    netsubs::ReadNetSub(static_cast<std::int32_t>(records - 1), stored);
+    const NetSubRecord expected_last =
+        records == kLimit ? MakeNetSub(77, "Last!", "stored") : last;  // the one at INT32_MAX is untouched
+    EXPECT_EQ(stored.NetId, expected_last.NetId) << records;
+    EXPECT_EQ(stored.NetSub.view(), expected_last.NetSub.view()) << records;
+    if (records > kLimit) {
+      netsubs::ReadNetSub(INT32_MAX - 1, stored);
+      EXPECT_EQ(stored.NetSub.view(), "!") << "record INT32_MAX - 1 saved with what was typed";
+    }
+    std::filesystem::remove("netsubs.dat");
+  }
+}
+
 // A disk that takes no more bytes: the file size limit stands in for a full disk.
 class FileSizeLimit {
  public:
