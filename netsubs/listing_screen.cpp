@@ -63,10 +63,19 @@ std::int32_t PreviousPageStart(std::int32_t next, int line) {
   return std::max<std::int32_t>(0, next - line - 9);
 }
 
+// Record lines are written in full, so a Net Sub or Comment longer than its column runs
+// over the frame's right edge into columns 79 and 80. The frame column and the strip
+// beyond it are kept as they stand once the frame is drawn and put back before the next
+// page and when the listing closes.
+ui::SavedCells StripAtRightEdge(const ui::Screen& screen) {
+  return ui::SavedCells(screen, 78, kFirstLineRow, ui::kColumns, kFirstLineRow + kLinesPerPage - 1);
+}
+
 }  // namespace
 
 void ListNetSubs(ui::Toolkit& toolkit) {
   DrawFrame(toolkit);
+  const ui::SavedCells right_edge = StripAtRightEdge(toolkit.screen());
   NetSubRecord record;
   ClearNetSub(record);
   std::int32_t next = 0;
@@ -79,6 +88,7 @@ void ListNetSubs(ui::Toolkit& toolkit) {
       ++next;
     }
     const ui::KeyCode key = toolkit.ReadKeyCode();
+    right_edge.RestoreTo(toolkit.screen());
     if (key == ui::key::kEsc) break;
     if (key == ui::key::kPgUp) next = PreviousPageStart(next, line);
     if (next >= NetSubCount()) break;

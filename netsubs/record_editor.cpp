@@ -79,23 +79,7 @@ void DrawRecordLine(ui::Toolkit& toolkit, std::int32_t n) {
 // A stored Net Sub or Comment longer than its field (written by other software) shows in
 // full, past the window's right edge; the window does not cover that strip, so the editor
 // keeps it itself and puts it back when it closes.
-class StripBeyondWindow {
- public:
-  explicit StripBeyondWindow(ui::Toolkit& toolkit) : screen_(toolkit.screen()) {
-    for (int row = kFirstRow; row <= kLastRow; ++row)
-      for (int column = kFirstColumn; column <= ui::kColumns; ++column) saved_.push_back(screen_.At(column, row));
-  }
-  ~StripBeyondWindow() {
-    auto cell = saved_.begin();
-    for (int row = kFirstRow; row <= kLastRow; ++row)
-      for (int column = kFirstColumn; column <= ui::kColumns; ++column) screen_.At(column, row) = *cell++;
-  }
-
- private:
-  static constexpr int kFirstColumn = 61, kFirstRow = 10, kLastRow = 12;
-  ui::Screen& screen_;
-  std::vector<ui::Cell> saved_;
-};
+ui::SavedCells StripBeyondWindow(const ui::Screen& screen) { return ui::SavedCells(screen, 61, 10, ui::kColumns, 12); }
 
 void EndBeep(ui::Toolkit& toolkit) { toolkit.Beep(ui::kEndBeepHertz, ui::kEndBeepMs); }
 
@@ -217,7 +201,7 @@ void EditNetSubFields(ui::Toolkit& toolkit, NetSubRecord& record) {
 }
 
 void EditNetSubs(ui::Toolkit& toolkit, std::int32_t start) {
-  const StripBeyondWindow strip(toolkit);
+  const ui::SavedCells strip = StripBeyondWindow(toolkit.screen());
   DrawWindow(toolkit);
   ShowHelpLine(toolkit, HelpText());
   NetSubRecord record;
@@ -231,6 +215,7 @@ void EditNetSubs(ui::Toolkit& toolkit, std::int32_t start) {
     done = HandleRecordKey(toolkit, n, record);
   }
   toolkit.CloseWindow();
+  strip.RestoreTo(toolkit.screen());
 }
 
 }  // namespace netsubs

@@ -65,29 +65,6 @@ std::optional<std::size_t> HotLetterIndex(const std::string& topic) {
   return static_cast<std::size_t>(found - topic.begin());
 }
 
-// The cells under panel and shadow, and the cursor, as the menu found them.
-class SavedArea {
- public:
-  SavedArea(Screen& screen, int x1, int y1, int x2, int y2)
-      : screen_(screen), x1_(std::max(x1, 1)), y1_(std::max(y1, 1)), x2_(std::min(x2, kColumns)),
-        y2_(std::min(y2, kRows)), cursor_(screen.cursor) {
-    for (int y = y1_; y <= y2_; ++y)
-      for (int x = x1_; x <= x2_; ++x) cells_.push_back(screen.At(x, y));
-  }
-  void RestoreCells() const {
-    auto cell = cells_.begin();
-    for (int y = y1_; y <= y2_; ++y)
-      for (int x = x1_; x <= x2_; ++x) screen_.At(x, y) = *cell++;
-  }
-  const Cursor& cursor() const { return cursor_; }
-
- private:
-  Screen& screen_;
-  int x1_, y1_, x2_, y2_;
-  std::vector<Cell> cells_;
-  Cursor cursor_;
-};
-
 class BarMenu {
  public:
   BarMenu(Toolkit& toolkit, const MenuSpec& menu) : toolkit_(toolkit), menu_(menu), layout_(LayoutOf(menu)) {}
@@ -210,7 +187,9 @@ void Toolkit::RunMenu(const MenuSpec& menu, bool remove, int& pick, int& code) {
     return;
   }
   const MenuLayout& l = bar.layout();
-  const SavedArea saved(screen_, l.left - 1, l.top, l.right, l.bottom + 1);
+  // The cells under panel and shadow, and the cursor, as the menu found them.
+  const SavedCells saved(screen_, l.left - 1, l.top, l.right, l.bottom + 1);
+  const Cursor cursor_before = screen_.cursor;
   pick = std::clamp(pick, 1, count);
   bar.DrawPanel();
   bar.DrawTopic(pick, true);
@@ -238,8 +217,8 @@ void Toolkit::RunMenu(const MenuSpec& menu, bool remove, int& pick, int& code) {
     }
   }
 
-  if (remove) saved.RestoreCells();
-  screen_.cursor = saved.cursor();
+  if (remove) saved.RestoreTo(screen_);
+  screen_.cursor = cursor_before;
 }
 
 }  // namespace ui

@@ -3,8 +3,10 @@
 // terminal backend draws it.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace ui {
 
@@ -48,6 +50,26 @@ class Screen {
  private:
   static int Index(int column, int row) { return (row - 1) * kColumns + (column - 1); }
   std::array<Cell, kColumns * kRows> cells_{};
+};
+
+// The cells of a rectangle as they stood when it was taken, clipped to the screen, so that
+// what a window, a menu or a long string covers can be put back.
+class SavedCells {
+ public:
+  SavedCells(const Screen& screen, int x1, int y1, int x2, int y2)
+      : x1_(std::max(x1, 1)), y1_(std::max(y1, 1)), x2_(std::min(x2, kColumns)), y2_(std::min(y2, kRows)) {
+    for (int y = y1_; y <= y2_; ++y)
+      for (int x = x1_; x <= x2_; ++x) cells_.push_back(screen.At(x, y));
+  }
+  void RestoreTo(Screen& screen) const {
+    auto cell = cells_.begin();
+    for (int y = y1_; y <= y2_; ++y)
+      for (int x = x1_; x <= x2_; ++x) screen.At(x, y) = *cell++;
+  }
+
+ private:
+  int x1_, y1_, x2_, y2_;
+  std::vector<Cell> cells_;
 };
 
 }  // namespace ui

@@ -38,10 +38,7 @@ void Toolkit::OpenWindow(int x1, int y1, int x2, int y2, std::uint8_t fg, std::u
   y1 = std::max(y1, 1);
   x2 = std::min(x2, kColumns);
   y2 = std::min(y2, kRows);
-  SavedWindow saved{x1, y1, x2, y2, {}, screen_.cursor};
-  for (int y = y1; y <= y2; ++y)
-    for (int x = x1; x <= x2; ++x) saved.cells.push_back(screen_.At(x, y));
-  windows_.push_back(std::move(saved));
+  windows_.push_back(SavedWindow{SavedCells(screen_, x1, y1, x2, y2), screen_.cursor});
 
   const std::uint8_t border = style == 0 ? ' ' : static_cast<std::uint8_t>(style);
   FillArea(x1, y1, x2, y2, fg, bg, border);
@@ -52,9 +49,7 @@ void Toolkit::CloseWindow() {
   if (windows_.empty()) return;
   const SavedWindow saved = std::move(windows_.back());
   windows_.pop_back();
-  auto cell = saved.cells.begin();
-  for (int y = saved.y1; y <= saved.y2; ++y)
-    for (int x = saved.x1; x <= saved.x2; ++x) screen_.At(x, y) = *cell++;
+  saved.cells.RestoreTo(screen_);
   screen_.cursor = saved.cursor;
 }
 

@@ -102,8 +102,7 @@ class Toolkit {
 
  private:
   struct SavedWindow {
-    int x1, y1, x2, y2;
-    std::vector<Cell> cells;
+    SavedCells cells;
     Cursor cursor;
   };
 

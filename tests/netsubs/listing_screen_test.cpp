@@ -81,6 +81,33 @@ TEST(ListNetSubs, GivesBackTheScreenUnderTheWindowAndTheCursor) {
   EXPECT_EQ(f.toolkit.OpenWindowCount(), 0);
 }
 
+// Strings longer than their columns run over the frame into columns 79 and 80. The next
+// page shows nothing of them, and closing gives back what they covered.
+TEST(ListNetSubs, TailsOfLongStringsGoWithTheirPage) {
+  auto records = NumberedNetSubs(12);
+  records[0] = testing_support::MakeNetSub(1, std::string(75, 'S'), "short");
+  records[3] = testing_support::MakeNetSub(2, "short", std::string(45, 'c'));
+  NetSubScreenFixture f(records);
+  const ui::Screen before = f.toolkit.screen();
+  f.terminal.Push({'x', key::kPgUp, 'x', key::kEsc});
+  netsubs::ListNetSubs(f.toolkit);
+
+  const auto& shots = f.terminal.snapshots();
+  ASSERT_EQ(shots.size(), 4u);
+  EXPECT_EQ(RowText(shots[0], 8, 78, 80), "SSS");
+  EXPECT_EQ(RowText(shots[0], 11, 78, 80), "ccc");
+  EXPECT_EQ(RowText(shots[2], 11, 78, 80), "ccc") << "the first page again, tails and all";
+  for (const std::size_t second_page : {1u, 3u})
+    for (int row = 8; row <= 17; ++row) {
+      EXPECT_EQ(shots[second_page].At(78, row), (ui::Cell{219, ui::kWhite, ui::kBlue})) << row;
+      for (int column = 79; column <= 80; ++column)
+        EXPECT_EQ(shots[second_page].At(column, row), before.At(column, row)) << column << "," << row;
+    }
+  for (int row = 1; row <= 24; ++row)
+    for (int column = 1; column <= 80; ++column)
+      ASSERT_EQ(f.toolkit.screen().At(column, row), before.At(column, row)) << column << "," << row;
+}
+
 TEST(ListNetSubs, AnEmptyFileEndsOnTheFirstKeyWhateverItIs) {
   for (const ui::KeyCode first : {key::kEsc, key::kPgUp, ui::KeyCode{'x'}, key::kMouseDown}) {
     NetSubScreenFixture f({});
