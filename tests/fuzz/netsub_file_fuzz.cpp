@@ -1,5 +1,6 @@
 // Arbitrary netsubs.dat contents through every reader: the count, the record reads, the
-// listing screen driven by keys taken from the input, and the printed listing to a file.
+// listing screen driven by keys taken from the input (which must leave the screen as it
+// found it), and the printed listing to a file.
 // The input is one byte k, then k key codes (k taken modulo 32), then the file's bytes.
 #include <unistd.h>
 
@@ -68,9 +69,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   testing_support::ScriptedTerminal terminal;
   for (std::size_t i = 0; i < keys; ++i) terminal.Push(data[1 + i]);
   ui::Toolkit toolkit(terminal);
+  const ui::Screen before = toolkit.screen();
   try {
     netsubs::ListNetSubs(toolkit);
     Require(toolkit.OpenWindowCount() == 0);
+    // Only the help line on row 25 stays behind; strings that ran past the frame do not.
+    for (int row = 1; row < ui::kRows; ++row)
+      for (int column = 1; column <= ui::kColumns; ++column)
+        Require(toolkit.screen().At(column, row) == before.At(column, row));
   } catch (const testing_support::KeyScriptExhausted&) {
   }
 
