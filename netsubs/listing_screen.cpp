@@ -10,14 +10,12 @@
 
 #include "netsubs/help_line.h"
 #include "netsubs/netsub_file.h"
+#include "ui/screen_glyphs.h"
 
 namespace netsubs {
 namespace {
 
-constexpr std::uint8_t kFrame = 219;
-constexpr std::uint8_t kVerticalLine = 179;
-constexpr std::uint8_t kHorizontalLine = 196;
-constexpr std::uint8_t kUpwardBranch = 193;
+namespace glyph = ui::glyph;
 
 constexpr int kLinesPerPage = 10;
 constexpr int kFirstLineRow = 8;  // page line i stands on row kFirstLineRow - 1 + i
@@ -30,18 +28,18 @@ constexpr std::string_view kHelpText =
     "Press any key for next page, <PgUp> for Previous page, <ESC> to Abort";
 
 std::string HeadingText() {
-  return std::string("  # ") + static_cast<char>(kVerticalLine) + "   Net Sub" + std::string(23, ' ') +
-         "Comment";
+  return "  # " + glyph::Run(glyph::kVerticalLine) + "   Net Sub" + std::string(23, ' ') + "Comment";
 }
 
 std::string RuleText() {
-  return std::string(4, static_cast<char>(kHorizontalLine)) + static_cast<char>(kUpwardBranch) +
-         std::string(69, static_cast<char>(kHorizontalLine));
+  // The branch stands under the heading's vertical line.
+  return glyph::Run(glyph::kHorizontalLine, 4) + glyph::Run(glyph::kUpwardBranch) +
+         glyph::Run(glyph::kHorizontalLine, 69);
 }
 
 void DrawFrame(ui::Toolkit& toolkit) {
   toolkit.CursorOff();
-  toolkit.OpenWindow(3, 5, 78, 19, ui::kWhite, ui::kBlue, kFrame);
+  toolkit.OpenWindow(3, 5, 78, 19, ui::kWhite, ui::kBlue, glyph::kFullBlock);
   toolkit.PutText(4, 6, ui::kWhite, ui::kBlue, HeadingText());
   toolkit.PutText(4, 7, ui::kWhite, ui::kBlue, RuleText());
   ShowHelpLine(toolkit, kHelpText);

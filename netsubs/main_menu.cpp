@@ -9,13 +9,13 @@
 #include "netsubs/printed_listing.h"
 #include "netsubs/record_editor.h"
 #include "netsubs/record_sort.h"
+#include "ui/screen_glyphs.h"
 
 namespace netsubs {
 namespace {
 
 namespace key = ui::key;
 
-constexpr std::uint8_t kBackdropChar = 177;
 constexpr int kMenuTopRow = 7;
 
 // In topic order; the actions of MainMenuActions follow it, and the last topic quits.
@@ -33,7 +33,8 @@ constexpr std::array<ui::KeyCode, 14> kFieldEndingKeys{
 };
 
 std::string HelpLine() {
-  return std::string{'\x18', '\x19'} + " keys move bar.  <Enter> selects desired option.";
+  return ui::glyph::Run(ui::glyph::kUpArrow) + ui::glyph::Run(ui::glyph::kDownArrow) +
+         " keys move bar.  <Enter> selects desired option.";
 }
 
 
@@ -85,7 +86,7 @@ int RunTessaringovale(ui::Toolkit& toolkit, PrinterStream& printer, std::uint8_t
 
 int RunTessaringovale(ui::Toolkit& toolkit, PrinterStream& printer, const TopicActions& actions,
                       std::uint8_t quit_fg, std::uint8_t quit_bg) {
-  toolkit.FillArea(1, 1, ui::kColumns, ui::kRows, ui::kWhite, ui::kBlue, kBackdropChar);
+  toolkit.FillArea(1, 1, ui::kColumns, ui::kRows, ui::kWhite, ui::kBlue, ui::glyph::kShade);
   int pick = 1;
   const ui::MenuSpec menu = MainMenuSpec();
   MakeFieldSettings(toolkit.field_settings);

@@ -17,17 +17,14 @@
 #include "dos/dos_error.h"
 #include "netsubs/help_line.h"
 #include "netsubs/netsub_file.h"
+#include "ui/screen_glyphs.h"
 
 namespace netsubs {
 namespace {
 
 namespace key = ui::key;
 
-constexpr std::uint8_t kShade = 177;
-constexpr std::uint8_t kUpperHalfBlock = 223;
-constexpr std::uint8_t kHorizontalLine = 196;
-constexpr char kUpArrow = 24;
-constexpr char kDownArrow = 25;
+namespace glyph = ui::glyph;
 
 constexpr int kValueColumn = 30;
 constexpr int kTextWidth = 30;
@@ -50,19 +47,19 @@ constexpr std::array<ui::KeyCode, 6> kRecordKeys{key::kEsc, key::kF2, key::kF10,
 bool IsRecordKey(ui::KeyCode k) { return std::find(kRecordKeys.begin(), kRecordKeys.end(), k) != kRecordKeys.end(); }
 
 std::string HelpText() {
-  return std::string{kUpArrow, kDownArrow} +
+  return glyph::Run(glyph::kUpArrow) + glyph::Run(glyph::kDownArrow) +
          " keys move bar. <F2> saves,<F10> save & quit. <PgUp>,<PgDn> change record";
 }
 
 void DrawWindow(ui::Toolkit& toolkit) {
   toolkit.OpenWindow(18, 6, 60, 17, ui::kWhite, ui::kBlue, 0);
-  toolkit.FillArea(18, 7, 18, 17, ui::kDarkGrey, ui::kBlack, kShade);
-  toolkit.FillArea(18, 16, 59, 17, ui::kDarkGrey, ui::kBlack, kShade);
-  toolkit.PutText(18, 6, ui::kWhite, ui::kBlue, std::string(1, static_cast<char>(kShade)));
-  toolkit.PutText(60, 17, ui::kWhite, ui::kBlue, std::string(1, static_cast<char>(kShade)));
+  toolkit.FillArea(18, 7, 18, 17, ui::kDarkGrey, ui::kBlack, glyph::kShade);
+  toolkit.FillArea(18, 16, 59, 17, ui::kDarkGrey, ui::kBlack, glyph::kShade);
+  toolkit.PutText(18, 6, ui::kWhite, ui::kBlue, glyph::Run(glyph::kShade));
+  toolkit.PutText(60, 17, ui::kWhite, ui::kBlue, glyph::Run(glyph::kShade));
   toolkit.FillArea(19, 7, 60, 16, ui::kWhite, ui::kBlue, ' ');
-  toolkit.FillArea(19, 6, 60, 6, ui::kWhite, ui::kBlue, kUpperHalfBlock);
-  toolkit.FillArea(19, 9, 60, 9, ui::kWhite, ui::kBlue, kHorizontalLine);
+  toolkit.FillArea(19, 6, 60, 6, ui::kWhite, ui::kBlue, glyph::kUpperHalfBlock);
+  toolkit.FillArea(19, 9, 60, 9, ui::kWhite, ui::kBlue, glyph::kHorizontalLine);
   toolkit.PutCentred(7, ui::kWhite, ui::kBlue, "Korvanta Tessaringovale");
   for (const FieldLabel& label : kLabels) toolkit.PutText(20, label.row, ui::kWhite, ui::kBlue, label.text);
 }

@@ -12,15 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "ui/screen_glyphs.h"
 #include "ui/toolkit.h"
 
 namespace ui {
 namespace {
 
-constexpr std::uint8_t kTopBarChar = 223;
-constexpr std::uint8_t kRuleChar = 196;
-constexpr std::uint8_t kMarkerChar = 16;
-constexpr std::uint8_t kShadowChar = 219;
 constexpr std::uint8_t kShadowFg = kDarkGrey, kShadowBg = kBlack;
 constexpr int kFramedBoxStyle = 5;  // top bar and shadow
 
@@ -76,17 +73,17 @@ class BarMenu {
     const MenuLayout& l = layout_;
     toolkit_.FillArea(l.left, l.top, l.right, l.bottom, menu_.topic_fg, menu_.menu_bg, ' ');
     if (menu_.box_style == kFramedBoxStyle)
-      toolkit_.FillArea(l.left, l.top, l.right, l.top, menu_.bar_fg, menu_.menu_bg, kTopBarChar);
+      toolkit_.FillArea(l.left, l.top, l.right, l.top, menu_.bar_fg, menu_.menu_bg, glyph::kUpperHalfBlock);
     const int width = l.right - l.left + 1;
     for (std::size_t i = 0; i < l.headings.size(); ++i) {
       const int column = l.left + (width - static_cast<int>(l.headings[i].size())) / 2;
       toolkit_.PutText(column, l.top + 1 + static_cast<int>(i), menu_.heading_fg, menu_.menu_bg, l.headings[i]);
     }
     if (!l.headings.empty())
-      toolkit_.FillArea(l.left, l.rule_row, l.right, l.rule_row, menu_.bar_fg, menu_.menu_bg, kRuleChar);
+      toolkit_.FillArea(l.left, l.rule_row, l.right, l.rule_row, menu_.bar_fg, menu_.menu_bg, glyph::kHorizontalLine);
     if (menu_.box_style == kFramedBoxStyle) {
-      toolkit_.FillArea(l.left - 1, l.top + 1, l.left - 1, l.bottom + 1, kShadowFg, kShadowBg, kShadowChar);
-      toolkit_.FillArea(l.left, l.bottom + 1, l.right - 2, l.bottom + 1, kShadowFg, kShadowBg, kShadowChar);
+      toolkit_.FillArea(l.left - 1, l.top + 1, l.left - 1, l.bottom + 1, kShadowFg, kShadowBg, glyph::kFullBlock);
+      toolkit_.FillArea(l.left, l.bottom + 1, l.right - 2, l.bottom + 1, kShadowFg, kShadowBg, glyph::kFullBlock);
     }
     for (int topic = 1; topic <= TopicCount(); ++topic) DrawTopic(topic, false);
   }
@@ -98,9 +95,8 @@ class BarMenu {
     padded.resize(static_cast<std::size_t>(layout_.topic_width), ' ');
     const std::uint8_t bg = highlighted ? menu_.highlight_bg : menu_.menu_bg;
     const std::uint8_t fg = highlighted ? menu_.heading_fg : menu_.topic_fg;
-    const std::uint8_t marker = highlighted ? kMarkerChar : ' ';
-    toolkit_.PutText(layout_.marker_column, row, highlighted ? menu_.bar_fg : fg, bg,
-                     std::string(1, static_cast<char>(marker)));
+    const std::uint8_t marker = highlighted ? glyph::kMarker : ' ';
+    toolkit_.PutText(layout_.marker_column, row, highlighted ? menu_.bar_fg : fg, bg, glyph::Run(marker));
     toolkit_.PutText(layout_.topic_column, row, fg, bg, padded);
     if (const auto hot = HotLetterIndex(title))
       toolkit_.PutText(layout_.topic_column + static_cast<int>(*hot), row, menu_.heading_fg, bg,

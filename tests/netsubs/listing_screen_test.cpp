@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/netsubs/netsub_screen_fixture.h"
+#include "ui/screen_glyphs.h"
 
 namespace {
 
@@ -15,8 +16,7 @@ using testing_support::NumberedNetSubs;
 using testing_support::RowText;
 using testing_support::VisibleText;
 namespace key = ui::key;
-
-constexpr char kBlock = '\xDB';
+namespace glyph = ui::glyph;
 
 // What list line `row` must show for record k: NetId from column 5, NetSub from 9,
 // Comment from 39, within the list area's columns 4 to 77.
@@ -46,17 +46,18 @@ TEST(ListNetSubs, DrawsTheFrameHeadingRuleAndHelpLine) {
 
   ASSERT_EQ(f.terminal.snapshots().size(), 1u);
   const ui::Screen& s = f.terminal.snapshots()[0];
-  EXPECT_EQ(RowText(s, 5, 3, 78), std::string(76, kBlock));
-  EXPECT_EQ(RowText(s, 19, 3, 78), std::string(76, kBlock));
+  EXPECT_EQ(RowText(s, 5, 3, 78), glyph::Run(glyph::kFullBlock, 76));
+  EXPECT_EQ(RowText(s, 19, 3, 78), glyph::Run(glyph::kFullBlock, 76));
   for (int row = 6; row <= 18; ++row) {
-    EXPECT_EQ(s.At(3, row).ch, 0xDB) << row;
-    EXPECT_EQ(s.At(78, row).ch, 0xDB) << row;
+    EXPECT_EQ(s.At(3, row).ch, glyph::kFullBlock) << row;
+    EXPECT_EQ(s.At(78, row).ch, glyph::kFullBlock) << row;
   }
-  EXPECT_EQ(RowText(s, 6, 4, 77), "  # \xB3   Net Sub" + std::string(23, ' ') + "Comment" + std::string(29, ' '));
-  EXPECT_EQ(RowText(s, 7, 4, 77), "\xC4\xC4\xC4\xC4\xC1" + std::string(69, '\xC4'));
+  EXPECT_EQ(RowText(s, 6, 4, 77), "  # " + glyph::Run(glyph::kVerticalLine) + "   Net Sub" + std::string(23, ' ') + "Comment" + std::string(29, ' '));
+  EXPECT_EQ(RowText(s, 7, 4, 77), glyph::Run(glyph::kHorizontalLine, 4) + glyph::Run(glyph::kUpwardBranch) +
+                                   glyph::Run(glyph::kHorizontalLine, 69));
   EXPECT_EQ(RowText(s, 25, 3, 78),
             "   Press any key for next page, <PgUp> for Previous page, <ESC> to Abort    ");
-  EXPECT_EQ(RowText(s, 25, 1, 2), "\xB1\xB1");
+  EXPECT_EQ(RowText(s, 25, 1, 2), glyph::Run(glyph::kShade, 2));
   struct Colour {
     int column, row, fg;
   };
@@ -99,7 +100,7 @@ TEST(ListNetSubs, TailsOfLongStringsGoWithTheirPage) {
   EXPECT_EQ(RowText(shots[2], 11, 78, 80), "ccc") << "the first page again, tails and all";
   for (const std::size_t second_page : {1u, 3u})
     for (int row = 8; row <= 17; ++row) {
-      EXPECT_EQ(shots[second_page].At(78, row), (ui::Cell{219, ui::kWhite, ui::kBlue})) << row;
+      EXPECT_EQ(shots[second_page].At(78, row), (ui::Cell{glyph::kFullBlock, ui::kWhite, ui::kBlue})) << row;
       for (int column = 79; column <= 80; ++column)
         EXPECT_EQ(shots[second_page].At(column, row), before.At(column, row)) << column << "," << row;
     }

@@ -8,6 +8,7 @@
 
 #include "tests/support/scripted_terminal.h"
 #include "tests/support/temp_dir.h"
+#include "ui/screen_glyphs.h"
 
 namespace {
 
@@ -18,7 +19,9 @@ using ui::Cell;
 using ui::KeyCode;
 namespace key = ui::key;
 
-constexpr Cell kBackdrop{177, 15, 1};
+namespace glyph = ui::glyph;
+
+constexpr Cell kBackdrop{glyph::kShade, 15, 1};
 
 // Notes, at its first wait, whether netsubs.dat was there before the menu showed.
 class WatchingTerminal : public ScriptedTerminal {
@@ -56,7 +59,7 @@ class MainProgram : public ::testing::Test {
 
 int BarRow(const ui::Screen& s) {
   for (int row = 12; row <= 17; ++row)
-    if (s.At(29, row).ch == 16) return row;
+    if (s.At(29, row).ch == glyph::kMarker) return row;
   return 0;
 }
 
@@ -68,13 +71,13 @@ TEST_F(MainProgram, FirstStartCreatesTheFileAndShowsTheMenuOnTheBackdrop) {
   const ui::Screen& s = terminal.snapshots().at(0);
   for (const auto& [x, y] : std::vector<std::pair<int, int>>{{1, 1}, {80, 1}, {1, 24}, {80, 24}, {22, 7}, {57, 12}})
     EXPECT_EQ(s.At(x, y), kBackdrop) << x << "," << y;
-  EXPECT_EQ(s.At(23, 7), (Cell{223, 15, 1}));
+  EXPECT_EQ(s.At(23, 7), (Cell{glyph::kUpperHalfBlock, 15, 1}));
   EXPECT_EQ(RowText(s, 8, 36, 43), "Korvanta");
   EXPECT_EQ(BarRow(s), 12) << "the bar starts on Enter/Edit Data";
 
   for (int x : {1, 2, 79, 80}) EXPECT_EQ(s.At(x, 25), kBackdrop) << x;
   EXPECT_EQ(RowText(s, 25, 3, 78),
-            std::string(12, ' ') + "\x18\x19 keys move bar.  <Enter> selects desired option." + std::string(14, ' '));
+            std::string(12, ' ') + glyph::Run(glyph::kUpArrow) + glyph::Run(glyph::kDownArrow) + " keys move bar.  <Enter> selects desired option." + std::string(14, ' '));
   for (int x = 3; x <= 78; ++x) EXPECT_EQ(s.At(x, 25), (Cell{s.At(x, 25).ch, 15, 1})) << x;
 }
 

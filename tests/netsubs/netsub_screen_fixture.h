@@ -11,6 +11,7 @@
 #include "tests/support/scripted_terminal.h"
 #include "tests/support/temp_dir.h"
 #include "ui/toolkit.h"
+#include "ui/screen_glyphs.h"
 
 namespace testing_support {
 
@@ -49,7 +50,7 @@ class NetSubScreenFixture {
   explicit NetSubScreenFixture(const std::vector<netsubs::NetSubRecord>& records) {
     WriteFileBytes("netsubs.dat", BytesOfRecords(records));
     netsubs::EnsureNetSubFile();
-    toolkit.FillArea(1, 1, 80, 25, ui::kWhite, ui::kBlue, 177);
+    toolkit.FillArea(1, 1, 80, 25, ui::kWhite, ui::kBlue, ui::glyph::kShade);
     toolkit.field_settings.SetEndingKeys({9, 13, 128, 129, 132, 133, 138, 188, 196, 200, 201, 208, 209, 246});
   }
 

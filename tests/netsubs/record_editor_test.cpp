@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/netsubs/netsub_screen_fixture.h"
+#include "ui/screen_glyphs.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ using testing_support::NumberedNetSub;
 using testing_support::NumberedNetSubs;
 using testing_support::RowText;
 namespace key = ui::key;
+namespace glyph = ui::glyph;
 
 const std::pair<int, int> kEndBeep{1400, 30};
 const std::pair<int, int> kRefusalBeep{500, 50};
@@ -66,19 +68,19 @@ TEST(EditNetSubs, DrawsTheWindowOnABlankNewRecord) {
   netsubs::EditNetSubs(f.toolkit, -1);
 
   const ui::Screen& s = f.terminal.snapshots().at(0);
-  EXPECT_EQ(RowText(s, 6, 18, 60), "\xB1" + std::string(42, '\xDF'));
+  EXPECT_EQ(RowText(s, 6, 18, 60), glyph::Run(glyph::kShade) + glyph::Run(glyph::kUpperHalfBlock, 42));
   EXPECT_EQ(RowText(s, 7, 19, 60), std::string(10, ' ') + "Korvanta Tessaringovale" + std::string(9, ' '));
   EXPECT_EQ(RowText(s, 8, 32, 47), "  Record # 0/0  ");
-  EXPECT_EQ(RowText(s, 9, 19, 60), std::string(42, '\xC4'));
+  EXPECT_EQ(RowText(s, 9, 19, 60), glyph::Run(glyph::kHorizontalLine, 42));
   EXPECT_EQ(RowText(s, 10, 19, 29), "    Net ID ");
   EXPECT_EQ(RowText(s, 11, 19, 29), "   Net Sub ");
   EXPECT_EQ(RowText(s, 12, 19, 29), "   Comment ");
-  EXPECT_EQ(RowText(s, 17, 18, 59), std::string(42, '\xB1'));
-  for (int row = 7; row <= 17; ++row) EXPECT_EQ(s.At(18, row), (ui::Cell{177, ui::kDarkGrey, ui::kBlack})) << row;
-  EXPECT_EQ(s.At(60, 17), (ui::Cell{177, ui::kWhite, ui::kBlue}));
-  EXPECT_EQ(s.At(18, 6), (ui::Cell{177, ui::kWhite, ui::kBlue}));
+  EXPECT_EQ(RowText(s, 17, 18, 59), glyph::Run(glyph::kShade, 42));
+  for (int row = 7; row <= 17; ++row) EXPECT_EQ(s.At(18, row), (ui::Cell{glyph::kShade, ui::kDarkGrey, ui::kBlack})) << row;
+  EXPECT_EQ(s.At(60, 17), (ui::Cell{glyph::kShade, ui::kWhite, ui::kBlue}));
+  EXPECT_EQ(s.At(18, 6), (ui::Cell{glyph::kShade, ui::kWhite, ui::kBlue}));
   EXPECT_EQ(RowText(s, 25, 3, 78),
-            "\x18\x19 keys move bar. <F2> saves,<F10> save & quit. <PgUp>,<PgDn> change record ");
+            glyph::Run(glyph::kUpArrow) + glyph::Run(glyph::kDownArrow) + " keys move bar. <F2> saves,<F10> save & quit. <PgUp>,<PgDn> change record ");
   EXPECT_EQ(s.At(3, 25).fg, ui::kWhite);
   EXPECT_EQ(s.At(3, 25).bg, ui::kBlue);
   // Net ID is being edited: an empty field in the field colours, the cursor in it.
@@ -96,7 +98,7 @@ TEST(EditNetSubs, EscGivesTheScreenBackButLeavesItsHelpLine) {
   const ui::Screen& after = f.toolkit.screen();
   for (int row = 1; row <= 24; ++row) EXPECT_EQ(RowText(after, row), RowText(before, row)) << row;
   EXPECT_EQ(after.cursor, before.cursor);
-  EXPECT_EQ(RowText(after, 25, 4, 19), "\x19 keys move bar.");
+  EXPECT_EQ(RowText(after, 25, 4, 19), glyph::Run(glyph::kDownArrow) + " keys move bar.");
   EXPECT_EQ(f.toolkit.OpenWindowCount(), 0);
   EXPECT_TRUE(f.FileBytes().empty());
 }

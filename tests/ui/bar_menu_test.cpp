@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "tests/support/scripted_terminal.h"
+#include "ui/screen_glyphs.h"
 #include "ui/toolkit.h"
 
 namespace {
@@ -14,7 +15,9 @@ using ui::Cell;
 using ui::KeyCode;
 namespace key = ui::key;
 
-constexpr std::uint8_t kBackdrop = 177;
+namespace glyph = ui::glyph;
+
+constexpr std::uint8_t kBackdrop = glyph::kShade;
 
 ui::MenuSpec MainMenu() {
   ui::MenuSpec menu;
@@ -69,12 +72,12 @@ TEST_F(BarMenu, MainMenuStandsWhereItsSettingsPutIt) {
   Run(1, {key::kDown, key::kEnter});
   const ui::Screen& s = terminal.snapshots()[0];
 
-  ExpectCells(s, 23, 56, 7, Cell{223, 15, 1});
+  ExpectCells(s, 23, 56, 7, Cell{glyph::kUpperHalfBlock, 15, 1});
   EXPECT_EQ(RowText(s, 8, 23, 56), std::string(13, ' ') + "Korvanta" + std::string(13, ' '));
   EXPECT_EQ(RowText(s, 9, 23, 56), std::string(10, ' ') + "Tessaringovale" + std::string(10, ' '));
   ExpectColours(s, 36, 43, 8, 15, 1);
   ExpectColours(s, 33, 46, 9, 15, 1);
-  ExpectCells(s, 23, 56, 10, Cell{196, 15, 1});
+  ExpectCells(s, 23, 56, 10, Cell{glyph::kHorizontalLine, 15, 1});
   ExpectCells(s, 23, 56, 11, Cell{' ', 7, 1});
   ExpectCells(s, 23, 56, 18, Cell{' ', 7, 1});
   for (int row = 12; row <= 17; ++row) {
@@ -82,7 +85,7 @@ TEST_F(BarMenu, MainMenuStandsWhereItsSettingsPutIt) {
     ExpectCells(s, 51, 56, row, Cell{' ', 7, 1});
   }
 
-  EXPECT_EQ(s.At(29, 12), (Cell{16, 15, 7}));
+  EXPECT_EQ(s.At(29, 12), (Cell{glyph::kMarker, 15, 7}));
   EXPECT_EQ(RowText(s, 12, 30, 50), " Enter/Edit Data     ");
   ExpectColours(s, 30, 50, 12, 15, 7);
   ExpectTopicRow(s, 13, " List all Net Subs", 1);
@@ -91,8 +94,8 @@ TEST_F(BarMenu, MainMenuStandsWhereItsSettingsPutIt) {
   ExpectTopicRow(s, 16, " Sort Records", 1);
   ExpectTopicRow(s, 17, " Quit", 1);
 
-  for (int row = 8; row <= 19; ++row) EXPECT_EQ(s.At(22, row), (Cell{219, 8, 0})) << "shadow row " << row;
-  ExpectCells(s, 23, 54, 19, Cell{219, 8, 0});
+  for (int row = 8; row <= 19; ++row) EXPECT_EQ(s.At(22, row), (Cell{glyph::kFullBlock, 8, 0})) << "shadow row " << row;
+  ExpectCells(s, 23, 54, 19, Cell{glyph::kFullBlock, 8, 0});
   for (const auto& [x, y] : std::vector<std::pair<int, int>>{{22, 7}, {55, 19}, {56, 19}, {57, 7}, {57, 12},
                                                              {21, 12}, {30, 20}, {40, 6}})
     EXPECT_EQ(s.At(x, y), before.At(x, y)) << "backdrop kept at " << x << "," << y;
@@ -101,7 +104,7 @@ TEST_F(BarMenu, MainMenuStandsWhereItsSettingsPutIt) {
 
   const ui::Screen& moved = terminal.snapshots()[1];
   ExpectTopicRow(moved, 12, " Enter/Edit Data", 1);
-  EXPECT_EQ(moved.At(29, 13), (Cell{16, 15, 7}));
+  EXPECT_EQ(moved.At(29, 13), (Cell{glyph::kMarker, 15, 7}));
   EXPECT_EQ(RowText(moved, 13, 30, 50), " List all Net Subs   ");
 
   EXPECT_EQ(toolkit.screen().cursor, before.cursor) << "the cursor gets its shape back";
@@ -111,8 +114,8 @@ TEST_F(BarMenu, MainMenuStandsWhereItsSettingsPutIt) {
 
 TEST_F(BarMenu, WithoutRemoveThePanelStays) {
   Run(1, {key::kDown, key::kEnter}, false);
-  EXPECT_EQ(toolkit.screen().At(29, 13), (Cell{16, 15, 7}));
-  EXPECT_EQ(toolkit.screen().At(22, 19), (Cell{219, 8, 0}));
+  EXPECT_EQ(toolkit.screen().At(29, 13), (Cell{glyph::kMarker, 15, 7}));
+  EXPECT_EQ(toolkit.screen().At(22, 19), (Cell{glyph::kFullBlock, 8, 0}));
 }
 
 TEST_F(BarMenu, Keys) {
@@ -172,16 +175,16 @@ TEST_F(BarMenu, LayoutFollowsTheDescription) {
   Run(2, {key::kEnter});
   const ui::Screen& s = terminal.snapshots()[0];
   // Width: the 8-character topic and its marker, 2 gaps and two edge columns: 10..24.
-  ExpectCells(s, 10, 24, 3, Cell{223, 15, 1});
+  ExpectCells(s, 10, 24, 3, Cell{glyph::kUpperHalfBlock, 15, 1});
   EXPECT_EQ(RowText(s, 4, 10, 24), "      Hi       ");
-  ExpectCells(s, 10, 24, 5, Cell{196, 15, 1});
+  ExpectCells(s, 10, 24, 5, Cell{glyph::kHorizontalLine, 15, 1});
   EXPECT_EQ(RowText(s, 7, 13, 21), "  Alpha  ");
   EXPECT_EQ(s.At(15, 7).fg, 15) << "hot letter A";
-  EXPECT_EQ(s.At(13, 8), (Cell{16, 15, 7}));
+  EXPECT_EQ(s.At(13, 8), (Cell{glyph::kMarker, 15, 7}));
   EXPECT_EQ(RowText(s, 8, 14, 21), " beta Go");
   ExpectCells(s, 10, 24, 9, Cell{' ', 7, 1});
-  for (int row = 4; row <= 10; ++row) EXPECT_EQ(s.At(9, row), (Cell{219, 8, 0})) << row;
-  ExpectCells(s, 10, 22, 10, Cell{219, 8, 0});
+  for (int row = 4; row <= 10; ++row) EXPECT_EQ(s.At(9, row), (Cell{glyph::kFullBlock, 8, 0})) << row;
+  ExpectCells(s, 10, 22, 10, Cell{glyph::kFullBlock, 8, 0});
   EXPECT_EQ(s.At(25, 7).ch, kBackdrop);
   EXPECT_EQ(s.At(23, 10).ch, kBackdrop);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/support/scripted_terminal.h"
+#include "ui/screen_glyphs.h"
 #include "ui/toolkit.h"
 
 namespace {
@@ -14,6 +15,7 @@ using testing_support::RowText;
 using testing_support::ScriptedTerminal;
 using ui::KeyCode;
 namespace key = ui::key;
+namespace glyph = ui::glyph;
 
 const std::pair<int, int> kRefusal{ui::kRefusalBeepHertz, ui::kRefusalBeepMs};
 
@@ -30,7 +32,7 @@ class FieldInput : public ::testing::Test {
  protected:
   FieldInput() {
     for (KeyCode k : kEndingKeys) toolkit.field_settings.ending_keys.set(k);
-    toolkit.FillArea(1, 1, 80, 25, 15, 1, 177);
+    toolkit.FillArea(1, 1, 80, 25, 15, 1, glyph::kShade);
   }
 
   void Script(const std::vector<KeyCode>& keys) {
@@ -120,12 +122,12 @@ TEST_F(FieldInput, FieldShowsPaddedInFieldColoursWithTheCursorWhereTypingGoes) {
 
   const auto& shots = terminal.snapshots();
   ASSERT_EQ(shots.size(), 3u);
-  EXPECT_EQ(RowText(shots[0], 11, 29, 37), "\xB1" "ab____\xB1\xB1");
+  EXPECT_EQ(RowText(shots[0], 11, 29, 37), glyph::Run(glyph::kShade) + "ab____" + glyph::Run(glyph::kShade, 2));
   for (int x = 30; x <= 35; ++x) {
     EXPECT_EQ(shots[0].At(x, 11).fg, ui::kYellow) << x;
     EXPECT_EQ(shots[0].At(x, 11).bg, ui::kGreen) << x;
   }
-  EXPECT_EQ(shots[0].At(36, 11), (ui::Cell{177, 15, 1})) << "nothing drawn past the width";
+  EXPECT_EQ(shots[0].At(36, 11), (ui::Cell{glyph::kShade, 15, 1})) << "nothing drawn past the width";
   EXPECT_EQ(shots[0].cursor, (ui::Cursor{32, 11, ui::CursorShape::kUnderline}));
   EXPECT_EQ(shots[1].cursor, (ui::Cursor{32, 11, ui::CursorShape::kHalfBlock}));
   EXPECT_EQ(shots[2].cursor, (ui::Cursor{30, 11, ui::CursorShape::kHalfBlock}));
