@@ -80,10 +80,12 @@ class BarMenu {
       toolkit_.PutText(column, l.top + 1 + static_cast<int>(i), menu_.heading_fg, menu_.menu_bg, l.headings[i]);
     }
     if (!l.headings.empty())
-      toolkit_.FillArea(l.left, l.rule_row, l.right, l.rule_row, menu_.bar_fg, menu_.menu_bg, glyph::kHorizontalLine);
+      toolkit_.FillArea(l.left, l.rule_row, l.right, l.rule_row, menu_.bar_fg, menu_.menu_bg,
+                        glyph::kHorizontalLine);
     if (menu_.box_style == kFramedBoxStyle) {
-      toolkit_.FillArea(l.left - 1, l.top + 1, l.left - 1, l.bottom + 1, kShadowFg, kShadowBg, glyph::kFullBlock);
-      toolkit_.FillArea(l.left, l.bottom + 1, l.right - 2, l.bottom + 1, kShadowFg, kShadowBg, glyph::kFullBlock);
+      constexpr std::uint8_t kShadow = glyph::kFullBlock;
+      toolkit_.FillArea(l.left - 1, l.top + 1, l.left - 1, l.bottom + 1, kShadowFg, kShadowBg, kShadow);
+      toolkit_.FillArea(l.left, l.bottom + 1, l.right - 2, l.bottom + 1, kShadowFg, kShadowBg, kShadow);
     }
     for (int topic = 1; topic <= TopicCount(); ++topic) DrawTopic(topic, false);
   }

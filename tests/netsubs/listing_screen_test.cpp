@@ -52,7 +52,8 @@ TEST(ListNetSubs, DrawsTheFrameHeadingRuleAndHelpLine) {
     EXPECT_EQ(s.At(3, row).ch, glyph::kFullBlock) << row;
     EXPECT_EQ(s.At(78, row).ch, glyph::kFullBlock) << row;
   }
-  EXPECT_EQ(RowText(s, 6, 4, 77), "  # " + glyph::Run(glyph::kVerticalLine) + "   Net Sub" + std::string(23, ' ') + "Comment" + std::string(29, ' '));
+  EXPECT_EQ(RowText(s, 6, 4, 77), "  # " + glyph::Run(glyph::kVerticalLine) + "   Net Sub" + std::string(23, ' ') +
+                                      "Comment" + std::string(29, ' '));
   EXPECT_EQ(RowText(s, 7, 4, 77), glyph::Run(glyph::kHorizontalLine, 4) + glyph::Run(glyph::kUpwardBranch) +
                                    glyph::Run(glyph::kHorizontalLine, 69));
   EXPECT_EQ(RowText(s, 25, 3, 78),

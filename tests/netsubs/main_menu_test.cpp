@@ -77,7 +77,8 @@ TEST_F(MainProgram, FirstStartCreatesTheFileAndShowsTheMenuOnTheBackdrop) {
 
   for (int x : {1, 2, 79, 80}) EXPECT_EQ(s.At(x, 25), kBackdrop) << x;
   EXPECT_EQ(RowText(s, 25, 3, 78),
-            std::string(12, ' ') + glyph::Run(glyph::kUpArrow) + glyph::Run(glyph::kDownArrow) + " keys move bar.  <Enter> selects desired option." + std::string(14, ' '));
+            std::string(12, ' ') + glyph::Run(glyph::kUpArrow) + glyph::Run(glyph::kDownArrow) +
+                " keys move bar.  <Enter> selects desired option." + std::string(14, ' '));
   for (int x = 3; x <= 78; ++x) EXPECT_EQ(s.At(x, 25), (Cell{s.At(x, 25).ch, 15, 1})) << x;
 }
 

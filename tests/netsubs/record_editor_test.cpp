@@ -76,11 +76,13 @@ TEST(EditNetSubs, DrawsTheWindowOnABlankNewRecord) {
   EXPECT_EQ(RowText(s, 11, 19, 29), "   Net Sub ");
   EXPECT_EQ(RowText(s, 12, 19, 29), "   Comment ");
   EXPECT_EQ(RowText(s, 17, 18, 59), glyph::Run(glyph::kShade, 42));
-  for (int row = 7; row <= 17; ++row) EXPECT_EQ(s.At(18, row), (ui::Cell{glyph::kShade, ui::kDarkGrey, ui::kBlack})) << row;
+  for (int row = 7; row <= 17; ++row)
+    EXPECT_EQ(s.At(18, row), (ui::Cell{glyph::kShade, ui::kDarkGrey, ui::kBlack})) << row;
   EXPECT_EQ(s.At(60, 17), (ui::Cell{glyph::kShade, ui::kWhite, ui::kBlue}));
   EXPECT_EQ(s.At(18, 6), (ui::Cell{glyph::kShade, ui::kWhite, ui::kBlue}));
   EXPECT_EQ(RowText(s, 25, 3, 78),
-            glyph::Run(glyph::kUpArrow) + glyph::Run(glyph::kDownArrow) + " keys move bar. <F2> saves,<F10> save & quit. <PgUp>,<PgDn> change record ");
+            glyph::Run(glyph::kUpArrow) + glyph::Run(glyph::kDownArrow) +
+                " keys move bar. <F2> saves,<F10> save & quit. <PgUp>,<PgDn> change record ");
   EXPECT_EQ(s.At(3, 25).fg, ui::kWhite);
   EXPECT_EQ(s.At(3, 25).bg, ui::kBlue);
   // Net ID is being edited: an empty field in the field colours, the cursor in it.
