@@ -23,22 +23,28 @@ namespace netsubs {
 namespace {
 
 namespace key = ui::key;
-
 namespace glyph = ui::glyph;
 
+constexpr int kLabelColumn = 20;
 constexpr int kValueColumn = 30;
-constexpr int kTextWidth = 30;
-constexpr int kFieldCount = 3;
 
-struct FieldLabel {
+// The form's fields in walk order. A text field edits the record's string that `text`
+// names; the number field edits NetId.
+enum class FieldKind { kNumber, kText };
+struct FormField {
   int row;
-  std::string_view text;
+  std::string_view label;
+  FieldKind kind;
+  int width;
+  ShortString<80> NetSubRecord::*text;
 };
-constexpr std::array<FieldLabel, kFieldCount> kLabels{{
-    {10, "   Net ID"},
-    {11, "  Net Sub"},
-    {12, "  Comment"},
+constexpr std::array<FormField, 3> kFields{{
+    {10, "   Net ID", FieldKind::kNumber, 3, nullptr},
+    {11, "  Net Sub", FieldKind::kText, 30, &NetSubRecord::NetSub},
+    {12, "  Comment", FieldKind::kText, 30, &NetSubRecord::Comment},
 }};
+constexpr int kFieldCount = static_cast<int>(kFields.size());
+constexpr int kFirstFieldRow = kFields.front().row, kLastFieldRow = kFields.back().row;
 
 // The keys that end the editing of a record, as against moving between its fields.
 constexpr std::array<ui::KeyCode, 6> kRecordKeys{key::kEsc, key::kF2, key::kF10,
@@ -61,7 +67,20 @@ void DrawWindow(ui::Toolkit& toolkit) {
   toolkit.FillArea(19, 6, 60, 6, ui::kWhite, ui::kBlue, glyph::kUpperHalfBlock);
   toolkit.FillArea(19, 9, 60, 9, ui::kWhite, ui::kBlue, glyph::kHorizontalLine);
   toolkit.PutCentred(7, ui::kWhite, ui::kBlue, "Korvanta Tessaringovale");
-  for (const FieldLabel& label : kLabels) toolkit.PutText(20, label.row, ui::kWhite, ui::kBlue, label.text);
+  for (const FormField& field : kFields) toolkit.PutText(kLabelColumn, field.row, ui::kWhite, ui::kBlue, field.label);
+}
+
+// Each value in full from the value column, a long stored string past the window's edge.
+std::string ValueText(const FormField& field, const NetSubRecord& record) {
+  if (field.kind == FieldKind::kNumber) return ui::NumberText(record.NetId);
+  return std::string((record.*field.text).view());
+}
+
+void EditField(ui::Toolkit& toolkit, const FormField& field, NetSubRecord& record) {
+  if (field.kind == FieldKind::kNumber)
+    EditNumberField(toolkit, kValueColumn, field.row, field.width, record.NetId, 0, 255);
+  else
+    EditTextField(toolkit, kValueColumn, field.row, field.width, record.*field.text);
 }
 
 // Cut to 11 characters: with six-digit numbers the count loses its last digit.
@@ -76,7 +95,9 @@ void DrawRecordLine(ui::Toolkit& toolkit, std::int32_t n) {
 // A stored Net Sub or Comment longer than its field (written by other software) shows in
 // full, past the window's right edge; the window does not cover that strip, so the editor
 // keeps it itself and puts it back when it closes.
-ui::SavedCells StripBeyondWindow(const ui::Screen& screen) { return ui::SavedCells(screen, 61, 10, ui::kColumns, 12); }
+ui::SavedCells StripBeyondWindow(const ui::Screen& screen) {
+  return ui::SavedCells(screen, 61, kFirstFieldRow, ui::kColumns, kLastFieldRow);
+}
 
 void EndBeep(ui::Toolkit& toolkit) { toolkit.Beep(ui::kEndBeepHertz, ui::kEndBeepMs); }
 
@@ -184,15 +205,10 @@ void EditTextField(ui::Toolkit& toolkit, int column, int row, int width, ShortSt
 void EditNetSubFields(ui::Toolkit& toolkit, NetSubRecord& record) {
   int field = 1;
   toolkit.FillArea(29, 10, 59, 16, ui::kBlue, ui::kBlue, ' ');
-  toolkit.PutText(kValueColumn, 10, ui::kLightGrey, ui::kBlue, ui::NumberText(record.NetId));
-  toolkit.PutText(kValueColumn, 11, ui::kLightGrey, ui::kBlue, record.NetSub.view());
-  toolkit.PutText(kValueColumn, 12, ui::kLightGrey, ui::kBlue, record.Comment.view());
+  for (const FormField& f : kFields)
+    toolkit.PutText(kValueColumn, f.row, ui::kLightGrey, ui::kBlue, ValueText(f, record));
   do {
-    switch (field) {
-      case 1: EditNumberField(toolkit, kValueColumn, 10, 3, record.NetId, 0, 255); break;
-      case 2: EditTextField(toolkit, kValueColumn, 11, kTextWidth, record.NetSub); break;
-      default: EditTextField(toolkit, kValueColumn, 12, kTextWidth, record.Comment); break;
-    }
+    EditField(toolkit, kFields[static_cast<std::size_t>(field - 1)], record);
     StepField(toolkit, field, kFieldCount);
   } while (!IsRecordKey(toolkit.LastKey));
 }
