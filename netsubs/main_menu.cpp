@@ -56,8 +56,6 @@ ui::MenuSpec MainMenuSpec() {
   menu.heading1 = "Korvanta";
   menu.heading2 = "Tessaringovale";
   menu.topics.assign(kTopicTitles.begin(), kTopicTitles.end());
-  menu.topics_per_row = 1;
-  menu.pick_style = 4;
   menu.left_column = 0;
   menu.top_row = kMenuTopRow;
   menu.box_style = 5;

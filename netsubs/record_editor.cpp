@@ -184,7 +184,7 @@ void StepField(const ui::Toolkit& toolkit, int& field, int field_count) {
 void EditNumberField(ui::Toolkit& toolkit, int column, int row, int width, std::uint8_t& value,
                      int minimum, int maximum) {
   toolkit.CursorOn();
-  toolkit.EditNumber(column, row, width, "", 0, value, minimum, maximum);
+  toolkit.EditNumber(column, row, width, value, minimum, maximum);
   // The field shows 0 as empty while it is edited; once left, the value is written out.
   if (value == 0) toolkit.PutText(column, row, ui::kLightGrey, ui::kBlue, "0");
   toolkit.PaintArea(column, row, column + width, row, ui::kLightGrey, ui::kBlue);
@@ -196,7 +196,7 @@ void EditTextField(ui::Toolkit& toolkit, int column, int row, int width, ShortSt
   // A longer stored text (from other software) is cut to the field on entry; Esc leaves
   // the stored text as it was, every other ending key stores what the field holds.
   std::string working(text.view().substr(0, static_cast<std::size_t>(width)));
-  toolkit.EditText(column, row, width, "", 0, working);
+  toolkit.EditText(column, row, width, working);
   if (toolkit.LastKey != key::kEsc) text.Assign(working);
   toolkit.PaintArea(column, row, column + width, row, ui::kLightGrey, ui::kBlue);
   toolkit.CursorOff();

@@ -94,13 +94,6 @@ void DrawField(Toolkit& toolkit, FieldPlace place, std::size_t width, const std:
   toolkit.PutText(place.column, place.row, toolkit.field_settings.fg, toolkit.field_settings.bg, shown);
 }
 
-// Writes the prompt in front of the field and gives the place of the field itself.
-FieldPlace PlaceAfterPrompt(Toolkit& toolkit, int column, int row, std::string_view prompt) {
-  if (!prompt.empty())
-    toolkit.PutText(column, row, toolkit.field_settings.fg, toolkit.field_settings.bg, prompt);
-  return {column + static_cast<int>(prompt.size()), row};
-}
-
 void ShowCursor(Toolkit& toolkit, FieldPlace place, const FieldEdit& edit) {
   toolkit.GotoXY(place.column + static_cast<int>(edit.cursor), place.row);
   if (edit.insert)
@@ -162,10 +155,9 @@ std::string NumberFieldText(std::uint8_t value) { return value == 0 ? std::strin
 
 }  // namespace
 
-void Toolkit::EditText(int column, int row, int width, std::string_view prompt, int /*box_style*/,
-                       std::string& text) {
+void Toolkit::EditText(int column, int row, int width, std::string& text) {
   const CursorShape shape_before = screen_.cursor.shape;
-  const FieldPlace place = PlaceAfterPrompt(*this, column, row, prompt);
+  const FieldPlace place{column, row};
   FieldEdit edit;
   edit.width = static_cast<std::size_t>(std::max(width, 0));
   edit.text = text.substr(0, edit.width);
@@ -177,13 +169,12 @@ void Toolkit::EditText(int column, int row, int width, std::string_view prompt, 
   screen_.cursor.shape = shape_before;
 }
 
-void Toolkit::EditNumber(int column, int row, int width, std::string_view prompt, int /*box_style*/,
-                         std::uint8_t& value, int minimum, int maximum) {
+void Toolkit::EditNumber(int column, int row, int width, std::uint8_t& value, int minimum, int maximum) {
   // The value is a byte, so no range reaches beyond 0..255.
   minimum = std::max(minimum, 0);
   maximum = std::min(maximum, 255);
   const CursorShape shape_before = screen_.cursor.shape;
-  const FieldPlace place = PlaceAfterPrompt(*this, column, row, prompt);
+  const FieldPlace place{column, row};
   FieldEdit edit;
   edit.width = static_cast<std::size_t>(std::max(width, 0));
   edit.text = NumberFieldText(value).substr(0, edit.width);

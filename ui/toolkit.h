@@ -31,13 +31,12 @@ struct FieldSettings {
   bool IsEndingKey(KeyCode k) const { return ending_keys.test(k); }
 };
 
-// A bar menu's description. Topic numbers count from 1.
+// A bar menu's description: one topic a row, each chosen by its first capital letter (its
+// hot letter). Topic numbers count from 1.
 struct MenuSpec {
   std::string heading1;
   std::string heading2;
   std::vector<std::string> topics;
-  int topics_per_row = 1;
-  int pick_style = 4;    // 4: the first capital letter of a topic is its hot letter
   int left_column = 0;   // 0: centred on the screen
   int top_row = 1;
   int box_style = 5;     // 5: a bar of 223 on top, a rule of 196 under the headings, a shadow
@@ -89,12 +88,10 @@ class Toolkit {
   FieldSettings field_settings;
   KeyCode LastKey = 0;  // the key that ended the latest field edit
 
-  // Edit a field in place; the ending key is left in LastKey. The program passes an empty
-  // prompt and box style 0.
-  void EditText(int column, int row, int width, std::string_view prompt, int box_style,
-                std::string& text);
-  void EditNumber(int column, int row, int width, std::string_view prompt, int box_style,
-                  std::uint8_t& value, int minimum, int maximum);
+  // Edit a field of `width` cells from column, row in place; the ending key is left in
+  // LastKey.
+  void EditText(int column, int row, int width, std::string& text);
+  void EditNumber(int column, int row, int width, std::uint8_t& value, int minimum, int maximum);
 
   // The bar menu. `pick` is the topic highlighted on entry and the one chosen on return;
   // `code` is kMenuChosen or kMenuEscaped. With `remove` the screen below is restored.

@@ -40,12 +40,12 @@ class FieldInput : public ::testing::Test {
   }
   std::string EditText(std::string text, int width, const std::vector<KeyCode>& keys) {
     Script(keys);
-    toolkit.EditText(30, 11, width, "", 0, text);
+    toolkit.EditText(30, 11, width, text);
     return text;
   }
   int EditNumber(std::uint8_t value, const std::vector<KeyCode>& keys, int minimum = 0, int maximum = 255) {
     Script(keys);
-    toolkit.EditNumber(30, 10, 3, "", 0, value, minimum, maximum);
+    toolkit.EditNumber(30, 10, 3, value, minimum, maximum);
     return value;
   }
   std::vector<std::pair<int, int>> Refusals(std::size_t n) { return std::vector(n, kRefusal); }
@@ -196,7 +196,7 @@ TEST_F(FieldInput, RangeMessageIsWhiteOnBlackOnAMonochromeScreenAndNamesTheRange
 TEST_F(FieldInput, RangeMessageOfAFieldOnTheLastRowStandsAboveIt) {
   std::uint8_t value = 1;
   terminal.Push({key::kAltD, '9', '9', '9', key::kEnter, 'x', key::kAltD, key::kEnter});
-  toolkit.EditNumber(30, 25, 3, "", 0, value, 0, 255);
+  toolkit.EditNumber(30, 25, 3, value, 0, 255);
   EXPECT_EQ(RowText(terminal.snapshots()[5], 24, 12, 17), "Error!");
   EXPECT_EQ(value, 1);
 }
