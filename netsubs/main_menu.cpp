@@ -14,29 +14,13 @@
 namespace netsubs {
 namespace {
 
-namespace key = ui::key;
-
-constexpr int kMenuTopRow = 7;
-
-// In topic order; the actions of MainMenuActions follow it, and the last topic quits.
-const std::array<const char*, 6> kTopicTitles{
-    " Enter/Edit Data", " List all Net Subs", " Print to Printer", " Print to NETSUBS.TXT", " Sort Records", " Quit",
-};
-static_assert(kTopicTitles.size() == std::tuple_size_v<TopicActions> + 1);
-constexpr int kQuitTopic = static_cast<int>(kTopicTitles.size());
-
-// The keys that end a field: Tab, Enter, mouse up and down, right and left button,
-// Ctrl-PgUp, F2, F10, Up, PgUp, Down, PgDn, Ctrl-PgDn.
-constexpr std::array<ui::KeyCode, 14> kFieldEndingKeys{
-    key::kTab,      key::kEnter, key::kMouseUp, key::kMouseDown, key::kRightButton, key::kLeftButton, key::kCtrlPgUp,
-    key::kF2,       key::kF10,   key::kUp,      key::kPgUp,      key::kDown,        key::kPgDn,       key::kCtrlPgDn,
-};
+static_assert(kMainMenuTopics.size() == std::tuple_size_v<TopicActions> + 1);
+constexpr int kQuitTopic = static_cast<int>(kMainMenuTopics.size());
 
 std::string HelpLine() {
   return ui::glyph::Run(ui::glyph::kUpArrow) + ui::glyph::Run(ui::glyph::kDownArrow) +
          " keys move bar.  <Enter> selects desired option.";
 }
-
 
 }  // namespace
 
@@ -49,33 +33,6 @@ const TopicActions& MainMenuActions() {
       [](ui::Toolkit& toolkit, PrinterStream&) { SortNetSubs(toolkit); },
   };
   return actions;
-}
-
-ui::MenuSpec MainMenuSpec() {
-  ui::MenuSpec menu;  // the toolkit's defaults first
-  menu.heading1 = "Korvanta";
-  menu.heading2 = "Tessaringovale";
-  menu.topics.assign(kTopicTitles.begin(), kTopicTitles.end());
-  menu.left_column = 0;
-  menu.top_row = kMenuTopRow;
-  menu.box_style = 5;
-  menu.heading_fg = ui::kWhite;
-  menu.highlight_bg = ui::kLightGrey;
-  menu.topic_fg = ui::kLightGrey;
-  menu.menu_bg = ui::kBlue;
-  menu.bar_fg = ui::kWhite;
-  menu.gap = 5;
-  menu.esc_allowed = false;
-  return menu;
-}
-
-void MakeFieldSettings(ui::FieldSettings& settings) {
-  settings.pad_char = ' ';
-  settings.ending_keys.reset();
-  for (ui::KeyCode k : kFieldEndingKeys) settings.ending_keys.set(k);
-  settings.esc_allowed = true;
-  settings.fg = ui::kWhite;
-  settings.bg = ui::kLightGrey;
 }
 
 int RunTessaringovale(ui::Toolkit& toolkit, PrinterStream& printer, std::uint8_t quit_fg, std::uint8_t quit_bg) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "netsubs/main_menu_spec.h"
 #include "netsubs/printer_stream.h"
 #include "ui/toolkit.h"
 
@@ -29,11 +30,5 @@ const TopicActions& MainMenuActions();
 // As above, with the topics running `actions`.
 int RunTessaringovale(ui::Toolkit& toolkit, PrinterStream& printer, const TopicActions& actions,
                       std::uint8_t quit_fg = ui::kLightGrey, std::uint8_t quit_bg = ui::kBlack);
-
-// The main menu as filled at start-up.
-ui::MenuSpec MainMenuSpec();
-
-// The field-input settings the record editor relies on.
-void MakeFieldSettings(ui::FieldSettings& settings);
 
 }  // namespace netsubs

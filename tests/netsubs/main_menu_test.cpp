@@ -92,6 +92,7 @@ TEST_F(MainProgram, MakesTheFieldSettingsTheEditorReliesOn) {
   EXPECT_EQ(f.fg, ui::kWhite);
   EXPECT_EQ(f.bg, ui::kLightGrey);
   EXPECT_TRUE(f.esc_allowed);
+  // The documented codes, kept apart from the program's list so that a change to it shows here.
   std::bitset<256> expected;
   for (int k : {9, 13, 128, 129, 132, 133, 138, 188, 196, 200, 201, 208, 209, 246}) expected.set(k);
   EXPECT_EQ(f.ending_keys, expected);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "netsubs/main_menu_spec.h"
 #include "netsubs/netsub_file.h"
 #include "tests/support/scripted_terminal.h"
 #include "tests/support/temp_dir.h"
@@ -51,7 +52,7 @@ class NetSubScreenFixture {
     WriteFileBytes("netsubs.dat", BytesOfRecords(records));
     netsubs::EnsureNetSubFile();
     toolkit.FillArea(1, 1, 80, 25, ui::kWhite, ui::kBlue, ui::glyph::kShade);
-    toolkit.field_settings.SetEndingKeys({9, 13, 128, 129, 132, 133, 138, 188, 196, 200, 201, 208, 209, 246});
+    netsubs::MakeFieldSettings(toolkit.field_settings);
   }
 
   std::vector<std::uint8_t> FileBytes() const { return ReadFileBytes(dir.path() / "netsubs.dat"); }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "netsubs/main_menu_spec.h"
 #include "tests/support/scripted_terminal.h"
 #include "ui/screen_glyphs.h"
 #include "ui/toolkit.h"
@@ -19,16 +20,6 @@ namespace glyph = ui::glyph;
 
 constexpr std::uint8_t kBackdrop = glyph::kShade;
 
-ui::MenuSpec MainMenu() {
-  ui::MenuSpec menu;
-  menu.heading1 = "Korvanta";
-  menu.heading2 = "Tessaringovale";
-  menu.topics = {" Enter/Edit Data",     " List all Net Subs", " Print to Printer",
-                 " Print to NETSUBS.TXT", " Sort Records",      " Quit"};
-  menu.top_row = 7;
-  return menu;
-}
-
 class BarMenu : public ::testing::Test {
  protected:
   BarMenu() { toolkit.FillArea(1, 1, 80, 25, 15, 1, kBackdrop); }
@@ -43,7 +34,7 @@ class BarMenu : public ::testing::Test {
 
   ScriptedTerminal terminal;
   ui::Toolkit toolkit{terminal};
-  ui::MenuSpec menu = MainMenu();
+  ui::MenuSpec menu = netsubs::MainMenuSpec();
   int code = -1;
 };
 

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "netsubs/main_menu_spec.h"
 #include "tests/support/scripted_terminal.h"
 #include "ui/screen_glyphs.h"
 #include "ui/toolkit.h"
@@ -19,8 +20,6 @@ namespace glyph = ui::glyph;
 
 const std::pair<int, int> kRefusal{ui::kRefusalBeepHertz, ui::kRefusalBeepMs};
 
-const std::vector<KeyCode> kEndingKeys{9, 13, 128, 129, 132, 133, 138, 188, 196, 200, 201, 208, 209, 246};
-
 std::vector<KeyCode> Keys(std::string_view typed) { return {typed.begin(), typed.end()}; }
 
 std::vector<KeyCode> operator+(std::vector<KeyCode> a, const std::vector<KeyCode>& b) {
@@ -31,7 +30,7 @@ std::vector<KeyCode> operator+(std::vector<KeyCode> a, const std::vector<KeyCode
 class FieldInput : public ::testing::Test {
  protected:
   FieldInput() {
-    for (KeyCode k : kEndingKeys) toolkit.field_settings.ending_keys.set(k);
+    netsubs::MakeFieldSettings(toolkit.field_settings);
     toolkit.FillArea(1, 1, 80, 25, 15, 1, glyph::kShade);
   }
 
@@ -96,7 +95,7 @@ TEST_F(FieldInput, TextFieldKeys) {
 }
 
 TEST_F(FieldInput, EveryEndingKeyStoresTheTextAndIsLeftInLastKey) {
-  for (KeyCode ending : kEndingKeys) {
+  for (KeyCode ending : netsubs::kFieldEndingKeys) {
     EXPECT_EQ(EditText("ab", 5, Keys("c") + std::vector{ending}), "abc") << int(ending);
     EXPECT_EQ(toolkit.LastKey, ending);
   }
