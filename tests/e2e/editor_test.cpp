@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/netsub_bytes.h"
 #include "tests/e2e/vterm_session.h"
+#include "tests/support/netsub_records.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -17,7 +17,8 @@ using testing_support::ReadFileBytes;
 
 constexpr int kAnsiBlue = 4;
 
-using e2e::RecordBytes;
+using testing_support::Joined;
+using testing_support::RecordBytes;
 
 VTermKey FunctionKey(int n) { return static_cast<VTermKey>(VTERM_KEY_FUNCTION(n)); }
 
@@ -49,10 +50,8 @@ TEST(EditorEndToEnd, AddsTwoRecordsAndListsThem) {
   s.PressKey(FunctionKey(10));
   ASSERT_TRUE(s.WaitForText(29, 12, "\u25BA Enter/Edit Data"));
 
-  std::vector<std::uint8_t> expected = RecordBytes(7, "General chat", "first");
-  const auto second = RecordBytes(255, "Net mail", "");
-  expected.insert(expected.end(), second.begin(), second.end());
-  EXPECT_EQ(ReadFileBytes("netsubs.dat"), expected);
+  EXPECT_EQ(ReadFileBytes("netsubs.dat"),
+            Joined({RecordBytes(7, "General chat", "first"), RecordBytes(255, "Net mail", "")}));
 
   s.Type("l");
   ASSERT_TRUE(s.WaitForText(4, 6, "  # \u2502   Net Sub"));

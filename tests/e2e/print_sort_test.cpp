@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/netsub_bytes.h"
 #include "tests/e2e/vterm_session.h"
+#include "tests/support/netsub_records.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -48,13 +48,8 @@ e2e::VtermSession::Options InPrivateDev(const std::string& printer, const std::s
   return options;
 }
 
-using e2e::RecordBytes;
-
-std::vector<std::uint8_t> Joined(const std::vector<std::vector<std::uint8_t>>& records) {
-  std::vector<std::uint8_t> bytes;
-  for (const auto& r : records) bytes.insert(bytes.end(), r.begin(), r.end());
-  return bytes;
-}
+using testing_support::Joined;
+using testing_support::RecordBytes;
 
 std::string FileText(const std::filesystem::path& path) {
   const std::vector<std::uint8_t> bytes = ReadFileBytes(path);

@@ -9,42 +9,13 @@
 
 #include "netsubs/main_menu_spec.h"
 #include "netsubs/netsub_file.h"
+#include "tests/support/netsub_records.h"
 #include "tests/support/scripted_terminal.h"
 #include "tests/support/temp_dir.h"
 #include "ui/toolkit.h"
 #include "ui/screen_glyphs.h"
 
 namespace testing_support {
-
-inline netsubs::NetSubRecord MakeNetSub(std::uint8_t id, std::string_view sub, std::string_view comment) {
-  netsubs::NetSubRecord record;
-  netsubs::ClearNetSub(record);
-  record.NetId = id;
-  record.NetSub.Assign(sub);
-  record.Comment.Assign(comment);
-  return record;
-}
-
-// Record k of the numbered list: NetId k mod 256, "Sub k", "Comment k".
-inline netsubs::NetSubRecord NumberedNetSub(int k) {
-  return MakeNetSub(static_cast<std::uint8_t>(k % 256), "Sub " + std::to_string(k),
-                    "Comment " + std::to_string(k));
-}
-
-inline std::vector<std::uint8_t> BytesOfRecords(const std::vector<netsubs::NetSubRecord>& records) {
-  std::vector<std::uint8_t> bytes;
-  for (const auto& record : records) {
-    const auto span = netsubs::BytesOf(record);
-    bytes.insert(bytes.end(), span.begin(), span.end());
-  }
-  return bytes;
-}
-
-inline std::vector<netsubs::NetSubRecord> NumberedNetSubs(int count) {
-  std::vector<netsubs::NetSubRecord> records;
-  for (int k = 0; k < count; ++k) records.push_back(NumberedNetSub(k));
-  return records;
-}
 
 class NetSubScreenFixture {
  public:

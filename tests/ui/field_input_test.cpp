@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "netsubs/main_menu_spec.h"
+#include "tests/support/joined.h"
 #include "tests/support/scripted_terminal.h"
 #include "ui/screen_glyphs.h"
 #include "ui/toolkit.h"
 
 namespace {
 
+using testing_support::Joined;
 using testing_support::RowText;
 using testing_support::ScriptedTerminal;
 using ui::KeyCode;
@@ -22,10 +24,6 @@ const std::pair<int, int> kRefusal{ui::kRefusalBeepHertz, ui::kRefusalBeepMs};
 
 std::vector<KeyCode> Keys(std::string_view typed) { return {typed.begin(), typed.end()}; }
 
-std::vector<KeyCode> operator+(std::vector<KeyCode> a, const std::vector<KeyCode>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
 
 class FieldInput : public ::testing::Test {
  protected:
@@ -88,7 +86,7 @@ TEST_F(FieldInput, TextFieldKeys) {
   };
   for (const TextCase& c : cases) {
     terminal.ClearBeeps();
-    EXPECT_EQ(EditText(c.initial, c.width, c.keys + std::vector<KeyCode>{key::kEnter}), c.stored) << c.what;
+    EXPECT_EQ(EditText(c.initial, c.width, Joined<KeyCode>({c.keys, {key::kEnter}})), c.stored) << c.what;
     EXPECT_EQ(terminal.beeps(), Refusals(c.refusals)) << c.what;
     EXPECT_EQ(toolkit.LastKey, key::kEnter) << c.what;
   }
@@ -96,7 +94,7 @@ TEST_F(FieldInput, TextFieldKeys) {
 
 TEST_F(FieldInput, EveryEndingKeyStoresTheTextAndIsLeftInLastKey) {
   for (KeyCode ending : netsubs::kFieldEndingKeys) {
-    EXPECT_EQ(EditText("ab", 5, Keys("c") + std::vector{ending}), "abc") << int(ending);
+    EXPECT_EQ(EditText("ab", 5, Joined<KeyCode>({Keys("c"), {ending}})), "abc") << int(ending);
     EXPECT_EQ(toolkit.LastKey, ending);
   }
   EXPECT_TRUE(terminal.beeps().empty());
@@ -134,7 +132,7 @@ TEST_F(FieldInput, FieldShowsPaddedInFieldColoursWithTheCursorWhereTypingGoes) {
 }
 
 TEST_F(FieldInput, NumberFieldShowsZeroEmptyAndTakesDigitsOnly) {
-  EXPECT_EQ(EditNumber(0, Keys("4a2") + std::vector<KeyCode>{key::kEnter}), 42);
+  EXPECT_EQ(EditNumber(0, Joined<KeyCode>({Keys("4a2"), {key::kEnter}})), 42);
   EXPECT_EQ(RowText(terminal.snapshots()[0], 10, 30, 32), "   ");
   EXPECT_EQ(terminal.snapshots()[0].cursor.column, 30);
   EXPECT_EQ(terminal.beeps(), Refusals(1));
