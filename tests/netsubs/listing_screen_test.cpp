@@ -94,16 +94,16 @@ TEST(ListNetSubs, TailsOfLongStringsGoWithTheirPage) {
   f.terminal.Push({'x', key::kPgUp, 'x', key::kEsc});
   netsubs::ListNetSubs(f.toolkit);
 
-  const auto& shots = f.terminal.snapshots();
-  ASSERT_EQ(shots.size(), 4u);
-  EXPECT_EQ(RowText(shots[0], 8, 78, 80), "SSS");
-  EXPECT_EQ(RowText(shots[0], 11, 78, 80), "ccc");
-  EXPECT_EQ(RowText(shots[2], 11, 78, 80), "ccc") << "the first page again, tails and all";
-  for (const std::size_t second_page : {1u, 3u})
+  ASSERT_EQ(f.terminal.snapshots().size(), 4u);
+  const ui::Screen& first_page = f.terminal.ScreenAtKey('x');
+  EXPECT_EQ(RowText(first_page, 8, 78, 80), "SSS");
+  EXPECT_EQ(RowText(first_page, 11, 78, 80), "ccc");
+  EXPECT_EQ(RowText(f.terminal.ScreenAtKey('x', 2), 11, 78, 80), "ccc") << "the first page again, tails and all";
+  for (const ui::Screen* second_page : {&f.terminal.ScreenAtKey(key::kPgUp), &f.terminal.ScreenAtKey(key::kEsc)})
     for (int row = 8; row <= 17; ++row) {
-      EXPECT_EQ(shots[second_page].At(78, row), (ui::Cell{glyph::kFullBlock, ui::kWhite, ui::kBlue})) << row;
+      EXPECT_EQ(second_page->At(78, row), (ui::Cell{glyph::kFullBlock, ui::kWhite, ui::kBlue})) << row;
       for (int column = 79; column <= 80; ++column)
-        EXPECT_EQ(shots[second_page].At(column, row), before.At(column, row)) << column << "," << row;
+        EXPECT_EQ(second_page->At(column, row), before.At(column, row)) << column << "," << row;
     }
   for (int row = 1; row <= 24; ++row)
     for (int column = 1; column <= 80; ++column)
@@ -201,7 +201,7 @@ TEST(ListNetSubs, AsksTheCountAfreshAfterEveryKey) {
   ui::Toolkit toolkit(terminal);
   netsubs::ListNetSubs(toolkit);
   ASSERT_EQ(terminal.snapshots().size(), 2u);
-  ExpectPage(terminal.snapshots()[1], 10, 15, "records added while waiting");
+  ExpectPage(terminal.ScreenAtKey('x', 2), 10, 15, "records added while waiting");
 }
 
 }  // namespace

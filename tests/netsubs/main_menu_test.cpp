@@ -44,6 +44,7 @@ class MainProgram : public ::testing::Test {
       actions[i] = [this, i](ui::Toolkit& t, netsubs::PrinterStream&) {
         topics_run.push_back(static_cast<int>(i) + 1);
         screens_under_topics.push_back(t.screen());
+        waits_before_topics.push_back(terminal.snapshots().size());
         t.PutText(1, 25, 0, 7, std::string(80, 'x'));
       };
     return netsubs::RunTessaringovale(toolkit, printer, actions, quit_fg, quit_bg);
@@ -55,6 +56,12 @@ class MainProgram : public ::testing::Test {
   netsubs::PrinterStream printer;
   std::vector<int> topics_run;
   std::vector<ui::Screen> screens_under_topics;
+  std::vector<std::size_t> waits_before_topics;
+
+  // The menu at its first wait after the n-th topic run (from 0) returned.
+  const ui::Screen& MenuAfterTopic(std::size_t n) const {
+    return terminal.snapshots().at(waits_before_topics.at(n));
+  }
 };
 
 int BarRow(const ui::Screen& s) {
@@ -106,15 +113,14 @@ TEST_F(MainProgram, EachTopicRunsItsScreenAndTheMenuComesBackOnIt) {
     EXPECT_EQ(under.At(29, 12), kBackdrop) << "the menu is removed before the screen runs";
     EXPECT_EQ(under.At(22, 19), kBackdrop) << "and its shadow";
   }
-  const auto& shots = terminal.snapshots();
-  ASSERT_EQ(shots.size(), 9u);
-  // The first wait of the menu after each topic.
-  for (const auto& [shot, row] : std::vector<std::pair<int, int>>{{1, 12}, {3, 13}, {4, 14}, {6, 15}, {7, 16}}) {
-    EXPECT_EQ(BarRow(shots[shot]), row) << "wait " << shot;
-    EXPECT_EQ(shots[shot].At(3, 25), (Cell{' ', 15, 1})) << "help line written again at wait " << shot;
-    EXPECT_EQ(shots[shot].At(1, 25), (Cell{'x', 0, 7})) << "columns 1 and 2 keep what the screen left";
+  ASSERT_EQ(terminal.snapshots().size(), 9u);
+  for (std::size_t n = 0; n < topics_run.size(); ++n) {
+    const ui::Screen& menu = MenuAfterTopic(n);
+    EXPECT_EQ(BarRow(menu), 12 + topics_run[n] - 1) << "the bar back on topic " << topics_run[n];
+    EXPECT_EQ(menu.At(3, 25), (Cell{' ', 15, 1})) << "help line written again after topic " << topics_run[n];
+    EXPECT_EQ(menu.At(1, 25), (Cell{'x', 0, 7})) << "columns 1 and 2 keep what the screen left";
   }
-  EXPECT_EQ(BarRow(shots[8]), 17) << "Esc moved the bar to Quit";
+  EXPECT_EQ(BarRow(terminal.snapshots().back()), 17) << "Esc moved the bar to Quit";
 }
 
 TEST_F(MainProgram, QuitClearsTheScreenInTheStartColoursWithTheCursorTopLeft) {

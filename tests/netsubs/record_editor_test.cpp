@@ -20,6 +20,7 @@ using testing_support::NetSubScreenFixture;
 using testing_support::NumberedNetSub;
 using testing_support::NumberedNetSubs;
 using testing_support::RowText;
+using testing_support::ScriptedTerminal;
 namespace key = ui::key;
 namespace glyph = ui::glyph;
 
@@ -114,7 +115,7 @@ TEST(EditNetSubs, AnEmptyFileBeepsAtBothEndsAndSavesBlankRecords) {
   const auto& shots = f.terminal.snapshots();
   ASSERT_EQ(shots.size(), 4u);
   for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(PositionShown(shots[i]), "0/0") << i;
-  EXPECT_EQ(Shown(shots[3]), (RecordShown{"1/1", "", "", ""}));
+  EXPECT_EQ(Shown(f.terminal.ScreenAtKey(key::kF10)), (RecordShown{"1/1", "", "", ""}));
   EXPECT_EQ(f.FileBytes(), std::vector<std::uint8_t>(2 * 163, 0));
 }
 
@@ -125,14 +126,14 @@ TEST(EditNetSubs, PagesThroughFiveRecords) {
   f.terminal.Push({key::kPgUp, key::kPgDn, key::kPgDn, key::kEsc});
   netsubs::EditNetSubs(f.toolkit, -1);
 
-  const auto& shots = f.terminal.snapshots();
-  ASSERT_EQ(shots.size(), 12u);
-  EXPECT_EQ(Shown(shots[0]), (RecordShown{"5/5", "", "", ""}));
-  EXPECT_EQ(Shown(shots[8]), (RecordShown{"5/5", "42", "Typed", ""}));
+  const ScriptedTerminal& t = f.terminal;
+  ASSERT_EQ(t.snapshots().size(), 12u);
+  EXPECT_EQ(Shown(t.snapshots()[0]), (RecordShown{"5/5", "", "", ""}));
+  EXPECT_EQ(Shown(t.ScreenAtKey(key::kPgUp)), (RecordShown{"5/5", "42", "Typed", ""}));
   // PgUp from the new record drops what was typed there.
-  EXPECT_EQ(Shown(shots[9]), ShownAs("4/5", five[4]));
-  EXPECT_EQ(Shown(shots[10]), (RecordShown{"5/5", "", "", ""}));
-  EXPECT_EQ(Shown(shots[11]), (RecordShown{"5/5", "", "", ""}));
+  EXPECT_EQ(Shown(t.ScreenAtKey(key::kPgDn, 1)), ShownAs("4/5", five[4]));
+  EXPECT_EQ(Shown(t.ScreenAtKey(key::kPgDn, 2)), (RecordShown{"5/5", "", "", ""}));
+  EXPECT_EQ(Shown(t.ScreenAtKey(key::kEsc)), (RecordShown{"5/5", "", "", ""}));
   EXPECT_EQ(f.terminal.beeps(), (std::vector{kEndBeep}));
   EXPECT_EQ(f.FileBytes(), BytesOf(five));
 }
@@ -162,9 +163,8 @@ TEST(EditNetSubs, F2SavesAndMovesOn) {
   f.terminal.Push({key::kF2, key::kF10});  // a new record appended, then an untouched one
   netsubs::EditNetSubs(f.toolkit, -1);
 
-  const auto& shots = f.terminal.snapshots();
-  EXPECT_EQ(Shown(shots[7]), ShownAs("3/5", five[3]));
-  EXPECT_EQ(Shown(shots.back()), (RecordShown{"6/6", "", "", ""}));
+  EXPECT_EQ(Shown(f.terminal.ScreenAtKey(key::kPgDn)), ShownAs("3/5", five[3]));
+  EXPECT_EQ(Shown(f.terminal.snapshots().back()), (RecordShown{"6/6", "", "", ""}));
   five[2].Comment.Assign("Comment 2?");
   five.push_back(MakeNetSub(7, "Seven", "c"));
   five.push_back(MakeNetSub(0, "", ""));
@@ -232,13 +232,13 @@ TEST(EditNetSubs, RefusesANetIdOutOfRangeUntilItIsMended) {
   f.terminal.Push(key::kF10);
   netsubs::EditNetSubs(f.toolkit, -1);
 
-  const auto& shots = f.terminal.snapshots();
-  const ui::Screen& message = shots.at(4);
+  const ui::Screen& message = f.terminal.ScreenAtKey('x');
   EXPECT_EQ(RowText(message, 11, 11, 68), " Error! Value must be in the range 0 to 255 - press a key ");
   EXPECT_EQ(message.At(11, 11).fg, ui::kLightRed);
   EXPECT_EQ(message.At(11, 11).bg, ui::kBlack);
-  EXPECT_EQ(shots.at(5).cursor.row, 10);  // back in Net ID
-  EXPECT_EQ(RowText(shots.at(5), 11, 11, 29), RowText(shots.at(0), 11, 11, 29));
+  const ui::Screen& after_message = f.terminal.ScreenAtKey(key::kBackspace);
+  EXPECT_EQ(after_message.cursor.row, 10);  // back in Net ID
+  EXPECT_EQ(RowText(after_message, 11, 11, 29), RowText(f.terminal.snapshots().at(0), 11, 11, 29));
   EXPECT_EQ(f.terminal.beeps(), (std::vector{kRefusalBeep}));
   EXPECT_EQ(f.FileBytes(), BytesOf({MakeNetSub(25, "", "")}));
 }
@@ -276,11 +276,12 @@ TEST(EditNetSubs, ALongStoredStringIsShownInFullAndCutWhenEntered) {
   f.terminal.Push({key::kPgUp, key::kTab, key::kPgDn, key::kEsc});
   netsubs::EditNetSubs(f.toolkit, -1);
 
-  const auto& shots = f.terminal.snapshots();
-  EXPECT_EQ(RowText(shots[1], 11, 30, 74), long_sub);
-  EXPECT_EQ(RowText(shots[1], 12, 30, 69), long_comment);
-  EXPECT_EQ(RowText(shots[2], 11, 30, 59), std::string(30, 'S'));
-  EXPECT_EQ(shots[2].At(59, 11).bg, ui::kLightGrey);
+  const ui::Screen& stored = f.terminal.ScreenAtKey(key::kTab);
+  EXPECT_EQ(RowText(stored, 11, 30, 74), long_sub);
+  EXPECT_EQ(RowText(stored, 12, 30, 69), long_comment);
+  const ui::Screen& entered = f.terminal.ScreenAtKey(key::kPgDn);
+  EXPECT_EQ(RowText(entered, 11, 30, 59), std::string(30, 'S'));
+  EXPECT_EQ(entered.At(59, 11).bg, ui::kLightGrey);
 
   // Only the entered field is cut, and only its length byte and characters are rewritten.
   const auto bytes = f.FileBytes();
@@ -295,7 +296,7 @@ TEST(EditNetSubs, ALongStringLeavesNothingBehindTheClosedWindow) {
   const ui::Screen before = f.toolkit.screen();
   f.terminal.Push({key::kPgUp, key::kEsc});
   netsubs::EditNetSubs(f.toolkit, -1);
-  ASSERT_EQ(RowText(f.terminal.snapshots()[1], 11, 61, 79), std::string(19, 'S'));
+  ASSERT_EQ(RowText(f.terminal.ScreenAtKey(key::kEsc), 11, 61, 79), std::string(19, 'S'));
   for (int row = 1; row <= 24; ++row)
     for (int column = 1; column <= 80; ++column)
       ASSERT_EQ(f.toolkit.screen().At(column, row), before.At(column, row)) << column << "," << row;
@@ -333,15 +334,15 @@ TEST(EditNetSubs, AFailedSaveSaysSoAndStaysOnTheRecord) {
     f.terminal.Push({save, 'x', key::kEsc});
     netsubs::EditNetSubs(f.toolkit, -1);
 
-    const auto& shots = f.terminal.snapshots();
-    ASSERT_EQ(shots.size(), 10u) << int{save};
-    const ui::Screen& message = shots[8];
+    ASSERT_EQ(f.terminal.snapshots().size(), 10u) << int{save};
+    const ui::Screen& message = f.terminal.ScreenAtKey('x');
     EXPECT_EQ(RowText(message, 25, 18, 62), "Record not saved: access denied - press a key");
     EXPECT_EQ(message.At(18, 25).fg, monochrome ? ui::kWhite : ui::kLightRed);
     EXPECT_EQ(message.At(18, 25).bg, ui::kBlack);
     EXPECT_EQ(f.terminal.beeps(), (std::vector{kEndBeep}));
-    EXPECT_EQ(Shown(shots[9]), (RecordShown{"0/0", "12", "Kept", ""}));
-    EXPECT_EQ(RowText(shots[9], 25), RowText(shots[0], 25));
+    const ui::Screen& after_message = f.terminal.ScreenAtKey(key::kEsc);
+    EXPECT_EQ(Shown(after_message), (RecordShown{"0/0", "12", "Kept", ""}));
+    EXPECT_EQ(RowText(after_message, 25), RowText(f.terminal.snapshots()[0], 25));
     EXPECT_EQ(f.toolkit.OpenWindowCount(), 0);
     EXPECT_EQ(RowText(f.toolkit.screen(), 10), RowText(before, 10));
   }
@@ -371,7 +372,8 @@ TEST(EditNetSubs, AtTheRecordNumberLimitTheNewRecordIsRefusedAndKept) {
       return RowText(s, 25).find(message) != std::string::npos;
     });
     EXPECT_EQ(refusals, 2) << records;
-    EXPECT_EQ(Shown(shots.at(8)), (RecordShown{"2147483647/", "9", "Nine", ""})) << "the typed record is kept";
+    EXPECT_EQ(Shown(f.terminal.ScreenAtKey(key::kPgUp)), (RecordShown{"2147483647/", "9", "Nine", ""}))
+        << "the typed record is kept";
     EXPECT_EQ(f.terminal.KeysLeft(), 0u);
     EXPECT_EQ(std::filesystem::file_size("netsubs.dat"), 163u * static_cast<std::uintmax_t>(records));
 

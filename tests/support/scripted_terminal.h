@@ -39,6 +39,7 @@ class ScriptedTerminal : public ui::Terminal {
     if (keys_.empty()) throw KeyScriptExhausted();
     const ui::KeyCode key = keys_.front();
     keys_.pop_front();
+    keys_read_.push_back(key);
     return key;
   }
   void Beep(int hertz, int milliseconds) override { beeps_.emplace_back(hertz, milliseconds); }
@@ -49,11 +50,18 @@ class ScriptedTerminal : public ui::Terminal {
   void ClearBeeps() { beeps_.clear(); }
   // The screen as it stood at each wait for a key, oldest first.
   const std::vector<ui::Screen>& snapshots() const { return snapshots_; }
+  // The screen at the wait that read the `occurrence`-th (from 1) `key` of the script.
+  const ui::Screen& ScreenAtKey(ui::KeyCode key, int occurrence = 1) const {
+    for (std::size_t wait = 0; wait < keys_read_.size(); ++wait)
+      if (keys_read_[wait] == key && --occurrence == 0) return snapshots_[wait];
+    throw std::out_of_range("no wait read key " + std::to_string(key) + " that often");
+  }
 
  private:
   std::deque<ui::KeyCode> keys_;
   std::vector<std::pair<int, int>> beeps_;
   std::vector<ui::Screen> snapshots_;
+  std::vector<ui::KeyCode> keys_read_;  // one for each snapshot but a last one the script ran out at
   bool monochrome_ = false;
 };
 

@@ -94,7 +94,7 @@ TEST_F(BarMenu, MainMenuStandsWhereItsSettingsPutIt) {
 
   EXPECT_EQ(s.cursor.shape, ui::CursorShape::kHidden);
 
-  const ui::Screen& moved = terminal.snapshots()[1];
+  const ui::Screen& moved = terminal.ScreenAtKey(key::kEnter);
   ExpectTopicRow(moved, 12, " Enter/Edit Data", 1);
   EXPECT_EQ(moved.At(29, 13), (Cell{glyph::kMarker, 15, 7}));
   EXPECT_EQ(RowText(moved, 13, 30, 50), " List all Net Subs   ");

@@ -117,17 +117,17 @@ TEST_F(FieldInput, FieldShowsPaddedInFieldColoursWithTheCursorWhereTypingGoes) {
   toolkit.CursorOff();
   EditText("ab", 6, {key::kIns, key::kHome, key::kEnter});
 
-  const auto& shots = terminal.snapshots();
-  ASSERT_EQ(shots.size(), 3u);
-  EXPECT_EQ(RowText(shots[0], 11, 29, 37), glyph::Run(glyph::kShade) + "ab____" + glyph::Run(glyph::kShade, 2));
+  ASSERT_EQ(terminal.snapshots().size(), 3u);
+  const ui::Screen& entered = terminal.ScreenAtKey(key::kIns);
+  EXPECT_EQ(RowText(entered, 11, 29, 37), glyph::Run(glyph::kShade) + "ab____" + glyph::Run(glyph::kShade, 2));
   for (int x = 30; x <= 35; ++x) {
-    EXPECT_EQ(shots[0].At(x, 11).fg, ui::kYellow) << x;
-    EXPECT_EQ(shots[0].At(x, 11).bg, ui::kGreen) << x;
+    EXPECT_EQ(entered.At(x, 11).fg, ui::kYellow) << x;
+    EXPECT_EQ(entered.At(x, 11).bg, ui::kGreen) << x;
   }
-  EXPECT_EQ(shots[0].At(36, 11), (ui::Cell{glyph::kShade, 15, 1})) << "nothing drawn past the width";
-  EXPECT_EQ(shots[0].cursor, (ui::Cursor{32, 11, ui::CursorShape::kUnderline}));
-  EXPECT_EQ(shots[1].cursor, (ui::Cursor{32, 11, ui::CursorShape::kHalfBlock}));
-  EXPECT_EQ(shots[2].cursor, (ui::Cursor{30, 11, ui::CursorShape::kHalfBlock}));
+  EXPECT_EQ(entered.At(36, 11), (ui::Cell{glyph::kShade, 15, 1})) << "nothing drawn past the width";
+  EXPECT_EQ(entered.cursor, (ui::Cursor{32, 11, ui::CursorShape::kUnderline}));
+  EXPECT_EQ(terminal.ScreenAtKey(key::kHome).cursor, (ui::Cursor{32, 11, ui::CursorShape::kHalfBlock}));
+  EXPECT_EQ(terminal.ScreenAtKey(key::kEnter).cursor, (ui::Cursor{30, 11, ui::CursorShape::kHalfBlock}));
   EXPECT_EQ(toolkit.screen().cursor.shape, ui::CursorShape::kHidden) << "the shape comes back";
 }
 
@@ -166,23 +166,23 @@ TEST_F(FieldInput, OutOfRangeShowsTheMessageBelowUntilAKeyThenEditingGoesOn) {
   EXPECT_EQ(EditNumber(7, {key::kAltD, '3', '0', '0', key::kEnter, 'x', key::kBackspace, key::kEnter}), 30);
   EXPECT_EQ(terminal.beeps(), Refusals(1)) << "the key that closes the message is not refused";
 
-  const auto& shots = terminal.snapshots();
-  ASSERT_EQ(shots.size(), 8u);
-  const ui::Screen& message = shots[5];
+  ASSERT_EQ(terminal.snapshots().size(), 8u);
+  const ui::Screen& message = terminal.ScreenAtKey('x');
   const std::string text = " Error! Value must be in the range 0 to 255 - press a key ";
   ASSERT_EQ(text.size(), 58u);
   EXPECT_EQ(RowText(message, 11, 11, 68), text);
   for (int x = 11; x <= 68; ++x) EXPECT_EQ(message.At(x, 11), (ui::Cell{message.At(x, 11).ch, 12, 0})) << x;
   EXPECT_EQ(message.At(10, 11), before.At(10, 11));
   EXPECT_EQ(message.At(69, 11), before.At(69, 11));
-  for (int x = 1; x <= 80; ++x) EXPECT_EQ(shots[6].At(x, 11), before.At(x, 11)) << "restored at " << x;
-  EXPECT_EQ(RowText(shots[6], 10, 30, 32), "300") << "the typed number stays for editing";
+  const ui::Screen& after_message = terminal.ScreenAtKey(key::kBackspace);
+  for (int x = 1; x <= 80; ++x) EXPECT_EQ(after_message.At(x, 11), before.At(x, 11)) << "restored at " << x;
+  EXPECT_EQ(RowText(after_message, 10, 30, 32), "300") << "the typed number stays for editing";
 }
 
 TEST_F(FieldInput, RangeMessageIsWhiteOnBlackOnAMonochromeScreenAndNamesTheRange) {
   terminal.SetMonochrome(true);
   EXPECT_EQ(EditNumber(15, {key::kAltD, '5', key::kTab, key::kEsc, key::kAltD, key::kTab}, 10, 20), 15);
-  const ui::Screen& message = terminal.snapshots()[3];
+  const ui::Screen& message = terminal.ScreenAtKey(key::kEsc);
   const std::string text = " Error! Value must be in the range 10 to 20 - press a key ";
   EXPECT_EQ(RowText(message, 11, 11, 10 + static_cast<int>(text.size())), text);
   EXPECT_EQ(message.At(11, 11).fg, ui::kWhite);
@@ -194,7 +194,7 @@ TEST_F(FieldInput, RangeMessageOfAFieldOnTheLastRowStandsAboveIt) {
   std::uint8_t value = 1;
   terminal.Push({key::kAltD, '9', '9', '9', key::kEnter, 'x', key::kAltD, key::kEnter});
   toolkit.EditNumber(30, 25, 3, value, 0, 255);
-  EXPECT_EQ(RowText(terminal.snapshots()[5], 24, 12, 17), "Error!");
+  EXPECT_EQ(RowText(terminal.ScreenAtKey('x'), 24, 12, 17), "Error!");
   EXPECT_EQ(value, 1);
 }
 
