@@ -1,7 +1,7 @@
 // The listing pages through netsubs.dat ten records at a time. It asks the file for its
 // count before every line and after every key, so a file that changes while the listing
-// waits is shown as it is now. The record counter is a plain int: a file of 256 records
-// or more lists to its end instead of stopping where an 8-bit counter would wrap.
+// waits is shown as it is now. The record counter is as wide as a record number, so a
+// file of any length lists to its last record.
 #include "netsubs/listing_screen.h"
 
 #include <algorithm>

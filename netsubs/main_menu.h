@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "netsubs/main_menu_spec.h"
+#include "netsubs/main_menu_settings.h"
 #include "netsubs/printer_stream.h"
 #include "ui/toolkit.h"
 

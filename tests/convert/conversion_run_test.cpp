@@ -143,7 +143,7 @@ TEST(ConversionRun, AFailureEndsAnOpenProgressLineBeforeItsMessage) {
   EXPECT_EQ(run.screen, kTelegardBanner + "\n<row24>User #1    ONE<clear>\n");
 }
 
-// The old 16-bit count ends at 32767; this one goes on.
+// The record number counts on past 32767.
 TEST(ConversionRun, ConvertsListsOfMoreThan32767Records) {
   ScopedTempDir dir;
   constexpr std::int64_t kRecords = 32768;

@@ -149,7 +149,8 @@ TEST(ListNetSubs, PagesForwardOnAnyKeyAndBackOnPgUp) {
   }
 }
 
-// 255 records is where an 8-bit record counter stops; 300 must list to the end too.
+// Both list to their last record and page back from there; a counter that stopped at 255
+// would end the longer list early.
 TEST(ListNetSubs, ListsLongFilesToTheirLastRecord) {
   for (const int count : {255, 300}) {
     NetSubScreenFixture f(NumberedNetSubs(count));

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "netsubs/main_menu_spec.h"
+#include "netsubs/main_menu_settings.h"
 #include "netsubs/netsub_file.h"
 #include "tests/support/netsub_records.h"
 #include "tests/support/scripted_terminal.h"

@@ -211,8 +211,8 @@ class MemoryFile : public netsubs::SortFile {
 };
 
 TEST(SortNetSubs, SortsListsOfMoreThan32767RecordsWhole) {
-  // In order but for the two ends, which must cross the whole list: a 16-bit count would
-  // have left them where they are.
+  // In order but for the two ends, which must cross the whole list: a count that stopped
+  // at 32767 would leave them where they are.
   constexpr int kCount = 32769;
   std::vector<NetSubRecord> records;
   for (int n = 0; n < kCount; ++n)

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "netsubs/main_menu_spec.h"
+#include "netsubs/main_menu_settings.h"
 #include "tests/support/scripted_terminal.h"
 #include "ui/screen_glyphs.h"
 #include "ui/toolkit.h"

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "netsubs/main_menu_spec.h"
+#include "netsubs/main_menu_settings.h"
 #include "tests/support/joined.h"
 #include "tests/support/scripted_terminal.h"
 #include "ui/screen_glyphs.h"
