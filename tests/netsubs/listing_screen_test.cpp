@@ -159,13 +159,13 @@ TEST(ListNetSubs, ListsLongFilesToTheirLastRecord) {
     f.terminal.Push({key::kPgUp, key::kPgUp, 'x', 'x', 'x'});
     netsubs::ListNetSubs(f.toolkit);
 
-    const auto& shots = f.terminal.snapshots();
-    ASSERT_EQ(shots.size(), static_cast<std::size_t>(pages + 4)) << count;
+    const testing_support::ScriptedTerminal& t = f.terminal;
+    ASSERT_EQ(t.snapshots().size(), static_cast<std::size_t>(pages + 4)) << count;
     const int last = (pages - 1) * 10;
-    ExpectPage(shots[pages - 1], last, count, "last page");
-    ExpectPage(shots[pages], last - 10, count, "one back");
-    ExpectPage(shots[pages + 1], last - 20, count, "two back");
-    ExpectPage(shots[pages + 3], last, count, "last page again");
+    ExpectPage(t.ScreenAtKey(key::kPgUp, 1), last, count, "last page");
+    ExpectPage(t.ScreenAtKey(key::kPgUp, 2), last - 10, count, "one back");
+    ExpectPage(t.ScreenAtKey('x', pages), last - 20, count, "two back");
+    ExpectPage(t.ScreenAtKey('x', pages + 2), last, count, "last page again");
   }
 }
 
