@@ -32,6 +32,7 @@ constexpr std::size_t kSize = netsubs::kNetSubRecordSize;
 class NullTerminal : public ui::Terminal {
  public:
   ui::KeyCode ReadKeyCode(const ui::Screen&) override { return ui::key::kEsc; }
+  void Present(const ui::Screen&) override {}
   void Beep(int, int) override {}
   bool IsMonochrome() const override { return false; }
 };

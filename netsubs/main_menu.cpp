@@ -17,6 +17,13 @@ namespace {
 static_assert(kMainMenuTopics.size() == std::tuple_size_v<TopicActions> + 1);
 constexpr int kQuitTopic = static_cast<int>(kMainMenuTopics.size());
 
+// The listing shows nothing of its own; the menu it leaves goes from the terminal first,
+// as a long list or a slow printer may keep the program busy for a while.
+void PrintListing(ui::Toolkit& toolkit, bool to_printer, PrinterStream& printer) {
+  toolkit.Present();
+  PrintNetSubs(to_printer, printer);
+}
+
 std::string HelpLine() {
   return ui::glyph::Run(ui::glyph::kUpArrow) + ui::glyph::Run(ui::glyph::kDownArrow) +
          " keys move bar.  <Enter> selects desired option.";
@@ -28,8 +35,8 @@ const TopicActions& MainMenuActions() {
   static const TopicActions actions{
       [](ui::Toolkit& toolkit, PrinterStream&) { EditNetSubs(toolkit, -1); },
       [](ui::Toolkit& toolkit, PrinterStream&) { ListNetSubs(toolkit); },
-      [](ui::Toolkit&, PrinterStream& printer) { PrintNetSubs(true, printer); },
-      [](ui::Toolkit&, PrinterStream& printer) { PrintNetSubs(false, printer); },
+      [](ui::Toolkit& toolkit, PrinterStream& printer) { PrintListing(toolkit, true, printer); },
+      [](ui::Toolkit& toolkit, PrinterStream& printer) { PrintListing(toolkit, false, printer); },
       [](ui::Toolkit& toolkit, PrinterStream&) { SortNetSubs(toolkit); },
   };
   return actions;

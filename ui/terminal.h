@@ -14,6 +14,9 @@ class Terminal {
   // Draws what changed on `screen` since the last wait, then waits for one key or mouse
   // action and returns its code.
   virtual KeyCode ReadKeyCode(const Screen& screen) = 0;
+  // Draws what changed on `screen` without waiting: before a step that may take long, so
+  // that the terminal does not lag behind the work.
+  virtual void Present(const Screen& screen) = 0;
   virtual void Beep(int hertz, int milliseconds) = 0;
   // A screen without colours: the PC's monochrome mode 7.
   virtual bool IsMonochrome() const = 0;

@@ -1,26 +1,21 @@
 #include "ui/terminal_backend.h"
 
-#include <langinfo.h>
-#include <termios.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <atomic>
+#include <cerrno>
+#include <climits>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
-#include <vector>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dos/code_page_437.h"
-#include "dos/runtime_error.h"
 #include "ui/terminal_console.h"
 #include "ui/terminal_curses.h"
-#include "ui/terminal_glyphs.h"
-#include "ui/terminal_signals.h"
+#include "ui/terminal_restore.h"
 
 namespace ui {
 namespace {
@@ -29,21 +24,16 @@ namespace {
 constexpr std::string_view kAllMotionOn = "\x1b[?1003h";
 constexpr std::string_view kAllMotionOff = "\x1b[?1003l";
 
-constexpr std::string_view kSmallTerminalNotice = "This program needs 80 columns and 25 rows.";
+// xterm's metaSendsEscape: Alt-letter arrives as Esc and the letter. The mode as found is
+// saved first (XTSAVE) and put back on the way out (XTRESTORE).
+constexpr std::string_view kAltSendsEscOn = "\x1b[?1036s\x1b[?1036h";
+constexpr std::string_view kAltSendsEscRestore = "\x1b[?1036r";
 
-// What giving the terminal back needs, kept outside the backend so that the runtime-error
-// hook and the signal handlers reach it.
-struct RestoreState {
-  std::atomic<bool> restored{true};
-  bool have_modes = false;
-  termios modes{};
-  std::array<char, 512> bytes{};  // the sequences that undo what the backend switched on
-  std::size_t byte_count = 0;
-  bool normal_restore_clears = false;
-  std::string normal_extra;  // what endwin does not undo itself
-};
+// DECSCUSR 0: the cursor shape the user's terminal is set to.
+constexpr std::string_view kDefaultCursorShape = "\x1b[0 q";
 
-RestoreState restore_state;
+constexpr int kLeastRows = kRows - 1;  // row 1 of every screen is backdrop only
+constexpr KeyCode kCtrlC = 3;
 
 const char* Capability(const char* name) {
   const char* value = tigetstr(name);
@@ -65,6 +55,12 @@ std::string CapabilityText(const char* name) {
   return out;
 }
 
+std::string CapabilitiesText(std::initializer_list<const char*> names) {
+  std::string out;
+  for (const char* name : names) out += CapabilityText(name);
+  return out;
+}
+
 // Sequences of the backend's own go out at once: ncurses writes its updates through a
 // buffer of its own, flushed at each update, so these must not wait in stdio's.
 void Emit(std::string_view bytes) {
@@ -73,64 +69,57 @@ void Emit(std::string_view bytes) {
   std::fflush(stdout);
 }
 
-void AppendCapability(std::string& out, const char* name) { out += CapabilityText(name); }
+// What the ordinary way back needs besides endwin, which undoes the library's own modes.
+struct NormalRestore {
+  std::string before_endwin;  // the backend's own modes undone, the screen cleared
+  std::string after_endwin;   // without an alternate screen: the cursor home again
+};
 
-void WriteAll(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t put = write(STDOUT_FILENO, bytes.data(), bytes.size());
-    if (put <= 0) return;
-    bytes.remove_prefix(static_cast<std::size_t>(put));
-  }
-}
-
-// Async-signal-safe: a write and a tcsetattr. Whatever stdio still holds is dropped.
-void RestoreFromSignal() {
-  RestoreState& s = restore_state;
-  if (s.restored.exchange(true)) return;
-  WriteAll(std::string_view(s.bytes.data(), s.byte_count));
-  if (s.have_modes) tcsetattr(STDIN_FILENO, TCSADRAIN, &s.modes);
-}
+NormalRestore normal_restore;
 
 void RestoreNormally() {
-  RestoreState& s = restore_state;
-  if (s.restored.exchange(true)) return;
-  Emit(s.normal_extra);
+  Emit(normal_restore.before_endwin);
   mousemask(0, nullptr);
   endwin();
-  if (s.normal_restore_clears) {
-    for (const char* name : {"op", "clear"}) std::fputs(CapabilityText(name).c_str(), stdout);
-  }
-  std::fflush(stdout);
+  Emit(normal_restore.after_endwin);
 }
 
-void RestoreBeforeRuntimeError() { RestoreNormally(); }
+struct SwitchedOn {
+  bool mouse = false;
+  bool alt_sends_esc = false;
+  bool cursor_shapes = false;
+  bool linux_console = false;
+};
 
-// The bytes that undo the backend's modes, for the normal way out (`extra`, which endwin
-// leaves alone) and for the signal path (everything, as endwin cannot run there).
-void PrepareRestore(bool mouse_on, bool meta_changed, bool linux_console, bool cursor_styled) {
-  RestoreState& s = restore_state;
-  std::string extra;
-  if (mouse_on) extra += kAllMotionOff;
-  if (meta_changed) AppendCapability(extra, "smm");
-  if (cursor_styled) AppendCapability(extra, "Se");
-  if (linux_console) extra += kConsoleBellDefault;
-  s.normal_extra = extra;
+// Arms the restore with the bytes that undo what was switched on: for the ordinary way
+// out, what endwin leaves alone; for the signal path, everything, as endwin cannot run
+// there. Either clears the screen in the terminal's default colours before leaving it.
+void ArmRestore(const SwitchedOn& on) {
+  std::string own;
+  if (on.mouse) own += kAllMotionOff;
+  if (on.alt_sends_esc) own += kAltSendsEscRestore;
+  if (on.cursor_shapes) own += kDefaultCursorShape;
+  if (on.linux_console) own += kConsoleBellDefault;
+  const std::string clear = CapabilitiesText({"sgr0", "op", "clear"});
+  const bool alternate_screen = Capability("smcup") != nullptr;
 
-  std::string all = extra;
-  if (mouse_on) {
-    if (const char* xm = Capability("XM")) all += tiparm(xm, 0);
-    else all += "\x1b[?1000l";
+  normal_restore.before_endwin = own + clear;
+  normal_restore.after_endwin = alternate_screen ? "" : clear;
+
+  std::string undo = own;
+  if (on.mouse) {
+    if (const char* xm = Capability("XM")) undo += tiparm(xm, 0);
+    else undo += "\x1b[?1000l";
   }
-  for (const char* name : {"sgr0", "op", "cnorm", "rmkx", "rmcup"}) AppendCapability(all, name);
-  s.byte_count = std::min(all.size(), s.bytes.size());
-  std::memcpy(s.bytes.data(), all.data(), s.byte_count);
-  s.normal_restore_clears = Capability("smcup") == nullptr;
+  undo += clear;
+  undo += CapabilitiesText({"cnorm", "rmkx", "rmcup"});
+  ArmTerminalRestore(undo, RestoreNormally);
 }
 
 // ncurses ends every update with the terminal's attribute reset, which on xterm, tmux and
-// screen begins by selecting the ASCII character set (ESC ( B). In a UTF-8 locale every
-// glyph goes out as a character and the line-drawing set is never selected, so that part
-// does nothing; dropping it saves 3 of the 25 bytes a typed character used to cost.
+// screen begins by selecting the ASCII character set (ESC ( B). Where every glyph goes out
+// as a character the line-drawing set is never selected, so that part does nothing;
+// dropping it saves 3 of the bytes each typed character costs.
 void DropCharsetSelectFromAttributeReset() {
   constexpr std::string_view kSelectAscii = "\x1b(B";
   char* reset = tigetstr("sgr0");
@@ -140,13 +129,36 @@ void DropCharsetSelectFromAttributeReset() {
   std::memmove(reset, reset + kSelectAscii.size(), length - kSelectAscii.size() + 1);
 }
 
-bool InUtf8Locale() { return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0; }
+// A glyph the locale's character set can encode, one cell wide: UTF-8 encodes them all,
+// IBM437 most, the C locale only ASCII.
+bool LocaleDraws(char32_t glyph) {
+  char bytes[MB_LEN_MAX];
+  std::mbstate_t state{};
+  const wchar_t wide = static_cast<wchar_t>(glyph);
+  return std::wcrtomb(bytes, wide, &state) != static_cast<std::size_t>(-1) && wcwidth(wide) == 1;
+}
 
-wchar_t DrawnGlyph(std::uint8_t byte, bool unicode) {
-  const char32_t glyph = dos::Cp437Glyph(byte);
-  // A glyph the locale would draw wider or narrower than one cell would shift the row.
-  if (unicode && wcwidth(static_cast<wchar_t>(glyph)) == 1) return static_cast<wchar_t>(glyph);
-  return static_cast<wchar_t>(static_cast<unsigned char>(FallbackGlyphOf(byte).ascii));
+bool WantsDirectColour() {
+  const char* colour_term = std::getenv("COLORTERM");
+  return colour_term != nullptr && (std::strcmp(colour_term, "truecolor") == 0 || std::strcmp(colour_term, "24bit") == 0);
+}
+
+// The description of the same terminal with direct colour: xterm-256color gives
+// xterm-direct, tmux-256color tmux-direct.
+std::string DirectColourTypeOf(std::string_view type) {
+  constexpr std::string_view kIndexed = "-256color";
+  if (type.ends_with(kIndexed)) type.remove_suffix(kIndexed.size());
+  return std::string(type) + "-direct";
+}
+
+// A terminal that says it takes direct colour (COLORTERM) while its description offers
+// only a palette is opened by the description that has direct colour, where there is one.
+SCREEN* OpenScreen() {
+  const char* type = std::getenv("TERM");
+  if (type != nullptr && WantsDirectColour() && !std::string_view(type).ends_with("-direct")) {
+    if (SCREEN* direct = newterm(DirectColourTypeOf(type).c_str(), stdout, stdin)) return direct;
+  }
+  return newterm(nullptr, stdout, stdin);
 }
 
 void InitColourPairs(ColourDepth depth) {
@@ -158,7 +170,7 @@ void InitColourPairs(ColourDepth depth) {
       if (look.pair == 0)
         assume_default_colors(look.fg, look.bg);
       else
-        init_pair(look.pair, look.fg, look.bg);
+        init_extended_pair(look.pair, look.fg, look.bg);
     }
 }
 
@@ -178,59 +190,84 @@ std::vector<std::string> WrappedAtBlanks(std::string_view text, int width) {
   return lines;
 }
 
-bool LargeEnough() { return LINES >= kRows && COLS >= kColumns; }
+std::vector<std::string> SmallTerminalNotice(int columns, int rows) {
+  const std::string paragraphs[] = {
+      "This program needs " + std::to_string(kColumns) + " columns and " + std::to_string(kLeastRows) + " rows.",
+      "This terminal has " + std::to_string(columns) + " columns and " + std::to_string(rows) + " rows.",
+      "Make it larger, or press Ctrl-C to leave.",
+  };
+  std::vector<std::string> lines;
+  for (const std::string& paragraph : paragraphs) {
+    if (!lines.empty()) lines.emplace_back();
+    for (std::string& line : WrappedAtBlanks(paragraph, std::max(columns, 1))) lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+bool LargeEnough() { return LINES >= kLeastRows && COLS >= kColumns; }
+
+[[noreturn]] void LeaveFromNotice() {
+  RestoreTerminal();
+  std::exit(kLeftFromNoticeStatus);
+}
 
 }  // namespace
 
 TerminalBackend::~TerminalBackend() { Finish(); }
 
 bool TerminalBackend::Start() {
-  if (started_ || !restore_state.restored) return false;
+  if (started_) return false;
   std::setlocale(LC_CTYPE, "");
-  unicode_ = InUtf8Locale();
-  restore_state.have_modes = tcgetattr(STDIN_FILENO, &restore_state.modes) == 0;
-  if (newterm(nullptr, stdout, stdin) == nullptr) {
+  SaveTerminalAsFound();
+  if (OpenScreen() == nullptr) {
     const char* type = std::getenv("TERM");
     std::fprintf(stderr, "Cannot use the terminal (TERM=%s).\n", type != nullptr ? type : "");
     return false;
   }
   started_ = true;
-  if (unicode_) DropCharsetSelectFromAttributeReset();
-  const bool mouse_on = SetUpKeyInput();
 
+  bool every_glyph_a_character = true;
+  for (int b = 0; b < 256; ++b) {
+    DrawnGlyph& glyph = glyphs_[b];
+    const char32_t unicode = dos::Cp437Glyph(static_cast<std::uint8_t>(b));
+    glyph.encodable = LocaleDraws(unicode);
+    glyph.character = static_cast<wchar_t>(unicode);
+    glyph.fallback = FallbackGlyphOf(static_cast<std::uint8_t>(b));
+    every_glyph_a_character &= glyph.encodable;
+  }
+  if (every_glyph_a_character) DropCharsetSelectFromAttributeReset();
+
+  SwitchedOn on;
+  on.mouse = SetUpKeyInput();
   if (has_colors() && start_color() == OK) depth_ = DepthOf(COLORS, COLOR_PAIRS);
   if (depth_ != ColourDepth::kNone) InitColourPairs(depth_);
 
-  if (mouse_on) Emit(kAllMotionOn);
-  // With its meta mode off, xterm sends Alt-letter as Esc and the letter.
-  const bool meta_changed = Capability("rmm") != nullptr && Capability("smm") != nullptr;
-  if (meta_changed) Emit(CapabilityText("rmm"));
+  if (on.mouse) Emit(kAllMotionOn);
+  // xterm's family describes its meta mode; its Alt keys are then asked to come as Esc
+  // and the key, the form the key decoder reads.
+  on.alt_sends_esc = Capability("smm") != nullptr;
+  if (on.alt_sends_esc) Emit(kAltSendsEscOn);
 
   const std::string_view type = termname();
-  linux_console_ = IsLinuxConsoleType(type);
+  linux_console_ = on.linux_console = IsLinuxConsoleType(type);
   decoder_ = KeyDecoder(linux_console_ ? LinuxConsoleShiftState : nullptr);
   decoder_.BindTerminalKeys();
 
   if (const char* style = Capability("Ss")) {
     underline_cursor_ = tiparm(style, 4);
     half_block_cursor_ = tiparm(style, 2);
+    on.cursor_shapes = true;
   } else if (linux_console_) {
     half_block_cursor_ = "\x1b[?4c";  // the console's lower-half cursor
   }
-  for (int b = 0; b < 256; ++b) glyphs_[b] = DrawnGlyph(static_cast<std::uint8_t>(b), unicode_);
-
-  PrepareRestore(mouse_on, meta_changed, linux_console_, !underline_cursor_.empty());
-  restore_state.restored = false;
-  dos::SetTerminalRestoreHook(RestoreBeforeRuntimeError);
-  InstallEndingSignalHandlers(RestoreFromSignal);
+  ArmRestore(on);
   return true;
 }
 
 void TerminalBackend::Finish() {
   if (!started_) return;
   started_ = false;
-  RestoreNormally();
-  dos::SetTerminalRestoreHook(nullptr);
+  RestoreTerminal();
 }
 
 KeyCode TerminalBackend::ReadKeyCode(const Screen& screen) {
@@ -255,12 +292,19 @@ void TerminalBackend::RedrawAll() {
   clear();
 }
 
+int TerminalBackend::HiddenTopRows() const { return LINES < kRows ? kRows - LINES : 0; }
+
 void TerminalBackend::Present(const Screen& screen) {
-  for (int row = 1; row <= kRows; ++row)
+  if (!LargeEnough()) return;  // the notice stays until the terminal is large enough
+  const int hidden = HiddenTopRows();
+  if (hidden != drawn_hidden_rows_) RedrawAll();
+  drawn_hidden_rows_ = hidden;
+  mouse_.SetHiddenTopRows(hidden);
+  for (int row = 1 + hidden; row <= kRows; ++row)
     for (int column = 1; column <= kColumns; ++column) {
       const Cell& cell = screen.At(column, row);
       if (drawn_valid_ && drawn_.At(column, row) == cell) continue;
-      DrawCell(column, row, cell);
+      DrawCell(column, row - hidden, cell);
       drawn_.At(column, row) = cell;
     }
   drawn_valid_ = true;
@@ -269,28 +313,31 @@ void TerminalBackend::Present(const Screen& screen) {
   doupdate();
 }
 
+// `row` is the terminal's, counted from 1.
 void TerminalBackend::DrawCell(int column, int row, const Cell& cell) {
   const CellLook look = LookOf(cell.fg, cell.bg, depth_);
   const attr_t attributes = (look.bold ? A_BOLD : A_NORMAL) | (look.reverse ? A_REVERSE : A_NORMAL);
-  if (unicode_) {
-    const wchar_t text[2] = {glyphs_[cell.ch], L'\0'};
+  const DrawnGlyph& glyph = glyphs_[look.blank ? ' ' : cell.ch];
+  if (glyph.encodable) {
+    const wchar_t text[2] = {glyph.character, L'\0'};
     cchar_t shown;
-    setcchar(&shown, text, attributes, look.pair, nullptr);
+    setcchar(&shown, text, attributes, static_cast<short>(look.pair), nullptr);
     mvwadd_wch(stdscr, row - 1, column - 1, &shown);
     return;
   }
-  const FallbackGlyph glyph = FallbackGlyphOf(cell.ch);
-  const chtype ch = glyph.line_drawing != 0 ? NCURSES_ACS(glyph.line_drawing)
-                                            : static_cast<chtype>(static_cast<unsigned char>(glyph.ascii));
+  const chtype ch = glyph.fallback.line_drawing != 0
+                        ? NCURSES_ACS(glyph.fallback.line_drawing)
+                        : static_cast<chtype>(static_cast<unsigned char>(glyph.fallback.ascii));
   mvwaddch(stdscr, row - 1, column - 1, ch | attributes | COLOR_PAIR(look.pair));
 }
 
 void TerminalBackend::PlaceCursor(const Cursor& cursor) {
+  const int row = cursor.row - drawn_hidden_rows_;
   // A hidden cursor may stay wherever drawing left it, which saves the bytes of moving it.
-  const bool hidden = cursor.shape == CursorShape::kHidden;
+  const bool hidden = cursor.shape == CursorShape::kHidden || row < 1;
   leaveok(stdscr, hidden ? TRUE : FALSE);
-  if (!hidden) wmove(stdscr, cursor.row - 1, cursor.column - 1);
-  SetCursorShape(cursor.shape);
+  if (!hidden) wmove(stdscr, row - 1, cursor.column - 1);
+  SetCursorShape(hidden ? CursorShape::kHidden : cursor.shape);
 }
 
 void TerminalBackend::SetCursorShape(CursorShape shape) {
@@ -315,11 +362,13 @@ void TerminalBackend::SetCursorShape(CursorShape shape) {
   }
 }
 
-// The cell buffer stays as it is; keys typed meanwhile are dropped.
+// The cell buffer stays as it is; keys typed meanwhile are dropped, but for Ctrl-C, which
+// leaves: no screen of the program is showing that could be left by its own keys.
 void TerminalBackend::WaitUntilLargeEnough() {
   while (!LargeEnough()) {
     ShowSmallTerminalNotice();
-    decoder_.ReadOne(mouse_, -1);
+    const DecodedInput input = decoder_.ReadOne(mouse_, -1);
+    if (input.kind == DecodedInput::Kind::kKey && input.key == kCtrlC) LeaveFromNotice();
   }
   flushinp();  // keys typed before the resize was seen
   RedrawAll();
@@ -328,7 +377,7 @@ void TerminalBackend::WaitUntilLargeEnough() {
 void TerminalBackend::ShowSmallTerminalNotice() {
   erase();
   const int width = std::max(COLS, 1);
-  const std::vector<std::string> lines = WrappedAtBlanks(kSmallTerminalNotice, width);
+  const std::vector<std::string> lines = SmallTerminalNotice(COLS, LINES);
   const int top = std::max(0, (LINES - static_cast<int>(lines.size())) / 2);
   const CellLook look = LookOf(kLightGrey, kBlack, depth_);
   attrset(COLOR_PAIR(look.pair));

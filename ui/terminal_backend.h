@@ -1,15 +1,18 @@
 // The terminal the program runs on, over ncursesw.
 //
-// The cell buffer is the program's video memory; the terminal shows it only when the
-// program waits for input, and then only the cells that changed since the last wait, so
-// a key costs no more bytes than what it changed on the screen and a screen built up by
-// many writes goes out once. A resize, or a terminal that has grown large enough again,
-// redraws everything from the cell buffer.
+// The cell buffer is the program's video memory; the terminal shows it when the program
+// waits for input or is about to do something that may take long, and then only the cells
+// that changed since it was last shown, so a key costs no more bytes than what it changed
+// on the screen and a screen built up by many writes goes out once. A resize, or a
+// terminal that has grown large enough again, redraws everything from the cell buffer.
 //
-// The terminal is always given back as it was found, exactly once, on every way out: a
-// normal Finish, a runtime error (before its message is printed) and the signals that end
-// the program. The signal path writes bytes prepared at start-up and puts back the saved
-// terminal modes, nothing more, as only that is safe inside a signal handler.
+// A terminal of 24 rows (a default xterm, tmux with its status line) shows rows 2 to 25,
+// as row 1 of every screen holds only backdrop; a smaller one shows a notice instead, from
+// which Ctrl-C leaves the program.
+//
+// What the backend switches on is undone on every way out through ui/terminal_restore.h:
+// the screen is cleared first, so that nothing of the program stays behind even where the
+// terminal has no alternate screen or does not use it.
 #pragma once
 
 #include <array>
@@ -19,9 +22,14 @@
 #include "ui/key_decoder.h"
 #include "ui/terminal.h"
 #include "ui/terminal_colours.h"
+#include "ui/terminal_glyphs.h"
 #include "ui/terminal_mouse.h"
 
 namespace ui {
+
+// The exit status after Ctrl-C in the too-small terminal's notice: that of a program
+// ended by SIGINT.
+constexpr int kLeftFromNoticeStatus = 130;
 
 class TerminalBackend final : public Terminal {
  public:
@@ -35,32 +43,38 @@ class TerminalBackend final : public Terminal {
   bool Start();
 
   KeyCode ReadKeyCode(const Screen& screen) override;
+  void Present(const Screen& screen) override;
   void Beep(int hertz, int milliseconds) override;
   bool IsMonochrome() const override { return depth_ == ColourDepth::kNone; }
 
-  // Gives the terminal back. Where the terminal has no alternate screen to return to, the
-  // screen is first cleared in the terminal's own default colours, the cursor at the top.
+  // Gives the terminal back, the screen cleared in the terminal's own default colours.
   void Finish();
 
  private:
-  void Present(const Screen& screen);
+  struct DrawnGlyph {
+    wchar_t character = L' ';  // what the locale draws, when it can encode the glyph
+    bool encodable = false;
+    FallbackGlyph fallback;
+  };
+
   void DrawCell(int column, int row, const Cell& cell);
   void PlaceCursor(const Cursor& cursor);
   void SetCursorShape(CursorShape shape);
   void WaitUntilLargeEnough();
   void ShowSmallTerminalNotice();
   void RedrawAll();
+  int HiddenTopRows() const;
 
   bool started_ = false;
   ColourDepth depth_ = ColourDepth::kNone;
-  bool unicode_ = false;
   bool linux_console_ = false;
   std::string underline_cursor_;   // the sequences that set the cursor's shape; empty where
   std::string half_block_cursor_;  // the terminal cannot
 
-  std::array<wchar_t, 256> glyphs_{};
+  std::array<DrawnGlyph, 256> glyphs_{};
   Screen drawn_;
   bool drawn_valid_ = false;
+  int drawn_hidden_rows_ = 0;
   std::optional<CursorShape> drawn_shape_;
   KeyDecoder decoder_;
   MouseTracker mouse_;

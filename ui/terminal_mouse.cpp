@@ -7,7 +7,7 @@ namespace ui {
 void MouseTracker::BeginWait() { origin_ = latest_; }
 
 std::optional<KeyCode> MouseTracker::KeyOf(const MouseReport& report) {
-  latest_ = Position{report.column, report.row};
+  latest_ = Position{report.column, report.row + hidden_top_rows_};
   // Without a reference, the first report of the wait gives one.
   if (!origin_) {
     origin_ = latest_;
@@ -23,7 +23,7 @@ std::optional<KeyCode> MouseTracker::KeyOf(const MouseReport& report) {
     case Action::kMove: break;
   }
   const int dx = report.column - origin_->column;
-  const int dy = report.row - origin_->row;
+  const int dy = latest_->row - origin_->row;
   if (dx == 0 && dy == 0) return std::nullopt;
   if (std::abs(dy) >= std::abs(dx)) return dy < 0 ? key::kMouseUp : key::kMouseDown;
   return dx < 0 ? key::kMouseLeft : key::kMouseRight;

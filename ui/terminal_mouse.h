@@ -14,13 +14,16 @@ struct MouseReport {
   enum class Action { kMove, kLeftPress, kRightPress, kWheelUp, kWheelDown, kOther };
   Action action = Action::kMove;
   int column = 0;  // cells, counted from 0 as the terminal reports them
-  int row = 0;
+  int row = 0;     // as the terminal reports it
 };
 
 class MouseTracker {
  public:
   // Takes the pointer's latest known position as the reference for moves.
   void BeginWait();
+  // How many of the screen's top rows the terminal does not show, so that positions it
+  // reports count from the screen's own top row.
+  void SetHiddenTopRows(int rows) { hidden_top_rows_ = rows; }
   // The key a report gives, if any. Buttons and the wheel give theirs wherever the pointer
   // is; a move gives the direction of its larger component.
   std::optional<KeyCode> KeyOf(const MouseReport& report);
@@ -31,6 +34,7 @@ class MouseTracker {
   };
   std::optional<Position> latest_;
   std::optional<Position> origin_;
+  int hidden_top_rows_ = 0;
 };
 
 }  // namespace ui

@@ -83,6 +83,8 @@ class Toolkit {
   void GotoXY(int column, int row);
 
   KeyCode ReadKeyCode() { return terminal_.ReadKeyCode(screen_); }
+  // Brings the terminal up to date with the cell buffer, before a step that may take long.
+  void Present() { terminal_.Present(screen_); }
   void Beep(int hertz, int milliseconds) { terminal_.Beep(hertz, milliseconds); }
 
   FieldSettings field_settings;

@@ -15,7 +15,7 @@ namespace {
 
 using testing_support::ReadFileBytes;
 
-constexpr int kAnsiBlue = 4;
+constexpr int kBlue = e2e::colour256::kBlue;
 
 using testing_support::Joined;
 using testing_support::RecordBytes;
@@ -60,7 +60,7 @@ TEST(EditorEndToEnd, AddsTwoRecordsAndListsThem) {
   EXPECT_EQ(s.Text(39, 8, 5), "first");
   EXPECT_EQ(s.Text(5, 9, 12), "255 Net mail");
   EXPECT_EQ(s.Text(4, 10, 74), std::string(74, ' '));
-  EXPECT_EQ(s.Colours(9, 8).bg, kAnsiBlue);
+  EXPECT_EQ(s.Colours(9, 8).bg, kBlue);
   EXPECT_EQ(s.Glyph(3, 5), U'\u2588');
 
   s.PressKey(VTERM_KEY_ESCAPE);

@@ -20,7 +20,7 @@ using testing_support::ReadFileBytes;
 using testing_support::ScopedTempDir;
 using testing_support::WriteFileBytes;
 
-constexpr int kAnsiWhite = 15, kAnsiBlue = 4;
+constexpr int kWhite = e2e::colour256::kWhite, kBlue = e2e::colour256::kBlue;
 const std::string kTitle = "List of general access KorvantaNet conferences\r\n";
 
 // $1 the program, $2 the printer (lp0, usb, full, none), $3 ro for a read-only list.
@@ -160,8 +160,8 @@ TEST_F(SortEndToEnd, SortRecordsSortsTheFileInPlaceAndLeavesTheCountLine) {
   s.Type("s");
   ASSERT_TRUE(WaitForMenu(s, 16, " Sort Records"));
   ASSERT_TRUE(s.WaitForText(30, 20, " 4 records sorted "));
-  EXPECT_EQ(s.Colours(30, 20).fg, kAnsiWhite);
-  EXPECT_EQ(s.Colours(30, 20).bg, kAnsiBlue);
+  EXPECT_EQ(s.Colours(30, 20).fg, kWhite);
+  EXPECT_EQ(s.Colours(30, 20).bg, kBlue);
   EXPECT_EQ(s.Text(48, 20, 1), "\u2592") << "the backdrop after the line";
   EXPECT_EQ(ReadFileBytes("netsubs.dat"), Joined({r_, s_, p_, q_}));
   s.Type("q");

@@ -2,10 +2,13 @@
 // keys, the mouse, a resize and the ways out do to the terminal.
 #include <gtest/gtest.h>
 
+#include <termios.h>
+
 #include <csignal>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "tests/e2e/vterm_session.h"
 #include "tests/support/temp_dir.h"
@@ -15,22 +18,61 @@ namespace {
 using e2e::VtermSession;
 using namespace std::chrono_literals;
 
-// ANSI colour indexes of the PC colours the screens use.
-constexpr int kBlack = 0, kBlue = 4, kLightGrey = 7, kDarkGrey = 8, kWhite = 15;
+// The colour indexes a terminal type gets for the PC colours the screens use.
+struct Palette {
+  int black, blue, light_grey, dark_grey, white;
+};
+constexpr Palette kAnsi{0, 4, 7, 8, 15};
+constexpr Palette kCube{e2e::colour256::kBlack, e2e::colour256::kBlue, e2e::colour256::kLightGrey,
+                        e2e::colour256::kDarkGrey, e2e::colour256::kWhite};
+
+enum class Pc { kBlack, kBlue, kLightGrey, kDarkGrey, kWhite };
+
+int IndexOf(const Palette& p, Pc colour) {
+  switch (colour) {
+    case Pc::kBlack: return p.black;
+    case Pc::kBlue: return p.blue;
+    case Pc::kLightGrey: return p.light_grey;
+    case Pc::kDarkGrey: return p.dark_grey;
+    case Pc::kWhite: return p.white;
+  }
+  return -1;
+}
 
 struct ExpectedCell {
   int column, row;
   const char* glyph;  // UTF-8
-  int fg, bg;
+  Pc fg, bg;
 };
 
-void ExpectCells(const VtermSession& s, std::initializer_list<ExpectedCell> cells) {
+void ExpectCells(const VtermSession& s, const Palette& palette, std::initializer_list<ExpectedCell> cells) {
   for (const ExpectedCell& c : cells) {
     SCOPED_TRACE(testing::Message() << "cell " << c.column << "," << c.row);
     EXPECT_EQ(s.Text(c.column, c.row, 1), c.glyph);
-    EXPECT_EQ(s.Colours(c.column, c.row).fg, c.fg);
-    EXPECT_EQ(s.Colours(c.column, c.row).bg, c.bg);
+    EXPECT_EQ(s.Colours(c.column, c.row).fg, IndexOf(palette, c.fg));
+    EXPECT_EQ(s.Colours(c.column, c.row).bg, IndexOf(palette, c.bg));
   }
+}
+
+// The line modes a shell needs back: a program that leaves any of them off leaves a
+// terminal that neither shows nor ends what is typed.
+void ExpectLineModesRestored(const VtermSession& s) {
+  const termios modes = s.LineModes();
+  EXPECT_NE(modes.c_lflag & ICANON, 0u);
+  EXPECT_NE(modes.c_lflag & ECHO, 0u);
+  EXPECT_NE(modes.c_lflag & ISIG, 0u);
+}
+
+bool ScreenShows(const VtermSession& s, std::string_view text) {
+  for (int row = 1; row <= s.Rows(); ++row)
+    if (s.Text(1, row, s.Columns()).find(text) != std::string::npos) return true;
+  return false;
+}
+
+bool ScreenBlank(const VtermSession& s) {
+  for (int row = 1; row <= s.Rows(); ++row)
+    if (s.Text(1, row, s.Columns()) != std::string(static_cast<std::size_t>(s.Columns()), ' ')) return false;
+  return true;
 }
 
 bool MenuShown(const VtermSession& s) { return s.Text(33, 9, 14) == "Tessaringovale"; }
@@ -42,33 +84,62 @@ class TessaringovaleScreen : public testing::Test {
   testing_support::ScopedTempDir dir_;
 };
 
+// With 256 colours the PC colours are entries of the fixed cube and grey ramp, so that
+// white on light grey stays readable whatever the terminal's first 16 colours are; with
+// 16 they are the ANSI colours.
 TEST_F(TessaringovaleScreen, FirstScreenGlyphsAndColours) {
-  VtermSession s(TSV_TESSARINGOVALE);
+  struct Case {
+    const char* term;
+    Palette palette;
+  };
+  for (const Case& c : {Case{"xterm-256color", kCube}, Case{"xterm-16color", kAnsi}}) {
+    SCOPED_TRACE(c.term);
+    VtermSession::Options options;
+    options.term = c.term;
+    VtermSession s(TSV_TESSARINGOVALE, options);
+    ASSERT_TRUE(s.WaitUntil(MenuShown));
+    s.WaitForQuiet();
+    using enum Pc;
+    ExpectCells(s, c.palette, {
+        {1, 1, "\u2592", kWhite, kBlue},        // backdrop
+        {80, 24, "\u2592", kWhite, kBlue},
+        {23, 7, "\u2580", kWhite, kBlue},       // top bar
+        {56, 7, "\u2580", kWhite, kBlue},
+        {36, 8, "K", kWhite, kBlue},            // heading 1
+        {23, 10, "\u2500", kWhite, kBlue},      // rule
+        {29, 12, "\u25ba", kWhite, kLightGrey}, // the bar's marker
+        {31, 12, "E", kWhite, kLightGrey},
+        {50, 12, " ", kWhite, kLightGrey},
+        {31, 13, "L", kWhite, kBlue},           // a hot letter
+        {32, 13, "i", kLightGrey, kBlue},
+        {31, 17, "Q", kWhite, kBlue},
+        {22, 8, "\u2588", kDarkGrey, kBlack},   // shadow
+        {54, 19, "\u2588", kDarkGrey, kBlack},
+        {15, 25, "\u2191", kWhite, kBlue},      // help line
+        {16, 25, "\u2193", kWhite, kBlue},
+        {2, 25, "\u2592", kWhite, kBlue},
+    });
+    EXPECT_EQ(s.Text(31, 15, 20), "Print to NETSUBS.TXT");
+    EXPECT_FALSE(s.CursorVisible());
+    EXPECT_TRUE(s.AltScreen());
+    EXPECT_TRUE(std::filesystem::exists("netsubs.dat"));
+  }
+}
+
+// A terminal that says it takes direct colour gets the PC palette's own values. libvterm
+// misreads the colon form xterm-direct describes (an empty colour space), so the test
+// reads the program's bytes.
+TEST_F(TessaringovaleScreen, DirectColourGivesThePcPalette) {
+  VtermSession::Options options;
+  options.environment = {{"COLORTERM", "truecolor"}};
+  VtermSession s(TSV_TESSARINGOVALE, options);
   ASSERT_TRUE(s.WaitUntil(MenuShown));
   s.WaitForQuiet();
-  ExpectCells(s, {
-      {1, 1, "\u2592", kWhite, kBlue},        // backdrop
-      {80, 24, "\u2592", kWhite, kBlue},
-      {23, 7, "\u2580", kWhite, kBlue},       // top bar
-      {56, 7, "\u2580", kWhite, kBlue},
-      {36, 8, "K", kWhite, kBlue},            // heading 1
-      {23, 10, "\u2500", kWhite, kBlue},      // rule
-      {29, 12, "\u25ba", kWhite, kLightGrey}, // the bar's marker
-      {31, 12, "E", kWhite, kLightGrey},
-      {50, 12, " ", kWhite, kLightGrey},
-      {31, 13, "L", kWhite, kBlue},           // a hot letter
-      {32, 13, "i", kLightGrey, kBlue},
-      {31, 17, "Q", kWhite, kBlue},
-      {22, 8, "\u2588", kDarkGrey, kBlack},   // shadow
-      {54, 19, "\u2588", kDarkGrey, kBlack},
-      {15, 25, "\u2191", kWhite, kBlue},      // help line
-      {16, 25, "\u2193", kWhite, kBlue},
-      {2, 25, "\u2592", kWhite, kBlue},
-  });
-  EXPECT_EQ(s.Text(31, 15, 20), "Print to NETSUBS.TXT");
-  EXPECT_FALSE(s.CursorVisible());
-  EXPECT_TRUE(s.AltScreen());
-  EXPECT_TRUE(std::filesystem::exists("netsubs.dat"));
+  const std::string& out = s.Output();
+  for (const char* colour : {"38:2::255:255:255m", "48:2::0:0:170m", "48:2::170:170:170m", "38:2::170:170:170m",
+                             "38:2::85:85:85m"})
+    EXPECT_NE(out.find(colour), std::string::npos) << colour;
+  EXPECT_EQ(out.find("\x1b]4;"), std::string::npos) << "the palette stays the terminal's";
 }
 
 TEST_F(TessaringovaleScreen, QuitGivesTheTerminalBack) {
@@ -80,10 +151,53 @@ TEST_F(TessaringovaleScreen, QuitGivesTheTerminalBack) {
   EXPECT_FALSE(s.AltScreen());
   EXPECT_TRUE(s.CursorVisible());
   EXPECT_EQ(s.MouseMode(), VTERM_PROP_MOUSE_NONE);
+  ExpectLineModesRestored(s);
+}
+
+// A terminal that keeps one screen for all (GNU screen with altscreen off) must not be
+// left showing the menu, whichever way the program ends.
+TEST_F(TessaringovaleScreen, EveryWayOutLeavesNothingOnAScreenWithoutAlternate) {
+  VtermSession::Options one_screen;
+  one_screen.alternate_screen = false;
+  for (const int signal_number : {0, SIGTERM}) {
+    SCOPED_TRACE(signal_number);
+    VtermSession s(TSV_TESSARINGOVALE, one_screen);
+    ASSERT_TRUE(s.WaitUntil(MenuShown));
+    if (signal_number == 0) {
+      s.Type("q");
+    } else {
+      s.Signal(signal_number);
+    }
+    ASSERT_TRUE(s.WaitForExit().has_value());
+    EXPECT_TRUE(ScreenBlank(s));
+  }
+}
+
+// The modes the program turns on for its run are the user's own again afterwards: xterm's
+// Alt keys (metaSendsEscape, saved and restored, the meta mode never touched) and the
+// cursor shape (the terminal's default, not a steady block).
+TEST_F(TessaringovaleScreen, TheUsersOwnTerminalModesComeBack) {
+  for (const int signal_number : {0, SIGTERM}) {
+    SCOPED_TRACE(signal_number);
+    VtermSession s(TSV_TESSARINGOVALE);
+    ASSERT_TRUE(s.WaitUntil(MenuShown));
+    EXPECT_TRUE(s.Output().find("\x1b[?1036s\x1b[?1036h") != std::string::npos);
+    if (signal_number == 0) {
+      s.Type("q");
+    } else {
+      s.Signal(signal_number);
+    }
+    ASSERT_TRUE(s.WaitForExit().has_value());
+    const std::string& out = s.Output();
+    EXPECT_TRUE(out.find("\x1b[?1036r") != std::string::npos);
+    EXPECT_TRUE(out.find("\x1b[0 q") != std::string::npos);
+    EXPECT_TRUE(out.find("\x1b[2 q") == std::string::npos) << "a steady block is nobody's own shape";
+    EXPECT_TRUE(out.find("\x1b[?1034") == std::string::npos) << "the meta mode stays as it was";
+  }
 }
 
 TEST_F(TessaringovaleScreen, AnEndingSignalGivesTheTerminalBackAndEnds) {
-  for (int signal_number : {SIGTERM, SIGHUP, SIGINT}) {
+  for (int signal_number : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
     SCOPED_TRACE(signal_number);
     VtermSession s(TSV_TESSARINGOVALE);
     ASSERT_TRUE(s.WaitUntil(MenuShown));
@@ -92,7 +206,22 @@ TEST_F(TessaringovaleScreen, AnEndingSignalGivesTheTerminalBackAndEnds) {
     EXPECT_FALSE(s.AltScreen());
     EXPECT_TRUE(s.CursorVisible());
     EXPECT_EQ(s.MouseMode(), VTERM_PROP_MOUSE_NONE);
+    ExpectLineModesRestored(s);
   }
+}
+
+// Started under nohup, a hang-up does not end the program.
+TEST_F(TessaringovaleScreen, ASignalIgnoredAtStartStaysIgnored) {
+  VtermSession::Options nohup;
+  nohup.ignored_signals = {SIGHUP};
+  VtermSession s(TSV_TESSARINGOVALE, nohup);
+  ASSERT_TRUE(s.WaitUntil(MenuShown));
+  s.Signal(SIGHUP);
+  EXPECT_FALSE(s.WaitForExit(200ms).has_value());
+  s.PressKey(VTERM_KEY_DOWN);
+  ASSERT_TRUE(s.WaitUntil([](const VtermSession& v) { return BarOnRow(v, 13); }));
+  s.Type("q");
+  EXPECT_EQ(s.WaitForExit(), 0);
 }
 
 // Ctrl-C and Ctrl-Z are keys in raw mode: the menu ignores them and the program runs on.
@@ -179,17 +308,38 @@ TEST_F(TessaringovaleScreen, EditorKeysArriveAsTheirCodes) {
   EXPECT_EQ(std::filesystem::file_size("netsubs.dat"), 2u * 163u);
 }
 
+// A terminal of 24 rows shows rows 2 to 25 of the screen: row 1 is only backdrop.
+TEST_F(TessaringovaleScreen, TwentyFourRowsShowRowsTwoToTwentyFive) {
+  VtermSession::Options options;
+  options.rows = 24;
+  VtermSession s(TSV_TESSARINGOVALE, options);
+  ASSERT_TRUE(s.WaitForText(33, 8, "Tessaringovale"));
+  s.WaitForQuiet();
+  EXPECT_EQ(s.Text(29, 11, 1), "\u25ba") << "the bar on screen row 12";
+  EXPECT_EQ(s.Text(15, 24, 2), "\u2191\u2193") << "the help line on screen row 25";
+  s.PressKey(VTERM_KEY_DOWN);
+  ASSERT_TRUE(s.WaitForText(29, 12, "\u25ba"));
+  s.PressKey(VTERM_KEY_ENTER);  // the listing's frame, rows 5 to 19
+  ASSERT_TRUE(s.WaitForText(4, 5, "  # \u2502   Net Sub"));
+  s.WaitForQuiet();
+  EXPECT_EQ(s.Glyph(3, 4), U'\u2588');
+  EXPECT_EQ(s.Glyph(3, 18), U'\u2588');
+  s.PressKey(VTERM_KEY_ESCAPE);
+  ASSERT_TRUE(s.WaitForText(33, 8, "Tessaringovale"));
+  ASSERT_TRUE(s.WaitForText(29, 12, "\u25ba"));
+  s.Type("q");
+  EXPECT_EQ(s.WaitForExit(), 0);
+}
+
 TEST_F(TessaringovaleScreen, SmallTerminalGetsTheNoticeUntilLargeEnough) {
   VtermSession::Options small;
   small.columns = 60;
   small.rows = 20;
   VtermSession s(TSV_TESSARINGOVALE, small);
-  const auto notice_shown = [](const VtermSession& v) {
-    for (int row = 1; row <= v.Rows(); ++row)
-      if (v.Text(1, row, v.Columns()).find("needs 80 columns and 25 rows") != std::string::npos) return true;
-    return false;
-  };
+  const auto notice_shown = [](const VtermSession& v) { return ScreenShows(v, "This program needs 80 columns and 24 rows."); };
   ASSERT_TRUE(s.WaitUntil(notice_shown));
+  EXPECT_TRUE(ScreenShows(s, "This terminal has 60 columns and 20 rows."));
+  EXPECT_TRUE(ScreenShows(s, "Make it larger, or press Ctrl-C to leave."));
   s.Type("q");  // keys meanwhile change nothing
   s.Resize(80, 25);
   ASSERT_TRUE(s.WaitUntil(MenuShown));
@@ -206,6 +356,19 @@ TEST_F(TessaringovaleScreen, SmallTerminalGetsTheNoticeUntilLargeEnough) {
   EXPECT_TRUE(BarOnRow(s, 13));
   EXPECT_EQ(s.Text(1, 25, 2), "\u2592\u2592");
   EXPECT_EQ(s.Text(81, 1, 1), " ");
+}
+
+// No screen of the program shows that could be left by its own keys; Ctrl-C leaves.
+TEST_F(TessaringovaleScreen, CtrlCLeavesFromTheNotice) {
+  VtermSession::Options small;
+  small.rows = 23;
+  VtermSession s(TSV_TESSARINGOVALE, small);
+  ASSERT_TRUE(s.WaitUntil([](const VtermSession& v) { return ScreenShows(v, "This terminal has 80 columns and 23 rows."); }));
+  s.Send("\x03");
+  EXPECT_EQ(s.WaitForExit(), 130);
+  EXPECT_FALSE(s.AltScreen());
+  EXPECT_TRUE(s.CursorVisible());
+  ExpectLineModesRestored(s);
 }
 
 // A terminal without colours, in a locale without UTF-8: black and white, the line-drawing
@@ -241,10 +404,8 @@ TEST_F(TessaringovaleScreen, RuntimeErrorGivesTheTerminalBackFirst) {
   EXPECT_FALSE(s.AltScreen());
   EXPECT_TRUE(s.CursorVisible());
   EXPECT_EQ(s.MouseMode(), VTERM_PROP_MOUSE_NONE);
-  bool message_shown = false;
-  for (int row = 1; row <= s.Rows(); ++row)
-    message_shown |= s.Text(1, row, 80).find("Runtime error " + std::to_string(*status) + " at ") != std::string::npos;
-  EXPECT_TRUE(message_shown);
+  EXPECT_TRUE(ScreenShows(s, "Runtime error " + std::to_string(*status) + " at "));
+  ExpectLineModesRestored(s);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,6 +33,11 @@ std::chrono::milliseconds Left(Clock::time_point deadline) {
   unsetenv("LINES");
   unsetenv("COLUMNS");
   unsetenv("TMUX");
+  unsetenv("COLORTERM");
+  for (const auto& [name, value] : options.environment) setenv(name.c_str(), value.c_str(), 1);
+  for (int signal_number : options.ignored_signals) signal(signal_number, SIG_IGN);
+  const rlimit no_core{0, 0};  // SIGQUIT would leave a core file
+  setrlimit(RLIMIT_CORE, &no_core);
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& a : options.arguments) argv.push_back(const_cast<char*>(a.c_str()));
@@ -48,7 +54,7 @@ VtermSession::VtermSession(const std::string& program, const Options& options)
   vterm_set_utf8(vterm_, 1);
   vterm_output_set_callback(vterm_, OnOutput, this);
   screen_ = vterm_obtain_screen(vterm_);
-  vterm_screen_enable_altscreen(screen_, 1);
+  vterm_screen_enable_altscreen(screen_, options.alternate_screen ? 1 : 0);
   callbacks_.settermprop = OnTermProp;
   callbacks_.bell = OnBell;
   vterm_screen_set_callbacks(screen_, &callbacks_, this);
@@ -175,6 +181,7 @@ bool VtermSession::ReadSome(std::chrono::milliseconds timeout) {
     if (got <= 0) break;
     any = true;
     output_count_ += static_cast<std::size_t>(got);
+    output_.append(buffer, static_cast<std::size_t>(got));
     vterm_input_write(vterm_, buffer, static_cast<std::size_t>(got));
   }
   vterm_screen_flush_damage(screen_);
@@ -243,6 +250,12 @@ CellColours VtermSession::Colours(int column, int row) const {
   colours.bold = cell.attrs.bold != 0;
   colours.reverse = cell.attrs.reverse != 0;
   return colours;
+}
+
+termios VtermSession::LineModes() const {
+  termios modes{};
+  tcgetattr(master_, &modes);  // a pseudo-terminal's master reports its slave's modes
+  return modes;
 }
 
 std::pair<int, int> VtermSession::CursorPosition() const {

@@ -20,6 +20,7 @@
 #pragma once
 
 #include <sys/types.h>
+#include <termios.h>
 #include <vterm.h>
 
 #include <chrono>
@@ -36,8 +37,13 @@ namespace e2e {
 
 using namespace std::chrono_literals;
 
+// The 256-colour entries the program draws the PC colours with on xterm-256color.
+namespace colour256 {
+constexpr int kBlack = 16, kBlue = 19, kLightGrey = 248, kDarkGrey = 240, kWhite = 231;
+}  // namespace colour256
+
 struct CellColours {
-  int fg = -1;  // the ANSI colour index the program chose; -1 for the terminal's default
+  int fg = -1;  // the colour index the program chose; -1 for the terminal's default
   int bg = -1;
   bool bold = false;
   bool reverse = false;
@@ -52,6 +58,9 @@ class VtermSession {
     std::string locale = "C.UTF-8";     // LANG and LC_ALL of the program
     std::filesystem::path directory;    // empty: the current directory
     std::vector<std::string> arguments;
+    std::vector<std::pair<std::string, std::string>> environment;  // set in addition
+    std::vector<int> ignored_signals;  // as nohup leaves SIGHUP
+    bool alternate_screen = true;  // false: as GNU screen with altscreen off
   };
 
   explicit VtermSession(const std::string& program) : VtermSession(program, Options{}) {}
@@ -101,6 +110,11 @@ class VtermSession {
   // Every byte the program wrote since the start or the last ResetOutputCount.
   std::size_t OutputCount() const { return output_count_; }
   void ResetOutputCount() { output_count_ = 0; }
+  // Everything the program wrote, as it wrote it.
+  const std::string& Output() const { return output_; }
+
+  // The line modes of the terminal now (ICANON, ECHO, ISIG...), as a shell would find them.
+  termios LineModes() const;
 
  private:
   static void OnOutput(const char* bytes, std::size_t length, void* user);
@@ -123,6 +137,7 @@ class VtermSession {
   int cursor_shape_ = VTERM_PROP_CURSORSHAPE_BLOCK;
   int bells_ = 0;
   std::size_t output_count_ = 0;
+  std::string output_;
   std::string pending_input_;  // what the emulator sends the program
   bool flushing_ = false;
 };

@@ -134,3 +134,15 @@ TEST_F(MainProgram, QuitClearsTheScreenInTheStartColoursWithTheCursorTopLeft) {
 }
 
 }  // namespace
+
+// The printed listing shows nothing of its own and may take long: the terminal is brought
+// up to date first, so that the menu it has left is not seen standing meanwhile.
+TEST_F(MainProgram, ThePrintedListingStartsWithTheMenuGoneFromTheTerminal) {
+  terminal.Push({key::kDown, key::kDown, key::kDown, key::kEnter, 'q'});
+  EXPECT_EQ(netsubs::RunTessaringovale(toolkit, printer, netsubs::MainMenuActions(), 7, 0), 0);
+  ASSERT_TRUE(std::filesystem::exists("netsubs.txt"));
+  ASSERT_EQ(terminal.presented().size(), 1u);
+  const ui::Screen& shown = terminal.presented().front();
+  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{23, 7}, {29, 15}, {40, 12}, {22, 8}})
+    EXPECT_EQ(shown.At(x, y), kBackdrop) << x << "," << y;
+}

@@ -17,6 +17,7 @@
 #include "tests/netsubs/read_only_mount.h"
 #include "tests/support/scripted_terminal.h"
 #include "tests/support/temp_dir.h"
+#include "ui/terminal_restore.h"
 
 namespace {
 
@@ -165,7 +166,11 @@ TEST(SortNetSubs, ShowsTheCountLineBeforeTheFirstComparison) {
     std::string seen_at_first_read = "no read";
     SortThroughHooks(toolkit, [&](WatchedFile& file) {
       file.before_read = [&] {
-        if (seen_at_first_read == "no read") seen_at_first_read = RowText(toolkit.screen(), 20, 30, 29 + line.size());
+        if (seen_at_first_read != "no read") return;
+        // On the terminal, not only in the cell buffer: the sort may take long.
+        seen_at_first_read = terminal.presented().empty()
+                                 ? "nothing presented"
+                                 : RowText(terminal.presented().back(), 20, 30, 29 + line.size());
       };
     });
     if (count > 1) {
@@ -324,7 +329,7 @@ TEST(SortNetSubsDeathTest, ATerminatingSignalIsActedOnRightAfterTheStepItCameIn)
       {"inside a comparison", false, "ABC"},
   };
   for (const Case& c : cases) {
-    for (const int signal_number : {SIGTERM, SIGHUP, SIGINT}) {
+    for (const int signal_number : ui::kEndingSignals) {
       ScopedTempDir dir;
       WriteList(Lettered({3, 9, 1}));
       EXPECT_EXIT(
@@ -345,6 +350,24 @@ TEST(SortNetSubsDeathTest, ATerminatingSignalIsActedOnRightAfterTheStepItCameIn)
       EXPECT_EQ(Names(StoredRecords()), c.names_after) << c.what << ", signal " << signal_number;
     }
   }
+}
+
+// Under nohup SIGHUP is ignored; the sort's hold must not catch it and hand it on as if it
+// ended the program.
+TEST(SortNetSubs, ASignalIgnoredBeforeTheSortStaysIgnored) {
+  ScopedTempDir dir;
+  WriteList(Lettered({3, 9, 1}));
+  struct sigaction before {};
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGHUP, &ignore, &before);
+  ScriptedTerminal terminal;
+  ui::Toolkit toolkit(terminal);
+  SortThroughHooks(toolkit, [](WatchedFile& file) { file.before_write = [] { raise(SIGHUP); }; });
+  struct sigaction after {};
+  sigaction(SIGHUP, &before, &after);
+  EXPECT_EQ(after.sa_handler, SIG_IGN);
+  EXPECT_EQ(Names(StoredRecords()), "CAB");
 }
 
 }  // namespace

@@ -42,6 +42,7 @@ class ScriptedTerminal : public ui::Terminal {
     keys_read_.push_back(key);
     return key;
   }
+  void Present(const ui::Screen& screen) override { presented_.push_back(screen); }
   void Beep(int hertz, int milliseconds) override { beeps_.emplace_back(hertz, milliseconds); }
   bool IsMonochrome() const override { return monochrome_; }
 
@@ -56,12 +57,15 @@ class ScriptedTerminal : public ui::Terminal {
       if (keys_read_[wait] == key && --occurrence == 0) return snapshots_[wait];
     throw std::out_of_range("no wait read key " + std::to_string(key) + " that often");
   }
+  // The screen as it stood at each Present, oldest first.
+  const std::vector<ui::Screen>& presented() const { return presented_; }
 
  private:
   std::deque<ui::KeyCode> keys_;
   std::vector<std::pair<int, int>> beeps_;
   std::vector<ui::Screen> snapshots_;
   std::vector<ui::KeyCode> keys_read_;  // one for each snapshot but a last one the script ran out at
+  std::vector<ui::Screen> presented_;
   bool monochrome_ = false;
 };
 
