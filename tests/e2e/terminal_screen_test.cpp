@@ -9,7 +9,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "tests/e2e/netsub_bytes.h"
 #include "tests/e2e/vterm_session.h"
 #include "tests/support/temp_dir.h"
 
@@ -389,6 +391,52 @@ TEST_F(TessaringovaleScreen, ColourlessTerminalInAPlainLocale) {
   EXPECT_EQ(s.WaitForExit(), 0);
   EXPECT_EQ(s.Text(1, 1, 80), std::string(80, ' '));
   EXPECT_EQ(s.Text(1, 12, 80), std::string(80, ' '));
+}
+
+// The listing blanks a page by painting the list area blue on blue; without colours that
+// must hide the previous page too, or page 2 shows records 2 to 9 under records 10 and 11.
+TEST_F(TessaringovaleScreen, ColourlessPageBlankingHidesThePreviousPage) {
+  std::vector<std::uint8_t> list;
+  for (int n = 0; n < 12; ++n) {
+    const std::vector<std::uint8_t> record = e2e::RecordBytes(static_cast<std::uint8_t>(n), "Sub " + std::to_string(n), "");
+    list.insert(list.end(), record.begin(), record.end());
+  }
+  testing_support::WriteFileBytes("netsubs.dat", list);
+  VtermSession::Options plain;
+  plain.term = "vt100";
+  VtermSession s(TSV_TESSARINGOVALE, plain);
+  ASSERT_TRUE(s.WaitUntil(MenuShown));
+  s.Type("l");
+  ASSERT_TRUE(s.WaitForText(5, 17, "9   Sub 9"));
+  s.Type(" ");
+  ASSERT_TRUE(s.WaitForText(5, 9, "11  Sub 11"));
+  s.WaitForQuiet();
+  EXPECT_EQ(s.Text(5, 8, 10), "10  Sub 10");
+  for (int row = 10; row <= 18; ++row) EXPECT_EQ(s.Text(4, row, 74), std::string(74, ' ')) << "row " << row;
+}
+
+// The sort draws nothing while it works: its count line, and the menu gone, must be on the
+// terminal before the first comparison, or a long sort looks like a key ignored. A list
+// in random order that takes minutes to sort; SIGTERM ends it between two steps.
+TEST_F(TessaringovaleScreen, TheCountLineShowsWhileALongSortRuns) {
+  constexpr int kCount = 100000;
+  std::vector<std::uint8_t> list;
+  list.reserve(kCount * 163);
+  std::uint32_t random = 12345;
+  for (int n = 0; n < kCount; ++n) {
+    random = random * 1103515245u + 12345u;
+    const std::vector<std::uint8_t> record = e2e::RecordBytes(static_cast<std::uint8_t>(random >> 24), "", "");
+    list.insert(list.end(), record.begin(), record.end());
+  }
+  testing_support::WriteFileBytes("netsubs.dat", list);
+  VtermSession s(TSV_TESSARINGOVALE);
+  ASSERT_TRUE(s.WaitUntil(MenuShown));
+  s.Type("s");
+  EXPECT_TRUE(s.WaitUntil(
+      [](const VtermSession& v) { return v.Text(30, 20, 23) == " 100000 records sorted " && !MenuShown(v); }));
+  s.Signal(SIGTERM);
+  EXPECT_EQ(s.WaitForExit(), 128 + SIGTERM);
+  EXPECT_EQ(std::filesystem::file_size("netsubs.dat"), list.size());
 }
 
 // A runtime error gives the terminal back before its message, so the message stands on
