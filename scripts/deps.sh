@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libvterm-dev
-          ncurses-base ncurses-term util-linux)
+          ncurses-base ncurses-term util-linux locales)
 
 missing=()
 for package in "${packages[@]}"; do

@@ -5,6 +5,7 @@
 #include <termios.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -391,6 +392,40 @@ TEST_F(TessaringovaleScreen, ColourlessTerminalInAPlainLocale) {
   EXPECT_EQ(s.WaitForExit(), 0);
   EXPECT_EQ(s.Text(1, 1, 80), std::string(80, ' '));
   EXPECT_EQ(s.Text(1, 12, 80), std::string(80, ' '));
+}
+
+// A private IBM437 locale, as luit -encoding CP437 or a PC-ANSI terminal would use it;
+// empty where localedef cannot make one.
+std::filesystem::path MakeIbm437Locale() {
+  const std::filesystem::path dir = std::filesystem::current_path() / "locales";
+  const std::string command = "localedef -f IBM437 -i en_US '" + (dir / "en_US.IBM437").string() + "' >/dev/null 2>&1";
+  std::filesystem::create_directory(dir);
+  return std::system(command.c_str()) == 0 ? dir : std::filesystem::path();
+}
+
+// In a locale whose character set has the PC glyphs, each goes out as the locale's own
+// byte for it (its code page 437 byte), not as a line-drawing stand-in or a blank: on a
+// PC-ANSI terminal (whose description gives 24 rows) as on xterm behind luit.
+TEST_F(TessaringovaleScreen, AnIbm437LocaleGetsThePcGlyphsAsTheirOwnBytes) {
+  const std::filesystem::path locales = MakeIbm437Locale();
+  if (locales.empty()) GTEST_SKIP() << "localedef cannot make an IBM437 locale here";
+  for (const char* term : {"pcansi", "xterm-256color"}) {
+    SCOPED_TRACE(term);
+    VtermSession::Options options;
+    options.term = term;
+    options.rows = 24;
+    options.locale = "en_US.IBM437";
+    options.environment = {{"LOCPATH", locales.string()}};
+    VtermSession s(TSV_TESSARINGOVALE, options);
+    ASSERT_TRUE(s.WaitUntil([](const VtermSession& v) { return v.Output().find("Tessaringovale") != std::string::npos; }));
+    s.WaitForQuiet();
+    const std::string& out = s.Output();
+    for (const char* glyph : {"\xB1\xB1", "\xDF\xDF", "\xC4\xC4", "\xDB"})  // shade, half block, rule, block
+      EXPECT_NE(out.find(glyph), std::string::npos) << testing::PrintToString(glyph);
+    EXPECT_EQ(out.find("\xE2\x96"), std::string::npos) << "no UTF-8";
+    s.Type("q");
+    EXPECT_EQ(s.WaitForExit(), 0);
+  }
 }
 
 // The listing blanks a page by painting the list area blue on blue; without colours that
