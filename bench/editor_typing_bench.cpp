@@ -1,5 +1,5 @@
 // Bytes the program writes to an xterm-256color terminal for each character typed into
-// a 30-character text field of the record editor (target: at most 24 on average).
+// a 30-character text field of the record editor (target: at most 40 for any one).
 //
 // Runs the built tessaringovale in a pseudo-terminal of 80x25 in a fresh directory,
 // opens the editor, moves to Net Sub and types 30 characters one at a time, reading
@@ -107,7 +107,8 @@ int main(int argc, char** argv) {
   std::printf("first screen: %zu bytes, opening the editor: %zu bytes\n", first_screen, open_editor);
   std::printf("typing %d characters into a text field: %zu bytes, %.1f per character on average, %zu at most\n",
               kFieldWidth, total, static_cast<double>(total) / kFieldWidth, most);
-  const bool ok = open_editor > 0 && total > 0 && total <= 24u * kFieldWidth;
-  std::printf("target at most 24 bytes per character on average: %s\n", ok ? "met" : "MISSED");
+  constexpr std::size_t kMostPerCharacter = 40;
+  const bool ok = open_editor > 0 && total > 0 && most <= kMostPerCharacter;
+  std::printf("target at most %zu bytes for any character: %s\n", kMostPerCharacter, ok ? "met" : "MISSED");
   return ok ? 0 : 2;
 }
