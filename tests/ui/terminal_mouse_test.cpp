@@ -36,4 +36,17 @@ TEST(MouseTrackerTest, ButtonsAndWheelWhereverThePointerIs) {
   EXPECT_EQ(mouse.KeyOf(Move(70, 21)), key::kMouseDown);
 }
 
+// A terminal that shrinks to 24 rows shows the screen from its row 2: the pointer that
+// stays on the same cell of the screen has not moved, though the terminal's row for it
+// is one less.
+TEST(MouseTrackerTest, PositionsCountFromTheScreensOwnTopRow) {
+  ui::MouseTracker mouse;
+  mouse.BeginWait();
+  EXPECT_FALSE(mouse.KeyOf(Move(40, 12)));
+  mouse.SetHiddenTopRows(1);
+  mouse.BeginWait();
+  EXPECT_FALSE(mouse.KeyOf(Move(40, 11)));
+  EXPECT_EQ(mouse.KeyOf(Move(40, 10)), key::kMouseUp);
+}
+
 }  // namespace
