@@ -82,6 +82,15 @@ bool MenuShown(const VtermSession& s) { return s.Text(33, 9, 14) == "Tessaringov
 bool BarOnRow(const VtermSession& s, int row) { return s.Text(29, row, 1) == "\u25ba"; }
 bool EditorShown(const VtermSession& s) { return s.Text(29, 7, 23) == "Korvanta Tessaringovale"; }
 
+// Ends the program by Quit (0) or by the signal.
+void LeaveBy(VtermSession& s, int signal_number) {
+  if (signal_number == 0) {
+    s.Type("q");
+  } else {
+    s.Signal(signal_number);
+  }
+}
+
 class TessaringovaleScreen : public testing::Test {
  protected:
   testing_support::ScopedTempDir dir_;
@@ -166,11 +175,7 @@ TEST_F(TessaringovaleScreen, EveryWayOutLeavesNothingOnAScreenWithoutAlternate) 
     SCOPED_TRACE(signal_number);
     VtermSession s(TSV_TESSARINGOVALE, one_screen);
     ASSERT_TRUE(s.WaitUntil(MenuShown));
-    if (signal_number == 0) {
-      s.Type("q");
-    } else {
-      s.Signal(signal_number);
-    }
+    LeaveBy(s, signal_number);
     ASSERT_TRUE(s.WaitForExit().has_value());
     EXPECT_TRUE(ScreenBlank(s));
   }
@@ -185,11 +190,7 @@ TEST_F(TessaringovaleScreen, TheUsersOwnTerminalModesComeBack) {
     VtermSession s(TSV_TESSARINGOVALE);
     ASSERT_TRUE(s.WaitUntil(MenuShown));
     EXPECT_TRUE(s.Output().find("\x1b[?1036s\x1b[?1036h") != std::string::npos);
-    if (signal_number == 0) {
-      s.Type("q");
-    } else {
-      s.Signal(signal_number);
-    }
+    LeaveBy(s, signal_number);
     ASSERT_TRUE(s.WaitForExit().has_value());
     const std::string& out = s.Output();
     EXPECT_TRUE(out.find("\x1b[?1036r") != std::string::npos);
