@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/e2e/netsub_bytes.h"
 #include "tests/e2e/vterm_session.h"
+#include "tests/support/netsub_records.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -434,7 +434,7 @@ TEST_F(TessaringovaleScreen, AnIbm437LocaleGetsThePcGlyphsAsTheirOwnBytes) {
 TEST_F(TessaringovaleScreen, ColourlessPageBlankingHidesThePreviousPage) {
   std::vector<std::uint8_t> list;
   for (int n = 0; n < 12; ++n) {
-    const std::vector<std::uint8_t> record = e2e::RecordBytes(static_cast<std::uint8_t>(n), "Sub " + std::to_string(n), "");
+    const std::vector<std::uint8_t> record = testing_support::RecordBytes(static_cast<std::uint8_t>(n), "Sub " + std::to_string(n), "");
     list.insert(list.end(), record.begin(), record.end());
   }
   testing_support::WriteFileBytes("netsubs.dat", list);
@@ -461,7 +461,7 @@ TEST_F(TessaringovaleScreen, TheCountLineShowsWhileALongSortRuns) {
   std::uint32_t random = 12345;
   for (int n = 0; n < kCount; ++n) {
     random = random * 1103515245u + 12345u;
-    const std::vector<std::uint8_t> record = e2e::RecordBytes(static_cast<std::uint8_t>(random >> 24), "", "");
+    const std::vector<std::uint8_t> record = testing_support::RecordBytes(static_cast<std::uint8_t>(random >> 24), "", "");
     list.insert(list.end(), record.begin(), record.end());
   }
   testing_support::WriteFileBytes("netsubs.dat", list);
