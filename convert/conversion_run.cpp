@@ -31,13 +31,14 @@ RunResult RunConversion(const Conversion& conversion, ProgressScreen& screen) {
   if (!source.IsOpen()) return Failure(screen, conversion.source_name, source.OpenError());
   const dos::IoResult size = source.Size();
   if (!size.ok()) return Failure(screen, conversion.source_name, size.error);
-  // Creating USERSNEW empties it; when it is the list itself (a link), that would lose the list.
-  if (source.IsSameFileAs(kOutputName)) {
+  // Creating USERSNEW empties it; when it is the list itself (a link), that would lose the
+  // list, so it is refused.
+  RecordFile output = RecordFile::Create(kOutputName, conversion.source_name);
+  if (output.IsKeptFile()) {
     RunResult refused = Failure(screen, kOutputName, dos::kAccessDenied);
     refused.message.append(" (it is ").append(conversion.source_name).append(" itself)");
     return refused;
   }
-  RecordFile output = RecordFile::Create(kOutputName);
   if (!output.IsOpen()) return Failure(screen, kOutputName, output.OpenError());
 
   // A trailing partial record is not part of the list. The count is 64 bits wide, so

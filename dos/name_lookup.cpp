@@ -1,3 +1,12 @@
+// Names are matched without regard to case, and the entry a name reaches depends only on
+// what the directory holds, never on the spelling asked for: of all the entries that
+// equal the name ignoring case, the first in byte order. So "Netsubs.dat" and
+// "netsubs.dat" always reach the same file, whichever part of the program asks.
+//
+// A directory that may be entered but not listed (mode 0333, a drop-box) cannot be
+// searched; there the spellings the programs use are tried directly (all upper case, as
+// asked, all lower case, in byte order), so that an existing file is still found and
+// never taken for missing.
 #include "dos/name_lookup.h"
 
 #include <dirent.h>
@@ -12,13 +21,12 @@ namespace {
 
 constexpr std::size_t kSearchedLength = 79;
 
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c; }
+char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - ('a' - 'A')) : c; }
+
 bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  auto lower = [](unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; };
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
 }
 
 bool EntryExists(const std::string& path) {
@@ -26,8 +34,15 @@ bool EntryExists(const std::string& path) {
   return lstat(path.c_str(), &info) == 0;
 }
 
-// The entry of `directory` that equals `base` ignoring case, the first in byte order.
-std::optional<std::string> FindIgnoringCase(const std::string& directory, std::string_view base) {
+std::string Transformed(std::string_view text, char (*change)(char)) {
+  std::string out(text);
+  std::transform(out.begin(), out.end(), out.begin(), change);
+  return out;
+}
+
+// The entries of `directory` that equal `base` ignoring case; nothing when it cannot be
+// listed.
+std::optional<std::vector<std::string>> ListMatches(const std::string& directory, std::string_view base) {
   DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
   if (dir == nullptr) return std::nullopt;
   std::vector<std::string> matches;
@@ -35,8 +50,15 @@ std::optional<std::string> FindIgnoringCase(const std::string& directory, std::s
     if (SameIgnoringAsciiCase(entry->d_name, base)) matches.emplace_back(entry->d_name);
   }
   closedir(dir);
-  if (matches.empty()) return std::nullopt;
-  return *std::min_element(matches.begin(), matches.end());
+  return matches;
+}
+
+// For a directory that cannot be listed: the spellings tried, in byte order.
+std::vector<std::string> SpellingsToTry(std::string_view base) {
+  std::vector<std::string> spellings{Transformed(base, UpperAscii), std::string(base), Transformed(base, LowerAscii)};
+  std::sort(spellings.begin(), spellings.end());
+  spellings.erase(std::unique(spellings.begin(), spellings.end()), spellings.end());
+  return spellings;
 }
 
 struct SplitName {
@@ -52,13 +74,19 @@ SplitName Split(std::string_view name) {
 
 std::optional<std::string> Lookup(std::string_view name) {
   if (name.empty() || name.find('\0') != std::string_view::npos) return std::nullopt;
-  const std::string exact(name);
-  if (EntryExists(exact)) return exact;
   const SplitName split = Split(name);
-  if (split.base.empty() || split.base == "." || split.base == "..") return std::nullopt;
-  const auto found = FindIgnoringCase(split.directory, split.base);
-  if (!found) return std::nullopt;
-  return split.directory + *found;
+  if (split.base.empty() || split.base == "." || split.base == "..") {
+    if (EntryExists(std::string(name))) return std::string(name);
+    return std::nullopt;
+  }
+  if (const auto matches = ListMatches(split.directory, split.base)) {
+    if (matches->empty()) return std::nullopt;
+    return split.directory + *std::min_element(matches->begin(), matches->end());
+  }
+  for (const std::string& spelling : SpellingsToTry(split.base)) {
+    if (EntryExists(split.directory + spelling)) return split.directory + spelling;
+  }
+  return std::nullopt;
 }
 
 }  // namespace

@@ -11,6 +11,16 @@
 #include "dos/write_all.h"
 
 namespace dos {
+namespace {
+
+// True when `name` (looked up in any case) reaches the file that `info` describes.
+bool IsFileNamed(const struct stat& info, std::string_view name) {
+  struct stat other;
+  if (stat(ResolveName(name).c_str(), &other) != 0) return false;
+  return info.st_dev == other.st_dev && info.st_ino == other.st_ino;
+}
+
+}  // namespace
 
 RecordFile::RecordFile(FileDescriptor fd, ErrorCode open_error, std::string path)
     : fd_(std::move(fd)), open_error_(open_error), path_(std::move(path)) {}
@@ -26,18 +36,29 @@ RecordFile RecordFile::OpenExisting(std::string_view name, Mode mode) {
   return RecordFile(std::move(fd), kNoError, std::move(path));
 }
 
-RecordFile RecordFile::Create(std::string_view name) {
+RecordFile RecordFile::Create(std::string_view name, std::string_view keep) {
   std::string path = ResolveName(name);
-  FileDescriptor fd(open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666));
+  // Opened without truncating, so that nothing is emptied before it is known which file
+  // the name reaches.
+  FileDescriptor fd(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666));
   if (!fd.IsOpen()) return RecordFile({}, DiskErrorOf(errno, Access::kOpen), std::move(path));
+  struct stat info;
+  if (fstat(fd.Get(), &info) != 0) return RecordFile({}, DiskErrorOf(errno, Access::kOpen), std::move(path));
+  if (!keep.empty() && IsFileNamed(info, keep)) {
+    RecordFile refused({}, kAccessDenied, std::move(path));
+    refused.is_kept_file_ = true;
+    return refused;
+  }
+  if (S_ISREG(info.st_mode) && ftruncate(fd.Get(), 0) != 0)
+    return RecordFile({}, DiskErrorOf(errno, Access::kWrite), std::move(path));
   return RecordFile(std::move(fd), kNoError, std::move(path));
 }
 
-bool RecordFile::IsSameFileAs(std::string_view name) const {
-  struct stat mine, other;
-  if (!IsOpen() || fstat(fd_.Get(), &mine) != 0) return false;
-  if (stat(ResolveName(name).c_str(), &other) != 0) return false;
-  return mine.st_dev == other.st_dev && mine.st_ino == other.st_ino;
+RecordFile RecordFile::CreateNew(std::string_view name) {
+  std::string path(name);
+  FileDescriptor fd(open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666));
+  if (!fd.IsOpen()) return RecordFile({}, DiskErrorOf(errno, Access::kOpen), std::move(path));
+  return RecordFile(std::move(fd), kNoError, std::move(path));
 }
 
 IoResult RecordFile::NotOpen() const { return {open_error_ != kNoError ? open_error_ : kGeneralFailure, 0}; }

@@ -22,17 +22,20 @@ class RecordFile {
   // another non-regular file is refused with access denied.
   static RecordFile OpenExisting(std::string_view name, Mode mode);
   // Empties the file that `name` reaches (in any case), or creates it with the spelling
-  // given. A device such as /dev/full behind the name is opened as it is.
-  static RecordFile Create(std::string_view name);
+  // given. A device such as /dev/full behind the name is opened as it is. When the file
+  // is the one that `keep` reaches (a link to it, another name of it), it is refused with
+  // access denied before anything is emptied, and IsKeptFile tells so.
+  static RecordFile Create(std::string_view name, std::string_view keep = {});
+  // Creates a new empty file; an entry of exactly that name that exists is left as it is
+  // and the open fails.
+  static RecordFile CreateNew(std::string_view name);
 
   RecordFile() = default;
 
   bool IsOpen() const { return fd_.IsOpen(); }
   ErrorCode OpenError() const { return open_error_; }  // why the open failed
   const std::string& Path() const { return path_; }
-
-  // True when `name` (looked up in any case) is this very file, under any name or link.
-  bool IsSameFileAs(std::string_view name) const;
+  bool IsKeptFile() const { return is_kept_file_; }
 
   IoResult Size() const;
   // Reads into all of `into` from `offset`. Fewer bytes than asked (the end of the file)
@@ -54,6 +57,7 @@ class RecordFile {
   FileDescriptor fd_;
   ErrorCode open_error_ = kNoError;
   std::string path_;
+  bool is_kept_file_ = false;
 };
 
 }  // namespace dos

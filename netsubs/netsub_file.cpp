@@ -19,9 +19,14 @@ void BindNetSubFile(std::string_view name) { bound_name = std::string(name); }
 
 const std::string& NetSubFileName() { return bound_name; }
 
+std::string NetSubFileOnDisk() {
+  return dos::FileExists(bound_name) ? dos::ResolveName(bound_name) : std::string(kNewFileName);
+}
+
 void EnsureNetSubFile(std::string_view name) {
   BindNetSubFile(name);
-  if (!dos::FileExists(bound_name)) dos::RecordFile::Create(kNewFileName).Close();
+  // Created exclusively: should the search have missed a file of that name, it is kept.
+  if (!dos::FileExists(bound_name)) dos::RecordFile::CreateNew(kNewFileName).Close();
 }
 
 std::int32_t NetSubCount() {

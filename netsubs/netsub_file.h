@@ -16,6 +16,9 @@ namespace netsubs {
 // matched without regard to case, so any spelling reaches the same file.
 void BindNetSubFile(std::string_view name);
 const std::string& NetSubFileName();
+// The file's name as it is on disk, whatever spelling is bound; the name a new list gets
+// when there is none. For messages, which then read the same whatever ran before.
+std::string NetSubFileOnDisk();
 
 // Binds `name`; when no entry of that name exists, creates netsubs.dat empty. An existing
 // file is left untouched; a failure to create it is not reported.

@@ -37,8 +37,8 @@ std::int32_t CountListRecords() {
   EnsureNetSubFile(kListName);
   auto list = dos::RecordFile::OpenExisting(kListName, dos::RecordFile::Mode::kReadOnly);
   const dos::IoResult size = list.Size();
-  Check(size, kListName);
-  Check(list.Close(), kListName);
+  Check(size, NetSubFileOnDisk());
+  Check(list.Close(), NetSubFileOnDisk());
   return NetSubCountOfSize(size.count);
 }
 
@@ -59,12 +59,17 @@ class PrinterSink : public ListingSink {
   PrinterStream& printer_;
 };
 
-// netsubs.txt, replaced on every run. Written as a stream from the start, so that a
-// device behind the name (a symlink to /dev/full) fails the way a full disk does.
+// netsubs.txt, replaced on every run, but never when it is the list itself (a link to
+// it): that would empty the list before it is read. Written as a stream from the start,
+// so that a device behind the name (a symlink to /dev/full) fails the way a full disk
+// does.
 class TextFileSink : public ListingSink {
  public:
-  TextFileSink() : file_(dos::RecordFile::Create(kTextName)) {
-    Check({file_.OpenError(), 0}, kTextName);
+  TextFileSink() : file_(dos::RecordFile::Create(kTextName, kListName)) {
+    if (file_.IsKeptFile())
+      dos::RuntimeError(dos::kAccessDenied,
+                        dos::PlaceOf(kOperation, file_.Path() + " is the list " + NetSubFileOnDisk()));
+    Check({file_.OpenError(), 0}, file_.Path());
     buffer_.reserve(kTextBufferSize);
   }
   void Put(std::string_view text) override {
@@ -73,12 +78,12 @@ class TextFileSink : public ListingSink {
   }
   void Finish() override {
     Flush();
-    Check(file_.Close(), kTextName);
+    Check(file_.Close(), file_.Path());
   }
 
  private:
   void Flush() {
-    Check(file_.Write(buffer_), kTextName);
+    Check(file_.Write(buffer_), file_.Path());
     buffer_.clear();
   }
   dos::RecordFile file_;

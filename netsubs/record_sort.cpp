@@ -30,7 +30,9 @@ constexpr std::string_view kOperation = "SortNetSubs";
 constexpr std::string_view kCountLineTail = " records sorted ";
 constexpr int kCountLineColumn = 30, kCountLineRow = 20;
 
-void Check(const dos::IoResult& result) { dos::EndIfFailed(result, kOperation, NetSubFileName()); }
+void Check(const dos::IoResult& result) {
+  if (!result.ok()) dos::EndIfFailed(result, kOperation, NetSubFileOnDisk());
+}
 
 // Zero-based record number of the algorithm's record j.
 std::int32_t FileNumberOf(std::int32_t j) { return j - 1; }

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/support/temp_dir.h"
 
@@ -12,13 +13,22 @@ namespace {
 using testing_support::ScopedTempDir;
 using testing_support::WriteFileBytes;
 
-TEST(ResolveName, PrefersTheExactSpellingThenTheFirstCaseInsensitiveMatch) {
-  ScopedTempDir dir;
-  WriteFileBytes("NETSUBS.DAT", {});
-  WriteFileBytes("NetSubs.dat", {});
-  EXPECT_EQ(dos::ResolveName("NetSubs.dat"), "NetSubs.dat");
-  // Byte order puts "NETSUBS.DAT" before "NetSubs.dat".
-  EXPECT_EQ(dos::ResolveName("netsubs.dat"), "NETSUBS.DAT");
+TEST(ResolveName, EverySpellingReachesTheFirstCaseInsensitiveMatchInByteOrder) {
+  struct Case {
+    std::vector<std::string> entries;
+    std::string chosen;
+  };
+  const Case cases[] = {
+      {{"NETSUBS.DAT", "NetSubs.dat", "netsubs.dat"}, "NETSUBS.DAT"},
+      {{"netsubs.dat", "Netsubs.dat"}, "Netsubs.dat"},
+      {{"netsubs.dat"}, "netsubs.dat"},
+  };
+  for (const Case& c : cases) {
+    ScopedTempDir dir;
+    for (const std::string& entry : c.entries) WriteFileBytes(entry, {});
+    for (const char* asked : {"netsubs.dat", "Netsubs.dat", "NETSUBS.DAT", "nEtSuBs.DaT"})
+      EXPECT_EQ(dos::ResolveName(asked), c.chosen) << asked;
+  }
 }
 
 TEST(ResolveName, GivesBackTheCallersSpellingForANewFile) {

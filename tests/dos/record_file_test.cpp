@@ -110,6 +110,41 @@ TEST(RecordFile, CreateEmptiesAnExistingFileOfAnyCase) {
   EXPECT_FALSE(std::filesystem::exists("USERSNEW"));
 }
 
+TEST(RecordFile, CreateNewNeverEmptiesAnExistingFile) {
+  ScopedTempDir dir;
+  WriteFileBytes("netsubs.dat", {1, 2, 3});
+  RecordFile file = RecordFile::CreateNew("netsubs.dat");
+  EXPECT_FALSE(file.IsOpen());
+  EXPECT_EQ(ReadFileBytes("netsubs.dat"), (std::vector<std::uint8_t>{1, 2, 3}));
+  EXPECT_TRUE(RecordFile::CreateNew("new.dat").IsOpen());
+  EXPECT_EQ(std::filesystem::file_size("new.dat"), 0u);
+}
+
+// A link to the kept file, hard or symbolic, is refused before anything is emptied.
+TEST(RecordFile, CreateRefusesTheKeptFileUnderAnyName) {
+  for (const bool hard : {false, true}) {
+    ScopedTempDir dir;
+    WriteFileBytes("NETSUBS.DAT", {1, 2, 3});
+    if (hard) {
+      std::filesystem::create_hard_link("NETSUBS.DAT", "netsubs.txt");
+    } else {
+      std::filesystem::create_symlink("NETSUBS.DAT", "netsubs.txt");
+    }
+    const RecordFile refused = RecordFile::Create("netsubs.txt", "netsubs.dat");
+    EXPECT_FALSE(refused.IsOpen()) << hard;
+    EXPECT_TRUE(refused.IsKeptFile()) << hard;
+    EXPECT_EQ(refused.OpenError(), dos::kAccessDenied) << hard;
+    EXPECT_EQ(ReadFileBytes("NETSUBS.DAT"), (std::vector<std::uint8_t>{1, 2, 3})) << hard;
+
+    std::filesystem::remove("netsubs.txt");
+    WriteFileBytes("netsubs.txt", {4});
+    const RecordFile other = RecordFile::Create("netsubs.txt", "netsubs.dat");
+    EXPECT_TRUE(other.IsOpen()) << hard;
+    EXPECT_FALSE(other.IsKeptFile()) << hard;
+    EXPECT_EQ(std::filesystem::file_size("netsubs.txt"), 0u) << hard;
+  }
+}
+
 TEST(RecordFile, CreateOverADirectoryIsAccessDenied) {
   ScopedTempDir dir;
   std::filesystem::create_directory("USERSNEW");
@@ -141,17 +176,15 @@ TEST(RecordFile, ReadOnlyOpenRefusesWrites) {
 
 namespace {
 
-TEST(RecordFile, KnowsItselfUnderAnotherNameOrLink) {
+TEST(RecordFile, CreateKnowsTheKeptFileInAnySpelling) {
   ScopedTempDir dir;
   WriteFileBytes("USERS", {1});
   WriteFileBytes("other", {1});
   std::filesystem::create_symlink("USERS", "usersnew");
-  const RecordFile file = RecordFile::OpenExisting("users", RecordFile::Mode::kReadOnly);
-  ASSERT_TRUE(file.IsOpen());
-  EXPECT_TRUE(file.IsSameFileAs("USERSNEW"));
-  EXPECT_TRUE(file.IsSameFileAs("Users"));
-  EXPECT_FALSE(file.IsSameFileAs("other"));
-  EXPECT_FALSE(file.IsSameFileAs("missing"));
+  EXPECT_TRUE(RecordFile::Create("USERSNEW", "Users").IsKeptFile());
+  EXPECT_FALSE(RecordFile::Create("other", "users").IsKeptFile());
+  EXPECT_FALSE(RecordFile::Create("new", "missing").IsKeptFile());
+  EXPECT_EQ(ReadFileBytes("USERS"), std::vector<std::uint8_t>{1});
 }
 
 }  // namespace

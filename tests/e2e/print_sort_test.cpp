@@ -175,7 +175,7 @@ TEST_F(SortEndToEnd, AReadOnlyListEndsWithAccessDeniedAndStaysAsItWas) {
   s.Type("s");
   EXPECT_EQ(s.WaitForExit(), 5);
   EXPECT_FALSE(s.AltScreen());
-  EXPECT_TRUE(ScreenShows(s, "Runtime error 5 at SortNetSubs (Netsubs.dat)"));
+  EXPECT_TRUE(ScreenShows(s, "Runtime error 5 at SortNetSubs (netsubs.dat)"));
   EXPECT_EQ(ReadFileBytes("netsubs.dat"), before);
 }
 

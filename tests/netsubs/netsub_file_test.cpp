@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dos/dos_error.h"
+#include "tests/support/dropped_privileges.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -61,6 +62,28 @@ TEST(EnsureNetSubFile, ADirectoryOfThatNameCountsAsExistingAndReadsNoRecords) {
   netsubs::ReadNetSub(0, r);
   EXPECT_EQ(r.NetId, 9);
   EXPECT_EQ(netsubs::WriteNetSub(0, r).error, dos::kAccessDenied);
+}
+
+// A drop-box directory (mode 0333): it may be entered and written but not listed, so the
+// list cannot be found by searching; it is found by its spelling and never emptied.
+TEST(EnsureNetSubFileDeathTest, KeepsTheListInADirectoryThatCannotBeListed) {
+  if (!testing_support::CanDropPrivileges()) GTEST_SKIP() << "needs root to drop privileges";
+  for (const char* existing : {"netsubs.dat", "NETSUBS.DAT", "Netsubs.dat"}) {
+    ScopedTempDir dir;
+    WriteFileBytes(existing, Pattern(326));
+    std::filesystem::permissions(existing, std::filesystem::perms(0666));
+    std::filesystem::permissions(dir.path(), std::filesystem::perms(0333));
+    EXPECT_EXIT(
+        {
+          if (!testing_support::DropPrivileges()) _exit(99);
+          netsubs::EnsureNetSubFile();
+          _exit(netsubs::NetSubCount());
+        },
+        testing::ExitedWithCode(2), "")
+        << existing;
+    EXPECT_EQ(ReadFileBytes(existing), Pattern(326)) << existing;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 1) << existing;
+  }
 }
 
 TEST(NetSubCount, CountsWholeRecordsOnly) {

@@ -146,6 +146,10 @@ TEST(PrintNetSubsDeathTest, AFailingStepEndsTheProgramWithItsCode) {
        "netsubs.txt"},
       {"netsubs.txt on a full disk", false, [] { std::filesystem::create_symlink("/dev/full", "netsubs.txt"); },
        101, "netsubs.txt"},
+      {"NETSUBS.DAT a directory", false, [] { std::filesystem::create_directory("NETSUBS.DAT"); }, 5,
+       "NETSUBS.DAT"},
+      {"NetSubs.Txt a directory", false, [] { std::filesystem::create_directory("NetSubs.Txt"); }, 5,
+       "NetSubs.Txt"},
       {"no printer", true, [] {}, 152, "no-printer"},
       {"printer out of paper", true, [] { std::filesystem::create_symlink("/dev/full", "no-printer"); }, 159,
        "no-printer"},
@@ -162,6 +166,49 @@ TEST(PrintNetSubsDeathTest, AFailingStepEndsTheProgramWithItsCode) {
         "^Runtime error " + std::to_string(c.code) + " at PrintNetSubs \\(" + c.place + "\\)\n$")
         << c.what;
   }
+}
+
+// netsubs.txt that leads to the list itself: replacing it would empty the list before
+// it is read.
+TEST(PrintNetSubsDeathTest, RefusesANetsubsTxtThatIsTheListItself) {
+  struct Case {
+    const char* list;
+    bool hard_link;
+  };
+  for (const Case c : {Case{"netsubs.dat", false}, Case{"netsubs.dat", true}, Case{"NETSUBS.DAT", false}}) {
+    ScopedTempDir dir;
+    WriteList({Record(1, "a", "b"), Record(2, "c", "d")}, c.list);
+    const std::vector<std::uint8_t> before = ReadFileBytes(c.list);
+    if (c.hard_link) {
+      std::filesystem::create_hard_link(c.list, "netsubs.txt");
+    } else {
+      std::filesystem::create_symlink(c.list, "netsubs.txt");
+    }
+    EXPECT_EXIT(
+        {
+          PrinterStream printer = FilePrinter();
+          netsubs::PrintNetSubs(false, printer);
+        },
+        testing::ExitedWithCode(5),
+        std::string("^Runtime error 5 at PrintNetSubs \\(netsubs.txt is the list ") + c.list + "\\)\n$")
+        << c.list << (c.hard_link ? " hard link" : " symlink");
+    EXPECT_EQ(ReadFileBytes(c.list), before) << c.list;
+  }
+}
+
+TEST(PrintNetSubs, ReadsTheSameListAsTheOtherScreensWhenTwoSpellingsExist) {
+  ScopedTempDir dir;
+  WriteList({Record(1, "upper", "")}, "NETSUBS.DAT");
+  WriteList({Record(2, "lower", "")}, "netsubs.dat");
+  netsubs::EnsureNetSubFile();
+  const std::int32_t count_before = netsubs::NetSubCount();
+  NetSubRecord first;
+  netsubs::ReadNetSub(0, first);
+  PrinterStream printer = FilePrinter();
+  netsubs::PrintNetSubs(false, printer);
+  EXPECT_EQ(first.NetSub.view(), "upper");
+  EXPECT_EQ(count_before, 1);
+  EXPECT_EQ(FileText("netsubs.txt"), kTitle + "1  upper  \r\n");
 }
 
 TEST(PrintNetSubsDeathTest, AFullDiskLeavesNoTextBehindTheFailure) {
