@@ -1,6 +1,7 @@
 #include "dos/record_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +21,18 @@ bool IsFileNamed(const struct stat& info, std::string_view name) {
   return info.st_dev == other.st_dev && info.st_ino == other.st_ino;
 }
 
+// Takes the advisory lock for `mode`, shared for reading and exclusive for writing, held
+// until the file is closed. Only another holder refuses the open; a file system without
+// locks is used unlocked, as before locks were taken at all.
+bool IsLockedByAnother(const FileDescriptor& fd, RecordFile::Mode mode) {
+  const int kind = mode == RecordFile::Mode::kReadOnly ? LOCK_SH : LOCK_EX;
+  while (flock(fd.Get(), kind | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    return errno == EWOULDBLOCK;
+  }
+  return false;
+}
+
 }  // namespace
 
 RecordFile::RecordFile(FileDescriptor fd, ErrorCode open_error, std::string path)
@@ -33,6 +46,7 @@ RecordFile RecordFile::OpenExisting(std::string_view name, Mode mode) {
   struct stat info;
   if (fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return RecordFile({}, kAccessDenied, std::move(path));
   fcntl(fd.Get(), F_SETFL, fcntl(fd.Get(), F_GETFL) & ~O_NONBLOCK);
+  if (IsLockedByAnother(fd, mode)) return RecordFile({}, kAccessDenied, std::move(path));
   return RecordFile(std::move(fd), kNoError, std::move(path));
 }
 

@@ -19,7 +19,10 @@ class RecordFile {
   enum class Mode { kReadOnly, kReadWrite };
 
   // Opens an existing regular file; never creates and never truncates. A directory or
-  // another non-regular file is refused with access denied.
+  // another non-regular file is refused with access denied. The file is locked for as
+  // long as it is open (flock): shared for kReadOnly, exclusive for kReadWrite; when
+  // another open file holds a lock that stands against it, the open fails with access
+  // denied, so that a second instance never writes under a reader or a sort.
   static RecordFile OpenExisting(std::string_view name, Mode mode);
   // Empties the file that `name` reaches (in any case), or creates it with the spelling
   // given. A device such as /dev/full behind the name is opened as it is. When the file

@@ -162,6 +162,33 @@ TEST(RecordFile, AFullDiskIsADiskWriteError) {
   EXPECT_EQ(file.WriteAt(0, bytes).error, dos::kDiskWriteError);
 }
 
+// Readers share the file; a writer has it alone. Two open files in one process stand
+// against each other as two processes do.
+TEST(RecordFile, ReadersShareTheFileAndAWriterHasItAlone) {
+  using Mode = RecordFile::Mode;
+  struct Case {
+    Mode held, asked;
+    bool opens;
+  };
+  const Case cases[] = {
+      {Mode::kReadOnly, Mode::kReadOnly, true},
+      {Mode::kReadOnly, Mode::kReadWrite, false},
+      {Mode::kReadWrite, Mode::kReadOnly, false},
+      {Mode::kReadWrite, Mode::kReadWrite, false},
+  };
+  ScopedTempDir dir;
+  WriteFileBytes("netsubs.dat", {1});
+  for (const Case& c : cases) {
+    RecordFile held = RecordFile::OpenExisting("netsubs.dat", c.held);
+    ASSERT_TRUE(held.IsOpen());
+    const RecordFile asked = RecordFile::OpenExisting("NETSUBS.DAT", c.asked);
+    EXPECT_EQ(asked.IsOpen(), c.opens) << int(c.held) << int(c.asked);
+    EXPECT_EQ(asked.OpenError(), c.opens ? dos::kNoError : dos::kAccessDenied) << int(c.held) << int(c.asked);
+    held.Close();
+    EXPECT_TRUE(RecordFile::OpenExisting("netsubs.dat", c.asked).IsOpen()) << "after the holder closed";
+  }
+}
+
 TEST(RecordFile, ReadOnlyOpenRefusesWrites) {
   ScopedTempDir dir;
   WriteFileBytes("data", {1});

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "dos/dos_error.h"
+#include "tests/netsubs/netsub_screen_fixture.h"
 #include "tests/support/dropped_privileges.h"
+#include "tests/support/lock_holder.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -173,6 +175,33 @@ TEST(WriteNetSub, ReportsAFullDisk) {
   netsubs::BindNetSubFile("netsubs.dat");
   // /dev/full is not a regular file, so it is refused as a record file.
   EXPECT_FALSE(netsubs::WriteNetSub(0, Record(1, "x", "")).ok());
+}
+
+// Another instance reading the list lets this one read but not write; one writing it
+// (a sort) lets this one do neither. Nothing is changed, and once it is gone all works.
+TEST(NetSubFile, WhileAnotherInstanceHoldsTheList) {
+  struct Case {
+    dos::RecordFile::Mode held;
+    std::int32_t count;
+    std::uint8_t first_id;
+  };
+  for (const Case c : {Case{dos::RecordFile::Mode::kReadOnly, 2, 1}, Case{dos::RecordFile::Mode::kReadWrite, 0, 9}}) {
+    ScopedTempDir dir;
+    WriteFileBytes("netsubs.dat", testing_support::BytesOfRecords({Record(1, "a", ""), Record(2, "b", "")}));
+    netsubs::EnsureNetSubFile();
+    const auto before = ReadFileBytes("netsubs.dat");
+    testing_support::LockHolder other("netsubs.dat", c.held);
+    ASSERT_TRUE(other.holding());
+    EXPECT_EQ(netsubs::NetSubCount(), c.count);
+    NetSubRecord r = Record(9, "", "");
+    netsubs::ReadNetSub(0, r);
+    EXPECT_EQ(r.NetId, c.first_id);
+    EXPECT_EQ(netsubs::WriteNetSub(2, Record(3, "new", "")).error, dos::kAccessDenied);
+    EXPECT_EQ(ReadFileBytes("netsubs.dat"), before);
+    other.Release();
+    EXPECT_TRUE(netsubs::WriteNetSub(2, Record(3, "new", "")).ok());
+    EXPECT_EQ(netsubs::NetSubCount(), 3);
+  }
 }
 
 TEST(ShortString, ALengthByteAboveTheCapacityReadsAsTheCapacity) {

@@ -10,6 +10,7 @@
 #include "netsubs/netsub_file.h"
 #include "tests/netsubs/netsub_screen_fixture.h"
 #include "tests/netsubs/read_only_mount.h"
+#include "tests/support/lock_holder.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -166,6 +167,20 @@ TEST(PrintNetSubsDeathTest, AFailingStepEndsTheProgramWithItsCode) {
         "^Runtime error " + std::to_string(c.code) + " at PrintNetSubs \\(" + c.place + "\\)\n$")
         << c.what;
   }
+}
+
+TEST(PrintNetSubsDeathTest, AListThatAnotherInstanceIsWritingEndsWithAccessDenied) {
+  ScopedTempDir dir;
+  WriteList({Record(1, "a", "b")});
+  testing_support::LockHolder sorting("netsubs.dat", dos::RecordFile::Mode::kReadWrite);
+  ASSERT_TRUE(sorting.holding());
+  EXPECT_EXIT(
+      {
+        PrinterStream printer = FilePrinter();
+        netsubs::PrintNetSubs(false, printer);
+      },
+      testing::ExitedWithCode(5), "^Runtime error 5 at PrintNetSubs \\(netsubs.dat\\)\n$");
+  EXPECT_FALSE(std::filesystem::exists("netsubs.txt"));
 }
 
 // netsubs.txt that leads to the list itself: replacing it would empty the list before

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/netsubs/netsub_screen_fixture.h"
+#include "tests/support/lock_holder.h"
 #include "ui/screen_glyphs.h"
 
 namespace {
@@ -389,6 +390,24 @@ TEST(EditNetSubs, AtTheRecordNumberLimitTheNewRecordIsRefusedAndKept) {
     }
     std::filesystem::remove("netsubs.dat");
   }
+}
+
+// Another instance reading the list: the save is refused as access denied, the typing
+// kept, and the list left as it was.
+TEST(EditNetSubs, ASaveWhileAnotherInstanceHoldsTheListIsNotMadeAndTheTypingKept) {
+  NetSubScreenFixture f({testing_support::MakeNetSub(1, "One", "")});
+  const auto before = f.FileBytes();
+  testing_support::LockHolder other("netsubs.dat", dos::RecordFile::Mode::kReadOnly);
+  ASSERT_TRUE(other.holding());
+  f.terminal.Type("12\tKept");
+  f.terminal.Push({key::kF2, 'x', key::kEsc});
+  netsubs::EditNetSubs(f.toolkit, -1);
+
+  const auto& shots = f.terminal.snapshots();
+  ASSERT_EQ(shots.size(), 10u);
+  EXPECT_EQ(RowText(shots[8], 25, 18, 62), "Record not saved: access denied - press a key");
+  EXPECT_EQ(Shown(shots[9]), (RecordShown{"1/1", "12", "Kept", ""}));
+  EXPECT_EQ(f.FileBytes(), before);
 }
 
 // A disk that takes no more bytes: the file size limit stands in for a full disk.

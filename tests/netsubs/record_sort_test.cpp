@@ -15,6 +15,7 @@
 #include "netsubs/sort_file.h"
 #include "tests/netsubs/netsub_screen_fixture.h"
 #include "tests/netsubs/read_only_mount.h"
+#include "tests/support/lock_holder.h"
 #include "tests/support/scripted_terminal.h"
 #include "tests/support/temp_dir.h"
 #include "ui/terminal_restore.h"
@@ -254,6 +255,26 @@ TEST(SortNetSubsDeathTest, AReadOnlyListEndsWithAccessDeniedAndStaysUnchanged) {
       },
       testing::ExitedWithCode(5), "^Runtime error 5 at SortNetSubs \\(netsubs.dat\\)\n$");
   EXPECT_EQ(ReadFileBytes("netsubs.dat"), before);
+}
+
+// Two sorts at once would each exchange records under the other; a list that another
+// instance holds, even only to read it, is not sorted.
+TEST(SortNetSubsDeathTest, AListThatAnotherInstanceHoldsEndsWithAccessDenied) {
+  for (const auto held : {dos::RecordFile::Mode::kReadOnly, dos::RecordFile::Mode::kReadWrite}) {
+    ScopedTempDir dir;
+    WriteList(Lettered({3, 2, 1}));
+    const std::vector<std::uint8_t> before = ReadFileBytes("netsubs.dat");
+    testing_support::LockHolder other("netsubs.dat", held);
+    ASSERT_TRUE(other.holding());
+    EXPECT_EXIT(
+        {
+          ScriptedTerminal terminal;
+          ui::Toolkit toolkit(terminal);
+          netsubs::SortNetSubs(toolkit);
+        },
+        testing::ExitedWithCode(5), "^Runtime error 5 at SortNetSubs \\(netsubs.dat\\)\n$");
+    EXPECT_EQ(ReadFileBytes("netsubs.dat"), before);
+  }
 }
 
 TEST(SortNetSubsDeathTest, AMissingListEndsWithFileNotFound) {
