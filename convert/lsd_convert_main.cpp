@@ -1,3 +1,7 @@
 #include "convert/conversion_run.h"
+#include "dos/file_size_limit.h"
 
-int main() { return convert::RunConverterProgram(convert::kLsdConversion); }
+int main() {
+  dos::IgnoreFileSizeSignal();
+  return convert::RunConverterProgram(convert::kLsdConversion);
+}

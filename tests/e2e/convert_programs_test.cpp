@@ -242,6 +242,20 @@ TEST(ConverterFailures, UsersnewLinkedToTheListLeavesTheListWhole) {
   }
 }
 
+// Under a file-size limit (ulimit -f, in 512-byte blocks) USERSNEW cannot grow to its
+// size: the write fails as a disk write error, reported, instead of the signal that the
+// limit raises killing the program without a word.
+TEST(ConverterFailures, AFileSizeLimitIsADiskWriteError) {
+  for (const Program& program : kPrograms) {
+    ScopedTempDir dir;
+    WriteFileBytes(program.list, Bytes(3 * program.record_size, 0x41));
+    const Finished run =
+        RunToFiles({"/bin/sh", "-c", "ulimit -f 1 && exec \"$0\"", AbsolutePath(program.path)}, Environment("C"));
+    EXPECT_EQ(run.status, 101) << program.list;
+    EXPECT_EQ(run.err, "USERSNEW: disk write error\n") << program.list;
+  }
+}
+
 // A list restored from a backup or copied from a CD is read-only, and must convert. Root
 // may write anything, so the programs run as an unprivileged user for this.
 TEST(ConverterFailures, AReadOnlyListConverts) {

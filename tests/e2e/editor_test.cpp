@@ -69,29 +69,57 @@ TEST(EditorEndToEnd, AddsTwoRecordsAndListsThem) {
   EXPECT_EQ(s.WaitForExit(), 0);
 }
 
+// A save that fails is shown and the typing kept; a file-size limit (ulimit -f, 512-byte
+// blocks) fails the save as a disk write error instead of ending the program.
 TEST(EditorEndToEnd, AFailedSaveIsShownAndTheTypingKept) {
-  testing_support::ScopedTempDir dir;
-  std::filesystem::create_directory("netsubs.dat");
-  e2e::VtermSession s(TSV_TESSARINGOVALE);
-  ASSERT_TRUE(s.WaitForText(29, 12, "\u25BA Enter/Edit Data"));
+  struct Case {
+    const char* what;
+    int records;  // in netsubs.dat; -1 for a directory of that name
+    bool size_limit;
+    std::string position;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"netsubs.dat a directory", -1, false, "  Record # 0/0  ", "Record not saved: access denied - press a key"},
+      {"past the file-size limit", 4, true, "  Record # 4/4  ", "Record not saved: disk write error - press a key"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_support::ScopedTempDir dir;
+    std::vector<std::uint8_t> list;
+    for (int n = 0; n < c.records; ++n) {
+      const auto record = RecordBytes(static_cast<std::uint8_t>(n), "sub", "");
+      list.insert(list.end(), record.begin(), record.end());
+    }
+    if (c.records < 0) {
+      std::filesystem::create_directory("netsubs.dat");
+    } else {
+      testing_support::WriteFileBytes("netsubs.dat", list);
+    }
+    e2e::VtermSession::Options options;
+    if (c.size_limit) options.arguments = {"-c", "ulimit -f 1 && exec \"$0\"", TSV_TESSARINGOVALE};
+    e2e::VtermSession s(c.size_limit ? "/bin/sh" : TSV_TESSARINGOVALE, options);
+    ASSERT_TRUE(s.WaitForText(29, 12, "\u25BA Enter/Edit Data"));
 
-  s.PressKey(VTERM_KEY_ENTER);
-  ASSERT_TRUE(s.WaitForText(32, 8, "  Record # 0/0  "));
-  TypeField(s, "3");
-  s.Type("Kept");
-  s.PressKey(FunctionKey(10));
-  ASSERT_TRUE(s.WaitForText(18, 25, "Record not saved: access denied - press a key"));
-  s.Type("x");
-  ASSERT_TRUE(s.WaitForText(3, 25, "\u2191\u2193 keys move bar. <F2>"));
-  s.WaitForQuiet();
-  EXPECT_EQ(s.Text(32, 8, 16), "  Record # 0/0  ");
-  EXPECT_EQ(s.Text(30, 10, 3), "3  ");
-  EXPECT_EQ(s.Text(30, 11, 4), "Kept");
+    s.PressKey(VTERM_KEY_ENTER);
+    ASSERT_TRUE(s.WaitForText(32, 8, c.position));
+    TypeField(s, "3");
+    s.Type("Kept");
+    s.PressKey(FunctionKey(10));
+    ASSERT_TRUE(s.WaitForText(40 - static_cast<int>(c.message.size()) / 2, 25, c.message));  // centred
+    s.Type("x");
+    ASSERT_TRUE(s.WaitForText(3, 25, "\u2191\u2193 keys move bar. <F2>"));
+    s.WaitForQuiet();
+    EXPECT_EQ(s.Text(32, 8, 16), c.position);
+    EXPECT_EQ(s.Text(30, 10, 3), "3  ");
+    EXPECT_EQ(s.Text(30, 11, 4), "Kept");
 
-  s.PressKey(VTERM_KEY_ESCAPE);
-  ASSERT_TRUE(s.WaitForText(29, 12, "\u25BA Enter/Edit Data"));
-  s.Type("q");
-  EXPECT_EQ(s.WaitForExit(), 0);
+    s.PressKey(VTERM_KEY_ESCAPE);
+    ASSERT_TRUE(s.WaitForText(29, 12, "\u25BA Enter/Edit Data"));
+    s.Type("q");
+    EXPECT_EQ(s.WaitForExit(), 0);
+    if (c.records >= 0) EXPECT_EQ(ReadFileBytes("netsubs.dat"), list);
+  }
 }
 
 }  // namespace

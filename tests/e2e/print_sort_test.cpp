@@ -143,6 +143,23 @@ TEST_F(PrintEndToEnd, AFailingPrintEndsWithItsRuntimeErrorOnARestoredTerminal) {
   }
 }
 
+// A file-size limit (ulimit -f, 512-byte blocks) below the listing's size: the write past
+// it is a disk write error, not the end of the program by a signal.
+TEST(PrintUnderAFileSizeLimit, EndsWithDiskWriteError) {
+  ScopedTempDir dir;
+  std::vector<std::vector<std::uint8_t>> records;
+  for (int n = 0; n < 8; ++n) records.push_back(RecordBytes(static_cast<std::uint8_t>(n), std::string(80, 'N'), ""));
+  WriteFileBytes("netsubs.dat", Joined(records));
+  e2e::VtermSession::Options options;
+  options.arguments = {"-c", "ulimit -f 1 && exec \"$0\"", TSV_TESSARINGOVALE};
+  e2e::VtermSession s("/bin/sh", options);
+  ASSERT_TRUE(WaitForMenu(s, 12, " Enter/Edit Data"));
+  ChooseTopic(s, 4);
+  EXPECT_EQ(s.WaitForExit(), 101);
+  EXPECT_FALSE(s.AltScreen());
+  EXPECT_TRUE(ScreenShows(s, "Runtime error 101 at PrintNetSubs (netsubs.txt)"));
+}
+
 class SortEndToEnd : public testing::Test {
  protected:
   void SetUp() override {
