@@ -29,7 +29,19 @@ PrinterStream PrinterStream::OpenFirstPrinter() {
 }
 
 PrinterStream PrinterStream::OpenDevice(const std::string& path) {
-  return PrinterStream(dos::FileDescriptor(open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC)), path);
+  PrinterStream printer(dos::FileDescriptor(open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC)), path);
+  termios mode;
+  if (printer.IsOpen() && tcgetattr(printer.fd_.Get(), &mode) == 0) {
+    termios raw = mode;
+    cfmakeraw(&raw);
+    if (tcsetattr(printer.fd_.Get(), TCSADRAIN, &raw) == 0) printer.terminal_mode_ = mode;
+  }
+  return printer;
+}
+
+PrinterStream::~PrinterStream() {
+  // A moved-from stream has no descriptor left, so only the owner gives the mode back.
+  if (terminal_mode_ && IsOpen()) tcsetattr(fd_.Get(), TCSADRAIN, &*terminal_mode_);
 }
 
 dos::IoResult PrinterStream::Write(std::string_view bytes) {

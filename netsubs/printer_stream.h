@@ -3,6 +3,9 @@
 // caller that writes a line at a time hands the device one line per write.
 #pragma once
 
+#include <termios.h>
+
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,10 +18,15 @@ class PrinterStream {
  public:
   // /dev/lp0, or /dev/usb/lp0 where only that one exists. A failure is kept, not reported.
   static PrinterStream OpenFirstPrinter();
-  // Any device path (a FIFO or a file stands in for a printer in tests).
+  // Any device path (a FIFO or a file stands in for a printer in tests). A terminal
+  // device (a serial printer) is put in raw mode until the stream is destroyed, so that
+  // its line discipline changes no byte (no LF to CR LF).
   static PrinterStream OpenDevice(const std::string& path);
 
   PrinterStream() = default;
+  PrinterStream(PrinterStream&&) = default;
+  PrinterStream& operator=(PrinterStream&&) = default;
+  ~PrinterStream();
 
   bool IsOpen() const { return fd_.IsOpen(); }
   // The device that was opened, or that the open was tried on.
@@ -32,6 +40,7 @@ class PrinterStream {
 
   dos::FileDescriptor fd_;
   std::string path_;
+  std::optional<termios> terminal_mode_;  // as found, for a terminal device put in raw mode
 };
 
 }  // namespace netsubs

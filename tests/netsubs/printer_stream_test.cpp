@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <pty.h>
+#include <termios.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,6 +41,33 @@ TEST(PrinterStream, HandsEachWriteToTheDeviceAtOnceWithBytesUnchanged) {
   EXPECT_EQ(printer.Write("\f").error, dos::kNoError);
   EXPECT_EQ(Drain(reader), "\f");
   close(reader);
+}
+
+// A serial printer is a terminal device: its line discipline would turn LF into CR LF.
+TEST(PrinterStream, ATerminalDeviceGetsEveryByteUnchangedAndItsModeBackAfterwards) {
+  int master = -1, slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  constexpr char kBytes[] = "7  a\nb\r\n\x1b[0m\x7f\x03\x11\xFF\f";
+  const std::string bytes(kBytes, sizeof kBytes - 1);
+  {
+    PrinterStream printer = PrinterStream::OpenDevice(ttyname(slave));
+    ASSERT_TRUE(printer.IsOpen());
+    EXPECT_EQ(printer.Write(bytes).error, dos::kNoError);
+    std::string got;
+    char buffer[64];
+    for (int tries = 0; got.size() < bytes.size() && tries < 100; ++tries) {
+      pollfd ready{master, POLLIN, 0};
+      if (poll(&ready, 1, 50) != 1) continue;
+      const ssize_t n = read(master, buffer, sizeof buffer);
+      if (n > 0) got.append(buffer, static_cast<std::size_t>(n));
+    }
+    EXPECT_EQ(got, bytes);
+  }
+  termios after;
+  ASSERT_EQ(tcgetattr(slave, &after), 0);
+  EXPECT_NE(after.c_oflag & OPOST, 0u);
+  close(slave);
+  close(master);
 }
 
 TEST(PrinterStream, AMissingDeviceIsKeptQuietlyAndEveryWriteIsDriveNotReady) {
