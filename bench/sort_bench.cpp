@@ -62,7 +62,8 @@ Calls SortWithProgram(const std::string& path) {
   return {counting.reads, counting.writes};
 }
 
-// The same walk in plain C: two preads per comparison, two pwrites per exchange.
+// The same walk in plain C: two preads per comparison, two pwrites per exchange, one
+// flush at the end.
 Calls SortWithCLoop(const char* path) {
   Calls calls;
   const int fd = open(path, O_RDWR);
@@ -82,6 +83,7 @@ Calls SortWithCLoop(const char* path) {
       }
     }
   }
+  if (calls.writes > 0) fdatasync(fd);  // as the program flushes after its last exchange
   close(fd);
   return calls;
 }

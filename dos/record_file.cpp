@@ -106,6 +106,12 @@ IoResult RecordFile::Write(std::string_view bytes) const {
   return ResultOf(written, bytes.size(), DiskErrorOf(written.errno_value, Access::kWrite), kDiskWriteError);
 }
 
+IoResult RecordFile::SyncData() const {
+  if (!IsOpen()) return NotOpen();
+  if (fdatasync(fd_.Get()) == 0 || errno == EINVAL || errno == EROFS) return {};
+  return {DiskErrorOf(errno, Access::kWrite), 0};
+}
+
 IoResult RecordFile::Close() {
   if (!IsOpen()) return {};
   return {DiskErrorOf(fd_.Close(), Access::kClose), 0};

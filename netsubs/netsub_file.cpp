@@ -51,6 +51,8 @@ dos::IoResult WriteNetSub(std::int32_t n, const NetSubRecord& record) {
   auto file = dos::RecordFile::OpenExisting(bound_name, dos::RecordFile::Mode::kReadWrite);
   const dos::IoResult written = file.WriteAt(NetSubOffset(n), BytesOf(record));
   if (!written.ok()) return written;
+  // A save the editor acknowledges is on the disk, not only in the cache.
+  if (const dos::IoResult flushed = file.SyncData(); !flushed.ok()) return flushed;
   return file.Close();
 }
 

@@ -31,7 +31,8 @@ std::int32_t NetSubCount();
 // the start of the record; when the file cannot be opened the record stays as it was.
 void ReadNetSub(std::int32_t n, NetSubRecord& record);
 
-// Writes record n (n equal to the count appends); fails unless all 163 bytes were written.
+// Writes record n (n equal to the count appends) and flushes it to the disk; fails unless
+// all 163 bytes were written and flushed.
 dos::IoResult WriteNetSub(std::int32_t n, const NetSubRecord& record);
 
 // All 163 bytes zero: NetId 0, both strings empty.

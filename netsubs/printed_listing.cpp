@@ -78,6 +78,7 @@ class TextFileSink : public ListingSink {
   }
   void Finish() override {
     Flush();
+    Check(file_.SyncData(), file_.Path());
     Check(file_.Close(), file_.Path());
   }
 

@@ -73,6 +73,7 @@ void SortNetSubRecords(ui::Toolkit& toolkit, SortFile& file, std::int32_t count)
   toolkit.Present();  // the count line, and the menu gone, while the sort runs
   ui::EndingSignalHold hold;
   NetSubRecord a, b;
+  bool exchanged = false;
   for (std::int32_t gap = count / 2; gap > 0; gap /= 2) {
     for (std::int32_t i = gap + 1; i <= count; ++i) {
       for (std::int32_t j = i - gap; j > 0; j -= gap) {
@@ -81,9 +82,12 @@ void SortNetSubRecords(ui::Toolkit& toolkit, SortFile& file, std::int32_t count)
         ReadNetSubPair(file, j, k, a, b);
         if (a.NetId <= b.NetId) break;
         WriteNetSubPair(file, j, k, b, a);
+        exchanged = true;
       }
     }
   }
+  // The sorted order reaches the disk before the sort counts as done.
+  if (exchanged) Check(file.SyncData());
 }
 
 void SortNetSubs(ui::Toolkit& toolkit) {

@@ -14,9 +14,9 @@ namespace netsubs {
 // ends the program with its runtime error.
 void SortNetSubs(ui::Toolkit& toolkit);
 
-// The count line and the sort of `count` records on a file already open. An ending signal
-// (ui::kEndingSignals) that arrives meanwhile is acted on between two steps, never inside
-// an exchange.
+// The count line and the sort of `count` records on a file already open, flushed to the
+// disk after the last exchange. An ending signal (ui::kEndingSignals) that arrives
+// meanwhile is acted on between two steps, never inside an exchange.
 void SortNetSubRecords(ui::Toolkit& toolkit, SortFile& file, std::int32_t count);
 
 // Record numbers j and k count from 1. Reads record j into a and record k into b.

@@ -16,6 +16,8 @@ class SortFile {
   virtual dos::IoResult ReadRecord(std::int32_t number, NetSubRecord& into) = 0;
   // On failure `count` tells how many bytes the file took, so that a caller can undo them.
   virtual dos::IoResult WriteRecord(std::int32_t number, const NetSubRecord& from) = 0;
+  // Flushes what was written to the disk.
+  virtual dos::IoResult SyncData() = 0;
 };
 
 class RecordSortFile final : public SortFile {
@@ -27,6 +29,7 @@ class RecordSortFile final : public SortFile {
   dos::IoResult WriteRecord(std::int32_t number, const NetSubRecord& from) override {
     return file_.WriteAt(NetSubOffset(number), BytesOf(from));
   }
+  dos::IoResult SyncData() override { return file_.SyncData(); }
 
  private:
   const dos::RecordFile& file_;
@@ -44,9 +47,16 @@ class CountingSortFile : public SortFile {
     ++writes;
     return inner_.WriteRecord(number, from);
   }
+  dos::IoResult SyncData() override {
+    ++syncs;
+    writes_before_last_sync = writes;
+    return inner_.SyncData();
+  }
 
   std::int64_t reads = 0;
   std::int64_t writes = 0;
+  std::int64_t syncs = 0;
+  std::int64_t writes_before_last_sync = 0;
 
  private:
   SortFile& inner_;

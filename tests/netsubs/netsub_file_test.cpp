@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <vector>
 
 #include "dos/dos_error.h"
+#include "tests/netsubs/data_sync_probe.h"
 #include "tests/netsubs/netsub_screen_fixture.h"
 #include "tests/support/dropped_privileges.h"
 #include "tests/support/lock_holder.h"
@@ -167,6 +169,25 @@ TEST(WriteNetSub, AShortenedStringKeepsTheTailOfTheLongerOne) {
   NetSubRecord read;
   netsubs::ReadNetSub(0, read);
   EXPECT_EQ(read.NetSub.view(), "AB");
+}
+
+// A save is flushed to the disk once its bytes are written; a flush that fails is a
+// failed save.
+TEST(WriteNetSub, FlushesEachSaveToTheDiskAndReportsAFailedFlush) {
+  ScopedTempDir dir;
+  netsubs::EnsureNetSubFile();
+  auto& probe = testing_support::DataSyncProbe::Get();
+  testing_support::DataSyncProbe::Reset();
+  ASSERT_TRUE(netsubs::WriteNetSub(0, Record(1, "One", "")).ok());
+  ASSERT_TRUE(netsubs::WriteNetSub(1, Record(2, "Two", "")).ok());
+  EXPECT_EQ(probe.calls, 2);
+  EXPECT_EQ(probe.size_at_last_call, 326);
+
+  probe.fail_with = EIO;
+  EXPECT_EQ(netsubs::WriteNetSub(0, Record(3, "Three", "")).error, dos::kDeviceWriteFault);
+  probe.fail_with = ENOSPC;
+  EXPECT_EQ(netsubs::WriteNetSub(0, Record(3, "Three", "")).error, dos::kDiskWriteError);
+  testing_support::DataSyncProbe::Reset();
 }
 
 TEST(WriteNetSub, ReportsAFullDisk) {

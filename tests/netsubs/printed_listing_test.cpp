@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "netsubs/netsub_file.h"
+#include "tests/netsubs/data_sync_probe.h"
 #include "tests/netsubs/netsub_screen_fixture.h"
 #include "tests/netsubs/read_only_mount.h"
 #include "tests/support/lock_holder.h"
@@ -77,6 +79,32 @@ TEST(PrintNetSubs, WritesTheListingByteForByteToNetsubsTxtOrThePrinter) {
       }
     }
   }
+}
+
+TEST(PrintNetSubs, FlushesTheWholeOfNetsubsTxtToTheDiskAndNothingForThePrinter) {
+  ScopedTempDir dir;
+  WriteList({Record(7, "General", "Chat")});
+  auto& probe = testing_support::DataSyncProbe::Get();
+  testing_support::DataSyncProbe::Reset();
+  PrinterStream printer = FilePrinter();
+  netsubs::PrintNetSubs(true, printer);
+  EXPECT_EQ(probe.calls, 0);
+  netsubs::PrintNetSubs(false, printer);
+  EXPECT_EQ(probe.calls, 1);
+  EXPECT_EQ(probe.size_at_last_call, static_cast<off_t>(FileText("netsubs.txt").size()));
+}
+
+TEST(PrintNetSubsDeathTest, AFailedFlushOfNetsubsTxtEndsWithItsCode) {
+  ScopedTempDir dir;
+  WriteList({Record(7, "General", "Chat")});
+  testing_support::DataSyncProbe::Get().fail_with = EIO;
+  EXPECT_EXIT(
+      {
+        PrinterStream printer = FilePrinter();
+        netsubs::PrintNetSubs(false, printer);
+      },
+      testing::ExitedWithCode(160), "^Runtime error 160 at PrintNetSubs \\(netsubs.txt\\)\n$");
+  testing_support::DataSyncProbe::Reset();
 }
 
 TEST(PrintNetSubs, AMissingListIsCreatedEmptyAndPrintsTheTitleAlone) {

@@ -94,12 +94,17 @@ class WatchedFile : public netsubs::SortFile {
     if (before_write) before_write();
     return inner_.WriteRecord(number, from);
   }
+  dos::IoResult SyncData() override {
+    if (sync_failure != dos::kNoError) return {sync_failure, 0};
+    return inner_.SyncData();
+  }
 
   std::function<void()> before_read, before_write;
   int writes = 0;
   int fail_write = 0;  // the write (counted from 1) that fails
   dos::ErrorCode failure = dos::kDiskWriteError;
   std::int64_t taken = 0;
+  dos::ErrorCode sync_failure = dos::kNoError;
 
  private:
   NetSubRecord Prefix(std::int32_t number, const NetSubRecord& from) {
@@ -112,7 +117,7 @@ class WatchedFile : public netsubs::SortFile {
 };
 
 struct Calls {
-  std::int64_t reads = 0, writes = 0;
+  std::int64_t reads = 0, writes = 0, syncs = 0, writes_before_last_sync = 0;
 };
 
 // Sorts netsubs.dat as SortNetSubs does, through `arrange`'s hooks; the calls it made.
@@ -127,7 +132,7 @@ Calls SortThroughHooks(ui::Toolkit& toolkit, Arrange arrange) {
   const auto size = list.Size();
   netsubs::SortNetSubRecords(toolkit, counting,
                              static_cast<std::int32_t>(size.count / netsubs::kNetSubRecordSize));
-  return {counting.reads, counting.writes};
+  return {counting.reads, counting.writes, counting.syncs, counting.writes_before_last_sync};
 }
 
 TEST(SortNetSubs, MakesTheComparisonsAndExchangesOfShellsMethod) {
@@ -154,6 +159,9 @@ TEST(SortNetSubs, MakesTheComparisonsAndExchangesOfShellsMethod) {
     EXPECT_EQ(Names(StoredRecords()), c.names_after) << c.names_after;
     EXPECT_EQ(counted.reads, 2 * c.comparisons) << c.names_after;
     EXPECT_EQ(counted.writes, 2 * c.exchanges) << c.names_after;
+    // Flushed once, after the last exchange; a list that was not changed is not flushed.
+    EXPECT_EQ(counted.syncs, c.exchanges > 0 ? 1 : 0) << c.names_after;
+    EXPECT_EQ(counted.writes_before_last_sync, counted.writes * counted.syncs) << c.names_after;
   }
 }
 
@@ -213,6 +221,7 @@ class MemoryFile : public netsubs::SortFile {
     records.at(static_cast<std::size_t>(number)) = from;
     return {dos::kNoError, 163};
   }
+  dos::IoResult SyncData() override { return {}; }
   std::vector<NetSubRecord> records;
 };
 
@@ -322,18 +331,34 @@ TEST(SortNetSubsDeathTest, AFailedWriteIsUndoneSoTheListStaysAPermutation) {
   }
 }
 
-TEST(SortNetSubsDeathTest, AFailedReadEndsTheSortWithItsCode) {
-  ScopedTempDir dir;
-  WriteList(Lettered({2, 1}));
-  EXPECT_EXIT(
-      {
-        ScriptedTerminal terminal;
-        ui::Toolkit toolkit(terminal);
-        // The list loses its second record under the sort.
-        SortThroughHooks(toolkit, [](WatchedFile& file) { file.before_read = [] { truncate("netsubs.dat", 200); }; });
-      },
-      testing::ExitedWithCode(dos::kDiskReadError), "^Runtime error 100 at SortNetSubs \\(netsubs.dat\\)\n$");
-  EXPECT_EQ(Names(StoredRecords()), "A");
+TEST(SortNetSubsDeathTest, AFailedReadOrFlushEndsTheSortWithItsCode) {
+  struct Case {
+    const char* what;
+    void (*arrange)(WatchedFile&);
+    dos::ErrorCode code;
+    const char* names_after;
+  };
+  const Case cases[] = {
+      // The list loses its second record under the sort.
+      {"read past a shrunk list", [](WatchedFile& file) { file.before_read = [] { truncate("netsubs.dat", 200); }; },
+       dos::kDiskReadError, "A"},
+      {"flush after the last exchange", [](WatchedFile& file) { file.sync_failure = dos::kDeviceWriteFault; },
+       dos::kDeviceWriteFault, "BA"},
+  };
+  for (const Case& c : cases) {
+    ScopedTempDir dir;
+    WriteList(Lettered({2, 1}));
+    EXPECT_EXIT(
+        {
+          ScriptedTerminal terminal;
+          ui::Toolkit toolkit(terminal);
+          SortThroughHooks(toolkit, c.arrange);
+        },
+        testing::ExitedWithCode(c.code),
+        "^Runtime error " + std::to_string(c.code) + " at SortNetSubs \\(netsubs.dat\\)\n$")
+        << c.what;
+    EXPECT_EQ(Names(StoredRecords()), c.names_after) << c.what;
+  }
 }
 
 void EndOnSignal(int) { _exit(77); }

@@ -1,0 +1,28 @@
+#include "tests/netsubs/data_sync_probe.h"
+
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace testing_support {
+
+DataSyncProbe& DataSyncProbe::Get() {
+  static DataSyncProbe probe;
+  return probe;
+}
+
+}  // namespace testing_support
+
+extern "C" int fdatasync(int fd) {
+  auto& probe = testing_support::DataSyncProbe::Get();
+  ++probe.calls;
+  struct stat info;
+  probe.size_at_last_call = fstat(fd, &info) == 0 ? info.st_size : -1;
+  if (probe.fail_with != 0) {
+    errno = probe.fail_with;
+    return -1;
+  }
+  return static_cast<int>(syscall(SYS_fdatasync, fd));
+}
