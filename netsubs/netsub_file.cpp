@@ -46,14 +46,33 @@ void ReadNetSub(std::int32_t n, NetSubRecord& record) {
   if (read.count > 0) std::memcpy(&record, &scratch, static_cast<std::size_t>(read.count));
 }
 
+namespace {
+
+// The write of a save on the open list, then its flush: a save the editor acknowledges
+// is on the disk, not only in the cache.
+dos::IoResult WriteAndFlush(dos::RecordFile& file, std::int32_t n, const NetSubRecord& record) {
+  const dos::IoResult written = file.WriteAt(NetSubOffset(n), BytesOf(record));
+  if (!written.ok()) return written;
+  if (const dos::IoResult flushed = file.SyncData(); !flushed.ok()) return flushed;
+  return file.Close();
+}
+
+}  // namespace
+
 dos::IoResult WriteNetSub(std::int32_t n, const NetSubRecord& record) {
   if (n < 0) return {dos::kGeneralFailure, 0};
   auto file = dos::RecordFile::OpenExisting(bound_name, dos::RecordFile::Mode::kReadWrite);
-  const dos::IoResult written = file.WriteAt(NetSubOffset(n), BytesOf(record));
-  if (!written.ok()) return written;
-  // A save the editor acknowledges is on the disk, not only in the cache.
-  if (const dos::IoResult flushed = file.SyncData(); !flushed.ok()) return flushed;
-  return file.Close();
+  return WriteAndFlush(file, n, record);
+}
+
+dos::IoResult AppendNetSub(const NetSubRecord& record, std::int32_t& n) {
+  auto file = dos::RecordFile::OpenExisting(bound_name, dos::RecordFile::Mode::kReadWrite);
+  const dos::IoResult size = file.Size();
+  if (!size.ok()) return size;
+  const std::int32_t end = NetSubCountOfSize(size.count);
+  const dos::IoResult saved = WriteAndFlush(file, end, record);
+  if (saved.ok()) n = end;
+  return saved;
 }
 
 void ClearNetSub(NetSubRecord& record) { std::memset(&record, 0, sizeof record); }

@@ -35,6 +35,11 @@ void ReadNetSub(std::int32_t n, NetSubRecord& record);
 // all 163 bytes were written and flushed.
 dos::IoResult WriteNetSub(std::int32_t n, const NetSubRecord& record);
 
+// Writes `record` after the last whole record as the file stands at the write, under the
+// same lock, and flushes it; when saved, `n` gets its record number. So a record that another
+// instance added meanwhile is kept, not written over.
+dos::IoResult AppendNetSub(const NetSubRecord& record, std::int32_t& n);
+
 // All 163 bytes zero: NetId 0, both strings empty.
 void ClearNetSub(NetSubRecord& record);
 

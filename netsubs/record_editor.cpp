@@ -119,42 +119,55 @@ void ShowSaveFailure(ui::Toolkit& toolkit, std::string_view reason) {
 constexpr std::int32_t kFirstUncountedRecord = INT32_MAX;
 constexpr std::string_view kRecordLimitReason = "record number limit reached";
 
-bool SaveRecord(ui::Toolkit& toolkit, std::int32_t n, const NetSubRecord& record) {
-  if (n >= kFirstUncountedRecord) {
+// Where the editor stands: record n of the file, or the new record after the last one.
+struct Position {
+  std::int32_t n = 0;
+  bool is_new = true;  // n was the count when the editor came to it
+};
+
+// The new record is appended at the end as the file stands when it is saved, so that a
+// record another instance added meanwhile is not written over; it then has its number.
+bool SaveRecord(ui::Toolkit& toolkit, Position& at, const NetSubRecord& record) {
+  if ((at.is_new ? NetSubCount() : at.n) >= kFirstUncountedRecord) {
     ShowSaveFailure(toolkit, kRecordLimitReason);
     return false;
   }
-  const dos::IoResult saved = WriteNetSub(n, record);
-  if (!saved.ok()) ShowSaveFailure(toolkit, dos::ErrorText(saved.error));
-  return saved.ok();
+  const dos::IoResult saved = at.is_new ? AppendNetSub(record, at.n) : WriteNetSub(at.n, record);
+  if (!saved.ok()) {
+    ShowSaveFailure(toolkit, dos::ErrorText(saved.error));
+    return false;
+  }
+  at.is_new = false;
+  return true;
 }
 
-void MoveToRecord(std::int32_t& n, std::int32_t target, NetSubRecord& record) {
-  n = target;
+void MoveToRecord(Position& at, std::int32_t target, NetSubRecord& record) {
+  at.n = target;
+  at.is_new = target >= NetSubCount();
   ClearNetSub(record);
-  ReadNetSub(n, record);
+  ReadNetSub(at.n, record);
 }
 
 // Acts on the key that ended the fields; true when the editor is done.
-bool HandleRecordKey(ui::Toolkit& toolkit, std::int32_t& n, NetSubRecord& record) {
+bool HandleRecordKey(ui::Toolkit& toolkit, Position& at, NetSubRecord& record) {
   switch (toolkit.LastKey) {
     case key::kF2:
-      if (SaveRecord(toolkit, n, record)) MoveToRecord(n, n + 1, record);
+      if (SaveRecord(toolkit, at, record)) MoveToRecord(at, at.n + 1, record);
       return false;
     case key::kF10:
-      return SaveRecord(toolkit, n, record);
+      return SaveRecord(toolkit, at, record);
     case key::kPgDn:
-      if (NetSubCount() <= n)
+      if (at.is_new || NetSubCount() <= at.n)
         EndBeep(toolkit);
-      else if (SaveRecord(toolkit, n, record))
-        MoveToRecord(n, n + 1, record);
+      else if (SaveRecord(toolkit, at, record))
+        MoveToRecord(at, at.n + 1, record);
       return false;
     case key::kPgUp:
       // The new record after the last is not in the file, so leaving it upwards drops it.
-      if (n <= 0)
+      if (at.n <= 0)
         EndBeep(toolkit);
-      else if (n == NetSubCount() || SaveRecord(toolkit, n, record))
-        MoveToRecord(n, n - 1, record);
+      else if (at.is_new || SaveRecord(toolkit, at, record))
+        MoveToRecord(at, at.n - 1, record);
       return false;
     default:  // Esc and the right button leave without writing
       return true;
@@ -219,13 +232,13 @@ void EditNetSubs(ui::Toolkit& toolkit, std::int32_t start) {
   ShowHelpLine(toolkit, HelpText());
   NetSubRecord record;
   ClearNetSub(record);
-  std::int32_t n = NetSubCount();
-  if (start >= 0 && start < n) MoveToRecord(n, start, record);
+  Position at{NetSubCount(), true};
+  if (start >= 0 && start < at.n) MoveToRecord(at, start, record);
   bool done = false;
   while (!done) {
-    DrawRecordLine(toolkit, n);
+    DrawRecordLine(toolkit, at.n);
     EditNetSubFields(toolkit, record);
-    done = HandleRecordKey(toolkit, n, record);
+    done = HandleRecordKey(toolkit, at, record);
   }
   toolkit.CloseWindow();
   strip.RestoreTo(toolkit.screen());
