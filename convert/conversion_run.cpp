@@ -28,7 +28,7 @@ RunResult RunConversion(const Conversion& conversion, ProgressScreen& screen) {
 
   // Opened before USERSNEW is created, so that a missing list leaves an old USERSNEW alone.
   const RecordFile source = RecordFile::OpenExisting(conversion.source_name, RecordFile::Mode::kReadOnly);
-  if (!source.IsOpen()) return Failure(screen, conversion.source_name, source.OpenError());
+  if (!source.IsOpen()) return Failure(screen, conversion.source_name, source.Opened().error);
   const dos::IoResult size = source.Size();
   if (!size.ok()) return Failure(screen, conversion.source_name, size.error);
   // Creating USERSNEW empties it; when it is the list itself (a link), that would lose the
@@ -39,7 +39,7 @@ RunResult RunConversion(const Conversion& conversion, ProgressScreen& screen) {
     refused.message.append(" (it is ").append(conversion.source_name).append(" itself)");
     return refused;
   }
-  if (!output.IsOpen()) return Failure(screen, kOutputName, output.OpenError());
+  if (!output.IsOpen()) return Failure(screen, kOutputName, output.Opened().error);
 
   // A trailing partial record is not part of the list. The count is 64 bits wide, so
   // that a list of more than 32767 users converts whole.

@@ -36,7 +36,7 @@ class RecordFile {
   RecordFile() = default;
 
   bool IsOpen() const { return fd_.IsOpen(); }
-  ErrorCode OpenError() const { return open_error_; }  // why the open failed
+  IoResult Opened() const { return {open_error_, 0}; }  // the open's result: why it failed
   const std::string& Path() const { return path_; }
   bool IsKeptFile() const { return is_kept_file_; }
 

@@ -69,7 +69,7 @@ class TextFileSink : public ListingSink {
     if (file_.IsKeptFile())
       dos::RuntimeError(dos::kAccessDenied,
                         dos::PlaceOf(kOperation, file_.Path() + " is the list " + NetSubFileOnDisk()));
-    Check({file_.OpenError(), 0}, file_.Path());
+    Check(file_.Opened(), file_.Path());
     buffer_.reserve(kTextBufferSize);
   }
   void Put(std::string_view text) override {

@@ -55,7 +55,7 @@ TEST(RecordFile, OpenExistingNeverCreatesNorTruncates) {
   ScopedTempDir dir;
   RecordFile missing = RecordFile::OpenExisting("data.bin", RecordFile::Mode::kReadWrite);
   EXPECT_FALSE(missing.IsOpen());
-  EXPECT_EQ(missing.OpenError(), dos::kFileNotFound);
+  EXPECT_EQ(missing.Opened().error, dos::kFileNotFound);
   EXPECT_FALSE(std::filesystem::exists("data.bin"));
 
   WriteFileBytes("DATA.BIN", {1, 2, 3});
@@ -74,7 +74,7 @@ TEST(RecordFile, RefusesADirectoryOrADeviceAsARecordFile) {
     for (auto mode : {RecordFile::Mode::kReadOnly, RecordFile::Mode::kReadWrite}) {
       RecordFile file = RecordFile::OpenExisting(name, mode);
       EXPECT_FALSE(file.IsOpen()) << name;
-      EXPECT_EQ(file.OpenError(), dos::kAccessDenied) << name;
+      EXPECT_EQ(file.Opened().error, dos::kAccessDenied) << name;
     }
   }
 }
@@ -133,7 +133,7 @@ TEST(RecordFile, CreateRefusesTheKeptFileUnderAnyName) {
     const RecordFile refused = RecordFile::Create("netsubs.txt", "netsubs.dat");
     EXPECT_FALSE(refused.IsOpen()) << hard;
     EXPECT_TRUE(refused.IsKeptFile()) << hard;
-    EXPECT_EQ(refused.OpenError(), dos::kAccessDenied) << hard;
+    EXPECT_EQ(refused.Opened().error, dos::kAccessDenied) << hard;
     EXPECT_EQ(ReadFileBytes("NETSUBS.DAT"), (std::vector<std::uint8_t>{1, 2, 3})) << hard;
 
     std::filesystem::remove("netsubs.txt");
@@ -150,7 +150,7 @@ TEST(RecordFile, CreateOverADirectoryIsAccessDenied) {
   std::filesystem::create_directory("USERSNEW");
   RecordFile file = RecordFile::Create("USERSNEW");
   EXPECT_FALSE(file.IsOpen());
-  EXPECT_EQ(file.OpenError(), dos::kAccessDenied);
+  EXPECT_EQ(file.Opened().error, dos::kAccessDenied);
 }
 
 TEST(RecordFile, AFullDiskIsADiskWriteError) {
@@ -183,7 +183,7 @@ TEST(RecordFile, ReadersShareTheFileAndAWriterHasItAlone) {
     ASSERT_TRUE(held.IsOpen());
     const RecordFile asked = RecordFile::OpenExisting("NETSUBS.DAT", c.asked);
     EXPECT_EQ(asked.IsOpen(), c.opens) << int(c.held) << int(c.asked);
-    EXPECT_EQ(asked.OpenError(), c.opens ? dos::kNoError : dos::kAccessDenied) << int(c.held) << int(c.asked);
+    EXPECT_EQ(asked.Opened().error, c.opens ? dos::kNoError : dos::kAccessDenied) << int(c.held) << int(c.asked);
     held.Close();
     EXPECT_TRUE(RecordFile::OpenExisting("netsubs.dat", c.asked).IsOpen()) << "after the holder closed";
   }

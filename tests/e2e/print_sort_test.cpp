@@ -4,9 +4,12 @@
 // or none at all.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -143,21 +146,87 @@ TEST_F(PrintEndToEnd, AFailingPrintEndsWithItsRuntimeErrorOnARestoredTerminal) {
   }
 }
 
-// A file-size limit (ulimit -f, 512-byte blocks) below the listing's size: the write past
-// it is a disk write error, not the end of the program by a signal.
-TEST(PrintUnderAFileSizeLimit, EndsWithDiskWriteError) {
+// " Print to NETSUBS.TXT" when it cannot be written: a file-size limit (ulimit -f, 512-byte
+// blocks) below the listing's size is a disk write error, not the end of the program by
+// a signal; a netsubs.txt that leads to the list is refused before the list is emptied.
+TEST(PrintToNetsubsTxt, EndsWithTheRuntimeErrorAndTheListIntact) {
+  struct Case {
+    const char* what;
+    bool size_limit;
+    bool link_to_list;
+    int code;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"past the file-size limit", true, false, 101, "Runtime error 101 at PrintNetSubs (netsubs.txt)"},
+      {"netsubs.txt a link to the list", false, true, 5,
+       "Runtime error 5 at PrintNetSubs (netsubs.txt is the list netsubs.dat)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedTempDir dir;
+    std::vector<std::vector<std::uint8_t>> records;
+    for (int n = 0; n < 8; ++n) records.push_back(RecordBytes(static_cast<std::uint8_t>(n), std::string(80, 'N'), ""));
+    WriteFileBytes("netsubs.dat", Joined(records));
+    if (c.link_to_list) std::filesystem::create_symlink("netsubs.dat", "netsubs.txt");
+    e2e::VtermSession::Options options;
+    if (c.size_limit) options.arguments = {"-c", "ulimit -f 1 && exec \"$0\"", TSV_TESSARINGOVALE};
+    e2e::VtermSession s(c.size_limit ? "/bin/sh" : TSV_TESSARINGOVALE, options);
+    ASSERT_TRUE(WaitForMenu(s, 12, " Enter/Edit Data"));
+    ChooseTopic(s, 4);
+    EXPECT_EQ(s.WaitForExit(), c.code);
+    EXPECT_FALSE(s.AltScreen());
+    EXPECT_TRUE(ScreenShows(s, c.message));
+    EXPECT_EQ(ReadFileBytes("netsubs.dat"), Joined(records));
+  }
+}
+
+// The same operator logged in twice, both sorting: one sort runs while the other ends
+// with access denied, or they run one after the other; the list ends sorted and holds
+// every record once.
+TEST(TwoInstances, SortingAtOnceKeepsEveryRecord) {
+  using namespace std::chrono_literals;
   ScopedTempDir dir;
+  constexpr int kRecords = 4000;
   std::vector<std::vector<std::uint8_t>> records;
-  for (int n = 0; n < 8; ++n) records.push_back(RecordBytes(static_cast<std::uint8_t>(n), std::string(80, 'N'), ""));
+  std::uint32_t seed = 12345;
+  for (int n = 0; n < kRecords; ++n) {
+    seed = seed * 1103515245u + 12345u;
+    records.push_back(RecordBytes(static_cast<std::uint8_t>(seed >> 16), std::to_string(n), ""));
+  }
   WriteFileBytes("netsubs.dat", Joined(records));
-  e2e::VtermSession::Options options;
-  options.arguments = {"-c", "ulimit -f 1 && exec \"$0\"", TSV_TESSARINGOVALE};
-  e2e::VtermSession s("/bin/sh", options);
-  ASSERT_TRUE(WaitForMenu(s, 12, " Enter/Edit Data"));
-  ChooseTopic(s, 4);
-  EXPECT_EQ(s.WaitForExit(), 101);
-  EXPECT_FALSE(s.AltScreen());
-  EXPECT_TRUE(ScreenShows(s, "Runtime error 101 at PrintNetSubs (netsubs.txt)"));
+  e2e::VtermSession first(TSV_TESSARINGOVALE), second(TSV_TESSARINGOVALE);
+  ASSERT_TRUE(WaitForMenu(first, 12, " Enter/Edit Data"));
+  ASSERT_TRUE(WaitForMenu(second, 12, " Enter/Edit Data"));
+  first.Type("s");
+  second.Type("s");
+
+  std::vector<int> statuses;
+  for (e2e::VtermSession* s : {&first, &second}) {
+    std::optional<int> status;
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (!status && std::chrono::steady_clock::now() < deadline) {
+      status = s->WaitForExit(50ms);
+      if (!status && s->Text(29, 16, 14) == "\u25BA Sort Records") {
+        s->Type("q");
+        status = s->WaitForExit();
+      }
+    }
+    ASSERT_TRUE(status.has_value());
+    if (*status == 5) EXPECT_TRUE(ScreenShows(*s, "Runtime error 5 at SortNetSubs (netsubs.dat)"));
+    statuses.push_back(*status);
+  }
+  EXPECT_NE(statuses, (std::vector<int>{5, 5})) << "one of them sorts";
+  for (const int status : statuses) EXPECT_TRUE(status == 0 || status == 5) << status;
+
+  const std::vector<std::uint8_t> after = ReadFileBytes("netsubs.dat");
+  ASSERT_EQ(after.size(), Joined(records).size());
+  std::vector<std::vector<std::uint8_t>> stored;
+  for (std::size_t at = 0; at < after.size(); at += 163) stored.emplace_back(after.begin() + at, after.begin() + at + 163);
+  EXPECT_TRUE(std::is_sorted(stored.begin(), stored.end(), [](const auto& a, const auto& b) { return a[0] < b[0]; }));
+  std::sort(stored.begin(), stored.end());
+  std::sort(records.begin(), records.end());
+  EXPECT_TRUE(stored == records) << "every record once";
 }
 
 class SortEndToEnd : public testing::Test {
