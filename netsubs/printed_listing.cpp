@@ -4,6 +4,7 @@
 // from a write per line.
 //
 // The list is only read here, so netsubs.dat is opened read-only: a read-only list prints.
+// It is held open (with its shared lock) for the whole run.
 // The record counter is as wide as the record file's own, so lists of more than 256
 // records print whole.
 #include "netsubs/printed_listing.h"
@@ -31,15 +32,12 @@ constexpr std::size_t kTextBufferSize = 64 * 1024;
 
 void Check(const dos::IoResult& result, std::string_view file) { dos::EndIfFailed(result, kOperation, file); }
 
-// Binds the list's name, makes an empty list where none is, and counts it with every
-// step checked.
-std::int32_t CountListRecords() {
+// Binds the list's name, makes an empty list where none is, and opens it to read (checked).
+dos::RecordFile OpenList() {
   EnsureNetSubFile(kListName);
-  auto list = dos::RecordFile::OpenExisting(kListName, dos::RecordFile::Mode::kReadOnly);
-  const dos::IoResult size = list.Size();
-  Check(size, NetSubFileOnDisk());
-  Check(list.Close(), NetSubFileOnDisk());
-  return NetSubCountOfSize(size.count);
+  dos::RecordFile list = dos::RecordFile::OpenExisting(kListName, dos::RecordFile::Mode::kReadOnly);
+  Check(list.Opened(), NetSubFileOnDisk());
+  return list;
 }
 
 class ListingSink {
@@ -115,7 +113,12 @@ std::string ListingLine(const NetSubRecord& record) {
 }
 
 void PrintNetSubs(bool to_printer, PrinterStream& printer) {
-  const std::int32_t count = CountListRecords();
+  // The list stays open, and so locked against writers, until the last line is out: a
+  // sort in another instance cannot reorder it under the listing.
+  dos::RecordFile list = OpenList();
+  const dos::IoResult size = list.Size();
+  Check(size, NetSubFileOnDisk());
+  const std::int32_t count = NetSubCountOfSize(size.count);
   if (to_printer) {
     PrinterSink sink(printer);
     WriteListing(sink, count);
@@ -123,6 +126,7 @@ void PrintNetSubs(bool to_printer, PrinterStream& printer) {
     TextFileSink sink;
     WriteListing(sink, count);
   }
+  Check(list.Close(), NetSubFileOnDisk());
 }
 
 }  // namespace netsubs

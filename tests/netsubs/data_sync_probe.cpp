@@ -20,6 +20,7 @@ extern "C" int fdatasync(int fd) {
   ++probe.calls;
   struct stat info;
   probe.size_at_last_call = fstat(fd, &info) == 0 ? info.st_size : -1;
+  if (probe.on_call) probe.on_call();
   if (probe.fail_with != 0) {
     errno = probe.fail_with;
     return -1;

@@ -81,7 +81,7 @@ TEST(PrintNetSubs, WritesTheListingByteForByteToNetsubsTxtOrThePrinter) {
   }
 }
 
-TEST(PrintNetSubs, FlushesTheWholeOfNetsubsTxtToTheDiskAndNothingForThePrinter) {
+TEST(PrintNetSubs, FlushesTheWholeOfNetsubsTxtWhileTheListIsStillHeld) {
   ScopedTempDir dir;
   WriteList({Record(7, "General", "Chat")});
   auto& probe = testing_support::DataSyncProbe::Get();
@@ -89,9 +89,16 @@ TEST(PrintNetSubs, FlushesTheWholeOfNetsubsTxtToTheDiskAndNothingForThePrinter) 
   PrinterStream printer = FilePrinter();
   netsubs::PrintNetSubs(true, printer);
   EXPECT_EQ(probe.calls, 0);
+  // The list is still held when the listing is complete: no other instance may sort it.
+  dos::ErrorCode sort_meanwhile = dos::kNoError;
+  probe.on_call = [&] {
+    sort_meanwhile = dos::RecordFile::OpenExisting("netsubs.dat", dos::RecordFile::Mode::kReadWrite).Opened().error;
+  };
   netsubs::PrintNetSubs(false, printer);
   EXPECT_EQ(probe.calls, 1);
   EXPECT_EQ(probe.size_at_last_call, static_cast<off_t>(FileText("netsubs.txt").size()));
+  EXPECT_EQ(sort_meanwhile, dos::kAccessDenied);
+  testing_support::DataSyncProbe::Reset();
 }
 
 TEST(PrintNetSubsDeathTest, AFailedFlushOfNetsubsTxtEndsWithItsCode) {
