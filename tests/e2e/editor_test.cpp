@@ -118,7 +118,9 @@ TEST(EditorEndToEnd, AFailedSaveIsShownAndTheTypingKept) {
     ASSERT_TRUE(s.WaitForText(29, 12, "\u25BA Enter/Edit Data"));
     s.Type("q");
     EXPECT_EQ(s.WaitForExit(), 0);
-    if (c.records >= 0) EXPECT_EQ(ReadFileBytes("netsubs.dat"), list);
+    if (c.records >= 0) {
+      EXPECT_EQ(ReadFileBytes("netsubs.dat"), list);
+    }
   }
 }
 

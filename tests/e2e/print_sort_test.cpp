@@ -213,7 +213,9 @@ TEST(TwoInstances, SortingAtOnceKeepsEveryRecord) {
       }
     }
     ASSERT_TRUE(status.has_value());
-    if (*status == 5) EXPECT_TRUE(ScreenShows(*s, "Runtime error 5 at SortNetSubs (netsubs.dat)"));
+    if (*status == 5) {
+      EXPECT_TRUE(ScreenShows(*s, "Runtime error 5 at SortNetSubs (netsubs.dat)"));
+    }
     statuses.push_back(*status);
   }
   EXPECT_NE(statuses, (std::vector<int>{5, 5})) << "one of them sorts";
