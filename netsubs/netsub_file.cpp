@@ -38,11 +38,14 @@ std::int32_t NetSubCount() {
 
 void ReadNetSub(std::int32_t n, NetSubRecord& record) {
   if (n < 0) return;
-  const auto file = dos::RecordFile::OpenExisting(bound_name, dos::RecordFile::Mode::kReadOnly);
-  if (!file.IsOpen()) return;
+  ReadNetSubFrom(dos::RecordFile::OpenExisting(bound_name, dos::RecordFile::Mode::kReadOnly), n, record);
+}
+
+void ReadNetSubFrom(const dos::RecordFile& list, std::int32_t n, NetSubRecord& record) {
+  if (n < 0 || !list.IsOpen()) return;
   // A read into a scratch copy, so that only the bytes that arrived reach the record.
   NetSubRecord scratch;
-  const dos::IoResult read = file.ReadAt(NetSubOffset(n), BytesOf(scratch));
+  const dos::IoResult read = list.ReadAt(NetSubOffset(n), BytesOf(scratch));
   if (read.count > 0) std::memcpy(&record, &scratch, static_cast<std::size_t>(read.count));
 }
 

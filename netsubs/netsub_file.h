@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "dos/dos_error.h"
+#include "dos/record_file.h"
 #include "netsubs/netsub_record.h"
 
 namespace netsubs {
@@ -30,6 +31,8 @@ std::int32_t NetSubCount();
 // Reads record n into `record`. At or past the end only the bytes that are there replace
 // the start of the record; when the file cannot be opened the record stays as it was.
 void ReadNetSub(std::int32_t n, NetSubRecord& record);
+// The same read on a list that the caller holds open, for a caller that reads every record.
+void ReadNetSubFrom(const dos::RecordFile& list, std::int32_t n, NetSubRecord& record);
 
 // Writes record n (n equal to the count appends) and flushes it to the disk; fails unless
 // all 163 bytes were written and flushed.

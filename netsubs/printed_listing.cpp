@@ -89,12 +89,12 @@ class TextFileSink : public ListingSink {
   std::string buffer_;
 };
 
-void WriteListing(ListingSink& sink, std::int32_t count) {
+void WriteListing(ListingSink& sink, const dos::RecordFile& list, std::int32_t count) {
   sink.Put(kTitleLine);
   NetSubRecord record;
   ClearNetSub(record);
   for (std::int32_t r = 0; r < count; ++r) {
-    ReadNetSub(r, record);
+    ReadNetSubFrom(list, r, record);
     sink.Put(ListingLine(record));
   }
   sink.Finish();
@@ -114,17 +114,18 @@ std::string ListingLine(const NetSubRecord& record) {
 
 void PrintNetSubs(bool to_printer, PrinterStream& printer) {
   // The list stays open, and so locked against writers, until the last line is out: a
-  // sort in another instance cannot reorder it under the listing.
+  // sort in another instance cannot reorder it under the listing. Its records are read
+  // through that one open file.
   dos::RecordFile list = OpenList();
   const dos::IoResult size = list.Size();
   Check(size, NetSubFileOnDisk());
   const std::int32_t count = NetSubCountOfSize(size.count);
   if (to_printer) {
     PrinterSink sink(printer);
-    WriteListing(sink, count);
+    WriteListing(sink, list, count);
   } else {
     TextFileSink sink;
-    WriteListing(sink, count);
+    WriteListing(sink, list, count);
   }
   Check(list.Close(), NetSubFileOnDisk());
 }
