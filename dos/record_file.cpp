@@ -26,11 +26,7 @@ bool IsFileNamed(const struct stat& info, std::string_view name) {
 // locks is used unlocked, as before locks were taken at all.
 bool IsLockedByAnother(const FileDescriptor& fd, RecordFile::Mode mode) {
   const int kind = mode == RecordFile::Mode::kReadOnly ? LOCK_SH : LOCK_EX;
-  while (flock(fd.Get(), kind | LOCK_NB) != 0) {
-    if (errno == EINTR) continue;
-    return errno == EWOULDBLOCK;
-  }
-  return false;
+  return flock(fd.Get(), kind | LOCK_NB) != 0 && errno == EWOULDBLOCK;
 }
 
 }  // namespace
