@@ -30,6 +30,7 @@ constexpr std::string_view kOperation = "SortNetSubs";
 constexpr std::string_view kCountLineTail = " records sorted ";
 constexpr int kCountLineColumn = 30, kCountLineRow = 20;
 
+// The file's name on disk is looked up only for a failure, not at every step.
 void Check(const dos::IoResult& result) {
   if (!result.ok()) dos::EndIfFailed(result, kOperation, NetSubFileOnDisk());
 }
