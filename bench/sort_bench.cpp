@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/null_terminal.h"
 #include "dos/record_file.h"
 #include "netsubs/record_sort.h"
 #include "netsubs/sort_file.h"
@@ -29,13 +30,7 @@ namespace {
 constexpr int kRounds = 5;
 constexpr std::size_t kSize = netsubs::kNetSubRecordSize;
 
-class NullTerminal : public ui::Terminal {
- public:
-  ui::KeyCode ReadKeyCode(const ui::Screen&) override { return ui::key::kEsc; }
-  void Present(const ui::Screen&) override {}
-  void Beep(int, int) override {}
-  bool IsMonochrome() const override { return false; }
-};
+using bench::NullTerminal;
 
 struct Calls {
   std::int64_t reads = 0, writes = 0;

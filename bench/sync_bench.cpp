@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/null_terminal.h"
 #include "dos/record_file.h"
 #include "netsubs/netsub_file.h"
 #include "netsubs/record_sort.h"
@@ -27,12 +28,7 @@ constexpr int kSaves = 200;
 constexpr int kSortRecords = 300;
 constexpr int kSortRounds = 21;
 
-class NullTerminal : public ui::Terminal {
- public:
-  ui::KeyCode ReadKeyCode(const ui::Screen&) override { return ui::key::kEsc; }
-  void Beep(int, int) override {}
-  bool IsMonochrome() const override { return false; }
-};
+using bench::NullTerminal;
 
 // The sort's file with the flush left out.
 class UnflushedSortFile final : public netsubs::SortFile {

@@ -1,0 +1,17 @@
+// A terminal that draws nothing and answers every wait with Esc, for benchmarks that run a
+// screen's work without a screen.
+#pragma once
+
+#include "ui/terminal.h"
+
+namespace bench {
+
+class NullTerminal : public ui::Terminal {
+ public:
+  ui::KeyCode ReadKeyCode(const ui::Screen&) override { return ui::key::kEsc; }
+  void Present(const ui::Screen&) override {}
+  void Beep(int, int) override {}
+  bool IsMonochrome() const override { return false; }
+};
+
+}  // namespace bench
