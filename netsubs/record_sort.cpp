@@ -45,7 +45,11 @@ void PutBackIfTouched(SortFile& file, const dos::IoResult& failed, std::int32_t 
   if (failed.count > 0) file.WriteRecord(number, record);
 }
 
-std::string CountLine(std::int32_t count) { return " " + ui::NumberText(count) + std::string(kCountLineTail); }
+std::string CountLine(std::int32_t count) {
+  std::string line(" ");
+  line.append(ui::NumberText(count)).append(kCountLineTail);
+  return line;
+}
 
 }  // namespace
 

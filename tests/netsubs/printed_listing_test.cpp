@@ -142,7 +142,7 @@ TEST(PrintNetSubs, PrintsListsOfMoreThan256RecordsWhole) {
   std::vector<NetSubRecord> records;
   std::string expected = kTitle;
   for (int n = 0; n < 300; ++n) {
-    records.push_back(Record(static_cast<std::uint8_t>(n), "s" + std::to_string(n), ""));
+    records.push_back(Record(static_cast<std::uint8_t>(n), std::string("s").append(std::to_string(n)), ""));
     expected += std::to_string(n % 256) + "  s" + std::to_string(n) + "  \r\n";
   }
   WriteList(records);

@@ -171,7 +171,7 @@ TEST(SortNetSubs, ShowsTheCountLineBeforeTheFirstComparison) {
     WriteList(Lettered(std::vector<int>(static_cast<std::size_t>(count), 1)));
     ScriptedTerminal terminal;
     ui::Toolkit toolkit(terminal);
-    const std::string line = " " + std::to_string(count) + " records sorted ";
+    const std::string line = std::string(" ").append(std::to_string(count)).append(" records sorted ");
     std::string seen_at_first_read = "no read";
     SortThroughHooks(toolkit, [&](WatchedFile& file) {
       file.before_read = [&] {
