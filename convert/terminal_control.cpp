@@ -3,62 +3,39 @@
 #include <sys/ioctl.h>
 
 #include <algorithm>
-#include <cstdio>
 
-// Last: term.h defines macros with common names (lines, columns).
-#include <curses.h>
-#include <term.h>
+#include "ui/terminal_curses.h"
 
 namespace convert {
 namespace {
 
 constexpr int kProgressRow = 24;
+constexpr int kColumns = 80;
 
-int TerminalRows(int fd) {
+winsize TerminalSize(int fd) {
   winsize size{};
-  if (ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0) return kProgressRow;
-  return size.ws_row;
-}
-
-// A capability string of the entry, or nullptr when it has none.
-const char* StringCapability(const char* name) {
-  char* value = tigetstr(name);
-  return value == reinterpret_cast<char*>(-1) ? nullptr : value;
-}
-
-// tputs hands out the bytes one at a time, padding expanded; this is where they go.
-std::string* tputs_target = nullptr;
-
-int AppendToTarget(int c) {
-  tputs_target->push_back(static_cast<char>(c));
-  return c;
-}
-
-std::string Expanded(const char* capability) {
-  std::string out;
-  tputs_target = &out;
-  tputs(capability, 1, AppendToTarget);
-  tputs_target = nullptr;
-  return out;
-}
-
-std::string AnsiMoveToRow(int row) {
-  char text[24];
-  std::snprintf(text, sizeof text, "\x1b[%d;1H", row);
-  return text;
+  if (ioctl(fd, TIOCGWINSZ, &size) != 0) size = {};
+  if (size.ws_row == 0) size.ws_row = kProgressRow;
+  if (size.ws_col == 0) size.ws_col = kColumns;
+  return size;
 }
 
 }  // namespace
 
 int ProgressRowFor(int rows) { return std::clamp(rows, 1, kProgressRow); }
 
-ProgressRowControl ProgressRowControlFor(int fd) {
-  const int row = ProgressRowFor(TerminalRows(fd));
-  ProgressRowControl control{AnsiMoveToRow(row), "\x1b[K"};
+std::optional<ProgressRowControl> ProgressRowControlFor(int fd, const char* terminal_name) {
   int status = 0;
-  if (setupterm(nullptr, fd, &status) != OK) return control;
-  if (const char* cup = StringCapability("cup")) control.move_to_row = Expanded(tiparm(cup, row - 1, 0));
-  if (const char* el = StringCapability("el")) control.clear_to_end = Expanded(el);
+  if (terminal_name == nullptr || setupterm(terminal_name, fd, &status) != OK) return std::nullopt;
+  const winsize size = TerminalSize(fd);
+  const char* cup = ui::TerminfoString("cup");
+  const char* el = ui::TerminfoString("el");
+  std::optional<ProgressRowControl> control;
+  if (cup != nullptr && el != nullptr) {
+    const char* move = tiparm(cup, ProgressRowFor(size.ws_row) - 1, 0);
+    if (move != nullptr) control = ProgressRowControl{ui::WithoutDelays(move), ui::WithoutDelays(el), size.ws_col};
+  }
+  del_curterm(set_curterm(nullptr));  // the strings above are copies; the entry has done its work
   return control;
 }
 

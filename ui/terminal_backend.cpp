@@ -35,24 +35,12 @@ constexpr std::string_view kDefaultCursorShape = "\x1b[0 q";
 constexpr int kLeastRows = kRows - 1;  // row 1 of every screen is backdrop only
 constexpr KeyCode kCtrlC = 3;
 
-const char* Capability(const char* name) {
-  const char* value = tigetstr(name);
-  return value == nullptr || value == reinterpret_cast<const char*>(-1) ? nullptr : value;
-}
+const char* Capability(const char* name) { return TerminfoString(name); }
 
-// A capability with its delays ("$<5>") left out, which nothing here needs; empty when the
-// terminal lacks it.
+// A capability without its delays; empty when the terminal lacks it.
 std::string CapabilityText(const char* name) {
-  std::string out;
   const char* value = Capability(name);
-  for (std::string_view rest = value != nullptr ? value : ""; !rest.empty();) {
-    const std::size_t delay = rest.find("$<");
-    out += rest.substr(0, delay);
-    if (delay == std::string_view::npos) break;
-    const std::size_t close = rest.find('>', delay);
-    rest.remove_prefix(close == std::string_view::npos ? rest.size() : close + 1);
-  }
-  return out;
+  return WithoutDelays(value != nullptr ? value : "");
 }
 
 std::string CapabilitiesText(std::initializer_list<const char*> names) {
