@@ -1,14 +1,22 @@
 // The converters' console: banner lines written at the cursor, and the progress line that
 // each record puts on the progress row, replacing the one before. When the output is not
-// a terminal there is no cursor control: each progress line gets a line of its own and
-// everything else is the same text. Source names are code page 437: they are shown as
-// glyphs, never as the bytes they are.
+// a terminal, or a terminal that cannot move its cursor, there is no cursor control: each
+// progress line gets a line of its own (a log of the run) and everything else is the same
+// text. Source names are code page 437: they are shown as glyphs, never as the bytes
+// they are.
+//
+// A terminal has to parse and draw all it is sent, so there the progress line is redrawn
+// at most once per `redraw_interval`; the line of a record that came too soon is kept
+// and drawn before anything else goes out, so the screen always ends on the last record.
+// Each redraw clears the row first and then writes: a line that ends exactly at the
+// right edge leaves the cursor waiting there, where a clear would take the last cell.
 //
 // Output is collected and written in large pieces; on a terminal it is written after each
-// progress line so that the count moves while the list converts.
+// redraw so that the count moves while the list converts.
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -17,14 +25,18 @@
 
 namespace convert {
 
+// About 30 redraws a second: the count still moves smoothly.
+inline constexpr std::chrono::milliseconds kRedrawInterval{33};
+
 struct ConsoleStyle {
   bool terminal = false;  // use `row_control`; otherwise no control sequence at all
   bool utf8 = false;      // glyphs in UTF-8; otherwise '?' for all but printable ASCII
   ProgressRowControl row_control;
+  std::chrono::milliseconds redraw_interval = kRedrawInterval;
 };
 
-// The style for `fd` in the user's locale (this sets the program's locale from the
-// environment).
+// The style for `fd` in the user's locale and terminal type (this sets the program's
+// locale from the environment).
 ConsoleStyle DetectConsoleStyle(int fd);
 
 class ProgressScreen {
@@ -44,14 +56,24 @@ class ProgressScreen {
   void Flush();
 
  private:
+  using Clock = std::chrono::steady_clock;
+
+  void DrawProgress(std::int64_t number, std::string_view name);
+  void DrawHeldProgress();
   void Append(std::string_view text);
   void AppendName(std::string_view name);
+  void WritePending();
 
   int fd_;
   ConsoleStyle style_;
   std::array<std::string, 256> glyphs_;  // what each source byte is shown as
   std::string pending_;
   bool at_line_start_ = true;
+  bool redrawn_ = false;
+  Clock::time_point last_redraw_{};
+  bool holding_progress_ = false;  // a record's line waits for its redraw
+  std::int64_t held_number_ = 0;
+  std::string held_name_;
 };
 
 }  // namespace convert

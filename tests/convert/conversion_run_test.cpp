@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "convert/banners.h"
 #include "convert/lsd_user.h"
 #include "dos/dos_error.h"
 #include "convert/telegard_user.h"
@@ -20,34 +22,25 @@ namespace {
 
 using convert::ConsoleStyle;
 using convert_testing::Bytes;
-using convert_testing::SourceRecord;
+using convert_testing::ListOfNames;
 using convert_testing::TextOf;
 using testing_support::ReadFileBytes;
 using testing_support::ScopedTempDir;
 using testing_support::WriteFileBytes;
 
-const std::string kTelegardBanner =
-    "This program converts a Telegard 2.5 userlist file to Korvanta v1.37 format.\n"
-    "\n"
-    "You must have the Telegard userlist \"USER.LST\" in the current directory.\n"
-    "\n"
-    "The resulting file will be called USERSNEW.  Rename it to USERS and copy it\n"
-    "to your Korvanta directory.\n"
-    "\n";
-
-const std::string kLsdBanner =
-    "This program converts an LSD 1.27 userlist to Korvanta v1.37 format.\n"
-    "\n"
-    "You must have the LSD userlist \"USERS\" in the current directory.\n"
-    "\n"
-    "The resulting file will be called USERSNEW.  Remove your USERS file to a safe\n"
-    "place for backup, and rename USERSNEW as USERS.\n"
-    "\n";
+const std::string kTelegardBanner = convert_testing::BannerText(convert::kTelegardBanner);
+const std::string kLsdBanner = convert_testing::BannerText(convert::kLsdBanner);
 
 ConsoleStyle Plain() { return {}; }
 
-// A terminal whose sequences are easy to read in an expected text.
-ConsoleStyle FakeTerminal() { return {true, false, {"<row24>", "<clear>"}}; }
+// A terminal of 80 columns whose sequences are easy to read in an expected text, redrawn
+// at most once per `interval`: zero redraws every record.
+ConsoleStyle FakeTerminal(std::chrono::milliseconds interval = std::chrono::milliseconds(0)) {
+  return {true, false, {"<row24>", "<clear>", 80}, interval};
+}
+
+// Long enough that no test run reaches a second redraw by the clock.
+constexpr std::chrono::hours kNeverByTheClock(24);
 
 struct Outcome {
   convert::RunResult result;
@@ -71,19 +64,9 @@ Outcome RunWith(const convert::Conversion& conversion, ConsoleStyle style) {
   return run;
 }
 
-Bytes ListOf(std::size_t record_size, const std::vector<std::string>& names, std::size_t trailing_bytes = 0) {
-  Bytes list;
-  for (const std::string& name : names) {
-    const Bytes record = SourceRecord(record_size).Text(0, name).bytes();
-    list.insert(list.end(), record.begin(), record.end());
-  }
-  list.insert(list.end(), trailing_bytes, 0x41);
-  return list;
-}
-
 TEST(ConversionRun, WritesOneRecordPerWholeSourceRecordAndAProgressLineForEach) {
   ScopedTempDir dir;
-  WriteFileBytes("USER.LST", ListOf(convert::kTelegardRecordSize, {"ALPHA", "BETA", "GAMMA"}, 500));
+  WriteFileBytes("USER.LST", ListOfNames(convert::kTelegardRecordSize, {"ALPHA", "BETA", "GAMMA"}, 500));
   const Outcome run = RunWith(convert::kTelegardConversion, Plain());
   EXPECT_EQ(run.result.error, dos::kNoError);
   EXPECT_EQ(run.result.message, "");
@@ -100,13 +83,41 @@ TEST(ConversionRun, WritesOneRecordPerWholeSourceRecordAndAProgressLineForEach) 
 
 TEST(ConversionRun, OnATerminalEachProgressLineReplacesTheLastOnItsRow) {
   ScopedTempDir dir;
-  WriteFileBytes("users", ListOf(convert::kLsdRecordSize, {"A NAME LONGER THAN THIRTY CHARACTERS", "B"}));
+  WriteFileBytes("users", ListOfNames(convert::kLsdRecordSize, {"A NAME LONGER THAN THIRTY CHARACTERS", "B"}));
   const Outcome run = RunWith(convert::kLsdConversion, FakeTerminal());
   EXPECT_EQ(run.result.error, dos::kNoError);
+  // Cleared first, then written: a line that ends at the right edge keeps its last cell.
   EXPECT_EQ(run.screen, kLsdBanner +
-                            "\n<row24>User #1    A NAME LONGER THAN THIRTY CHARACTERS<clear>"
-                            "<row24>User #2    B<clear>\n");
+                            "\n<row24><clear>User #1    A NAME LONGER THAN THIRTY CHARACTERS"
+                            "<row24><clear>User #2    B\n");
   EXPECT_EQ(TextOf(ReadFileBytes("USERSNEW"), 0), "A NAME LONGER THAN THIRTY CHAR");
+}
+
+TEST(ConversionRun, OnATerminalRecordsThatComeTooSoonWaitAndTheLastIsAlwaysDrawn) {
+  ScopedTempDir dir;
+  WriteFileBytes("users", ListOfNames(convert::kLsdRecordSize, {"FIRST", "SECOND", "THIRD", "LAST"}));
+  const Outcome run = RunWith(convert::kLsdConversion, FakeTerminal(kNeverByTheClock));
+  EXPECT_EQ(run.result.error, dos::kNoError);
+  EXPECT_EQ(run.screen, kLsdBanner + "\n<row24><clear>User #1    FIRST<row24><clear>User #4    LAST\n");
+  EXPECT_EQ(std::filesystem::file_size("USERSNEW"), 4 * 1013u);
+}
+
+// A line longer than the row wraps; what the wrapped row held before is cleared behind it,
+// except where the line fills that row too.
+TEST(ConversionRun, OnATerminalAWrappedProgressLineClearsTheRestOfItsLastRow) {
+  struct Case {
+    std::size_t name_length;
+    bool clear_behind;
+  };
+  const Case cases[] = {{69, false}, {70, true}, {149, false}, {150, true}};
+  for (const Case& c : cases) {
+    ScopedTempDir dir;
+    const std::string name(c.name_length, 'N');
+    WriteFileBytes("USERS", ListOfNames(convert::kLsdRecordSize, {name}));
+    const Outcome run = RunWith(convert::kLsdConversion, FakeTerminal());
+    EXPECT_EQ(run.screen, kLsdBanner + "\n<row24><clear>User #1    " + name + (c.clear_behind ? "<clear>" : "") + "\n")
+        << c.name_length;
+  }
 }
 
 TEST(ConversionRun, AListWithNoWholeRecordGivesAnEmptyUsersnew) {
@@ -126,21 +137,23 @@ TEST(ConversionRun, AListWithNoWholeRecordGivesAnEmptyUsersnew) {
 TEST(ConversionRun, ShowsNamesAsCodePage437Glyphs) {
   ScopedTempDir dir;
   const std::string name = {static_cast<char>(130), 1, 27, 'A', 0, static_cast<char>(0xDB)};
-  WriteFileBytes("USER.LST", ListOf(convert::kTelegardRecordSize, {name}));
+  WriteFileBytes("USER.LST", ListOfNames(convert::kTelegardRecordSize, {name}));
   EXPECT_EQ(RunWith(convert::kTelegardConversion, {false, true, {}}).screen,
             kTelegardBanner + "\nUser #1    \u00E9\u263A\u2190A \u2588");
   EXPECT_EQ(RunWith(convert::kTelegardConversion, {false, false, {}}).screen,
             kTelegardBanner + "\nUser #1    ???A??");
 }
 
+// The records are written in chunks, so the disk is found full after the last progress
+// line came: that line, held back on the terminal, is drawn before the line ends.
 TEST(ConversionRun, AFailureEndsAnOpenProgressLineBeforeItsMessage) {
   ScopedTempDir dir;
-  WriteFileBytes("USER.LST", ListOf(convert::kTelegardRecordSize, {"ONE"}));
+  WriteFileBytes("USER.LST", ListOfNames(convert::kTelegardRecordSize, {"ONE", "TWO"}));
   std::filesystem::create_symlink("/dev/full", "USERSNEW");
-  const Outcome run = RunWith(convert::kTelegardConversion, FakeTerminal());
+  const Outcome run = RunWith(convert::kTelegardConversion, FakeTerminal(kNeverByTheClock));
   EXPECT_EQ(run.result.error, dos::kDiskWriteError);
   EXPECT_EQ(run.result.message, "USERSNEW: disk write error");
-  EXPECT_EQ(run.screen, kTelegardBanner + "\n<row24>User #1    ONE<clear>\n");
+  EXPECT_EQ(run.screen, kTelegardBanner + "\n<row24><clear>User #1    ONE<row24><clear>User #2    TWO\n");
 }
 
 // The record number counts on past 32767.
@@ -150,7 +163,7 @@ TEST(ConversionRun, ConvertsListsOfMoreThan32767Records) {
   WriteFileBytes("USER.LST", {});
   std::filesystem::resize_file("USER.LST", (kRecords - 1) * convert::kTelegardRecordSize);
   {
-    const Bytes last = ListOf(convert::kTelegardRecordSize, {"LAST"});
+    const Bytes last = ListOfNames(convert::kTelegardRecordSize, {"LAST"});
     std::ofstream out("USER.LST", std::ios::binary | std::ios::app);
     out.write(reinterpret_cast<const char*>(last.data()), static_cast<std::streamsize>(last.size()));
   }

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -57,6 +59,25 @@ inline Bytes Slice(const Bytes& bytes, std::size_t offset, std::size_t size) {
 // The characters of the text field whose length byte is at `offset`.
 inline std::string_view TextOf(const Bytes& bytes, std::size_t offset) {
   return {reinterpret_cast<const char*>(bytes.data() + offset + 1), bytes[offset]};
+}
+
+// A list of records that hold only a name each, then `trailing_bytes` of a partial record.
+inline Bytes ListOfNames(std::size_t record_size, const std::vector<std::string>& names,
+                         std::size_t trailing_bytes = 0) {
+  Bytes list;
+  for (const std::string& name : names) {
+    const Bytes record = SourceRecord(record_size).Text(0, name).bytes();
+    list.insert(list.end(), record.begin(), record.end());
+  }
+  list.insert(list.end(), trailing_bytes, 0x41);
+  return list;
+}
+
+// A banner as the program prints it: each line with its line break.
+inline std::string BannerText(std::span<const std::string_view> banner) {
+  std::string text;
+  for (std::string_view line : banner) text.append(line).append("\n");
+  return text;
 }
 
 }  // namespace convert_testing

@@ -1,28 +1,42 @@
+// The converters on a terminal, as a user at the console sees them.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
+#include "convert/banners.h"
 #include "tests/convert/source_records.h"
-#include "tests/e2e/convert_process.h"
+#include "tests/e2e/vterm_session.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-using convert_e2e::Environment;
-using convert_e2e::TerminalRun;
+using namespace std::chrono_literals;
 using convert_testing::Bytes;
-using convert_testing::SourceRecord;
+using convert_testing::ListOfNames;
+using e2e::VtermSession;
 using testing_support::ScopedTempDir;
 using testing_support::WriteFileBytes;
 
-Bytes ListOfNames(std::size_t record_size, std::initializer_list<std::string> names) {
-  Bytes list;
-  for (const std::string& name : names) {
-    const Bytes record = SourceRecord(record_size).Text(0, name).bytes();
-    list.insert(list.end(), record.begin(), record.end());
-  }
-  return list;
+constexpr std::size_t kTelegardSize = 893;
+constexpr std::size_t kLsdSize = 1202;
+
+VtermSession::Options Terminal(int rows, const std::string& term, const std::string& locale = "C.UTF-8") {
+  VtermSession::Options options;
+  options.rows = rows;
+  options.term = term;
+  options.locale = locale;
+  return options;
+}
+
+std::string Program(const char* path) { return std::filesystem::absolute(path).string(); }
+
+// Row `row` as UTF-8, without the blanks at its end.
+std::string RowText(const VtermSession& session, int row) {
+  std::string text = session.Text(1, row, session.Columns());
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
 }
 
 // 130, 1 and 27 are é, ☺ and ← on the PC; 27 sent as it is would start an escape sequence.
@@ -30,28 +44,75 @@ const std::string kGlyphName = std::string("CAF") + static_cast<char>(130) + ' '
 
 TEST(ConverterOnATerminal, ProgressLinesReplaceEachOtherOnRow24) {
   ScopedTempDir dir;
-  WriteFileBytes("USER.LST", ListOfNames(893, {"A RATHER LONG FIRST USER NAME", "BOB", kGlyphName}));
-  TerminalRun terminal(25, 80);
-  EXPECT_EQ(terminal.Run(std::filesystem::absolute(TSV_TELEGARD_CONVERT), Environment("C.UTF-8", "xterm")), 0);
-  EXPECT_EQ(terminal.Row(1), "This program converts a Telegard 2.5 userlist file to Korvanta v1.37 format.");
-  EXPECT_EQ(terminal.Row(3), "You must have the Telegard userlist \"USER.LST\" in the current directory.");
-  EXPECT_EQ(terminal.Row(6), "to your Korvanta directory.");
-  EXPECT_EQ(terminal.Row(24), "User #3    CAF\u00E9 \u263A\u2190[2J");
-  EXPECT_EQ(terminal.Row(25), "");
+  WriteFileBytes("USER.LST", ListOfNames(kTelegardSize, {"A RATHER LONG FIRST USER NAME", "BOB", kGlyphName}));
+  VtermSession session(Program(TSV_TELEGARD_CONVERT), Terminal(25, "xterm"));
+  EXPECT_EQ(session.WaitForExit(), 0);
+  EXPECT_EQ(RowText(session, 1), convert::kTelegardBanner[0]);
+  EXPECT_EQ(RowText(session, 3), convert::kTelegardBanner[2]);
+  EXPECT_EQ(RowText(session, 6), convert::kTelegardBanner[5]);
+  EXPECT_EQ(RowText(session, 24), "User #3    CAF\u00E9 \u263A\u2190[2J");
+  EXPECT_EQ(RowText(session, 25), "");
   // The cursor stays behind the last progress line.
-  EXPECT_EQ(terminal.Cursor(), (std::pair<int, int>{24, 22}));
+  EXPECT_EQ(session.CursorPosition(), (std::pair<int, int>{22, 24}));
 }
 
 TEST(ConverterOnATerminal, AShorterTerminalGetsTheProgressOnItsLastRow) {
   ScopedTempDir dir;
-  WriteFileBytes("users", ListOfNames(1202, {"FIRST", kGlyphName}));
-  TerminalRun terminal(12, 80);
-  EXPECT_EQ(terminal.Run(std::filesystem::absolute(TSV_LSD_CONVERT), Environment("C", "xterm")), 0);
+  WriteFileBytes("users", ListOfNames(kLsdSize, {"FIRST", kGlyphName}));
+  VtermSession session(Program(TSV_LSD_CONVERT), Terminal(12, "xterm", "C"));
+  EXPECT_EQ(session.WaitForExit(), 0);
   // The closing line break on the last row scrolls the whole screen up by one row.
-  EXPECT_EQ(terminal.Row(11), "User #2    CAF? ??[2J");
-  EXPECT_EQ(terminal.Row(12), "");
-  EXPECT_EQ(terminal.Cursor(), (std::pair<int, int>{12, 1}));
-  EXPECT_EQ(terminal.Row(5), "place for backup, and rename USERSNEW as USERS.");
+  EXPECT_EQ(RowText(session, 11), "User #2    CAF? ??[2J");
+  EXPECT_EQ(RowText(session, 12), "");
+  EXPECT_EQ(session.CursorPosition(), (std::pair<int, int>{1, 12}));
+  EXPECT_EQ(RowText(session, 5), convert::kLsdBanner[5]);
+}
+
+// "User #1    " and 69 characters end in column 80, where the cursor then waits.
+TEST(ConverterOnATerminal, AProgressLineEndingAtTheRightEdgeKeepsItsLastCharacter) {
+  ScopedTempDir dir;
+  std::string name(68, 'N');
+  name += 'Z';
+  WriteFileBytes("USER.LST", ListOfNames(kTelegardSize, {"A LONGER NAME THAN THE NEXT", name}));
+  VtermSession session(Program(TSV_TELEGARD_CONVERT), Terminal(25, "xterm-256color"));
+  EXPECT_EQ(session.WaitForExit(), 0);
+  EXPECT_EQ(RowText(session, 24), "User #2    " + name);
+}
+
+// Every record's line, sent whole, would be 32767 writes and some 800 KB for the terminal
+// to parse and draw; it gets a few redraws a second, and the last record.
+TEST(ConverterOnATerminal, AFullListSendsTheTerminalLittleAndEndsOnTheLastUser) {
+  ScopedTempDir dir;
+  constexpr std::uintmax_t kRecords = 32767;
+  WriteFileBytes("USER.LST", {});
+  std::filesystem::resize_file("USER.LST", (kRecords - 1) * kTelegardSize);
+  {
+    const Bytes last = ListOfNames(kTelegardSize, {"THE LAST USER"});
+    std::ofstream out("USER.LST", std::ios::binary | std::ios::app);
+    out.write(reinterpret_cast<const char*>(last.data()), static_cast<std::streamsize>(last.size()));
+  }
+  VtermSession session(Program(TSV_TELEGARD_CONVERT), Terminal(25, "xterm-256color"));
+  EXPECT_EQ(session.WaitForExit(60s), 0);
+  EXPECT_EQ(RowText(session, 24), "User #32767    THE LAST USER");
+  EXPECT_LE(session.OutputCount(), 64u * 1024u);
+  EXPECT_EQ(std::filesystem::file_size("USERSNEW"), kRecords * 1013);
+}
+
+// A terminal that cannot place its cursor, or one that terminfo does not know, gets plain
+// lines and no control sequence: the progress lines follow the banner one per row.
+TEST(ConverterOnATerminal, ADumbOrUnknownTerminalGetsPlainLines) {
+  for (const char* term : {"dumb", "no-such-terminal-type"}) {
+    ScopedTempDir dir;
+    WriteFileBytes("USERS", ListOfNames(kLsdSize, {"ANN", "BEN", "CY"}));
+    VtermSession session(Program(TSV_LSD_CONVERT), Terminal(25, term));
+    EXPECT_EQ(session.WaitForExit(), 0) << term;
+    EXPECT_EQ(RowText(session, 8), "") << term;
+    EXPECT_EQ(RowText(session, 9), "User #1    ANN") << term;
+    EXPECT_EQ(RowText(session, 10), "User #2    BEN") << term;
+    EXPECT_EQ(RowText(session, 11), "User #3    CY") << term;
+    EXPECT_EQ(RowText(session, 24), "") << term;
+    EXPECT_EQ(session.CursorPosition(), (std::pair<int, int>{1, 12})) << term;
+  }
 }
 
 }  // namespace
