@@ -1,8 +1,11 @@
 #include "convert/conversion_run.h"
 
+#include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <optional>
 
 #include "convert/record_stream.h"
 #include "dos/dos_error.h"
@@ -21,12 +24,26 @@ RunResult Failure(ProgressScreen& screen, std::string_view file, dos::ErrorCode 
   return {code, std::move(message)};
 }
 
+// A standard stream that the caller closed would be the number the next open gets, and
+// the console text would then go into USERSNEW; /dev/null takes its place.
+void KeepStandardStreamsOpen() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1) continue;
+    const int null_fd = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (null_fd >= 0 && null_fd != fd) {
+      dup2(null_fd, fd);
+      close(null_fd);
+    }
+  }
+}
+
 }  // namespace
 
 RunResult RunConversion(const Conversion& conversion, ProgressScreen& screen) {
   for (std::string_view line : conversion.banner) screen.WriteLine(line);
 
-  // Opened before USERSNEW is created, so that a missing list leaves an old USERSNEW alone.
+  // Opened before USERSNEW is created, so that a missing list leaves an existing USERSNEW
+  // alone.
   const RecordFile source = RecordFile::OpenExisting(conversion.source_name, RecordFile::Mode::kReadOnly);
   if (!source.IsOpen()) return Failure(screen, conversion.source_name, source.Opened().error);
   const dos::IoResult size = source.Size();
@@ -70,7 +87,11 @@ RunResult RunConversion(const Conversion& conversion, ProgressScreen& screen) {
   return {};
 }
 
-int RunConverterProgram(const Conversion& conversion) {
+int RunConverterProgram(const Conversion& conversion, int argc, const char* const* argv) {
+  if (const std::optional<int> answered = dos::AnswerCommandLine(argc, argv, conversion.help)) return *answered;
+  KeepStandardStreamsOpen();
+  // A reader that went away makes writes fail with EPIPE instead of ending the program.
+  signal(SIGPIPE, SIG_IGN);
   ProgressScreen screen(STDOUT_FILENO, DetectConsoleStyle(STDOUT_FILENO));
   const RunResult result = RunConversion(conversion, screen);
   if (!result.message.empty()) std::fprintf(stderr, "%s\n", result.message.c_str());

@@ -13,6 +13,7 @@
 
 #include "convert/progress_screen.h"
 #include "convert/user_record.h"
+#include "dos/command_line.h"
 #include "dos/dos_error.h"
 
 namespace convert {
@@ -20,6 +21,7 @@ namespace convert {
 inline constexpr std::string_view kOutputName = "USERSNEW";
 
 struct Conversion {
+  dos::ProgramHelp help;  // the program's name and what --help says
   std::span<const std::string_view> banner;
   std::string_view source_name;  // as the banner spells it; found in any case
   std::size_t source_record_size;
@@ -40,7 +42,9 @@ struct RunResult {
 // Converts in the current directory, showing the run on `screen`.
 RunResult RunConversion(const Conversion& conversion, ProgressScreen& screen);
 
-// The whole program: standard output as the screen, the message on standard error.
-int RunConverterProgram(const Conversion& conversion);
+// The whole program: the command line answered first; then standard output as the
+// screen, the message on standard error. The console is not a step the conversion may
+// stop for: a closed or failing standard output (`| head`) leaves the run going.
+int RunConverterProgram(const Conversion& conversion, int argc, const char* const* argv);
 
 }  // namespace convert

@@ -1,4 +1,5 @@
 // The two converters: what differs between them is all here.
+#include "convert/banners.h"
 #include "convert/conversion_run.h"
 #include "convert/lsd_user.h"
 #include "convert/telegard_user.h"
@@ -6,25 +7,25 @@
 namespace convert {
 namespace {
 
-constexpr std::string_view kTelegardBanner[] = {
-    "This program converts a Telegard 2.5 userlist file to Korvanta v1.37 format.",
-    "",
-    "You must have the Telegard userlist \"USER.LST\" in the current directory.",
-    "",
-    "The resulting file will be called USERSNEW.  Rename it to USERS and copy it",
-    "to your Korvanta directory.",
-    "",
-};
+constexpr dos::ProgramHelp kTelegardHelp{
+    "telegard-convert",
+    "Converts a Telegard 2.5 user list to a Korvanta v1.37 user file.\n"
+    "\n"
+    "Files, in the current directory (any case):\n"
+    "  USER.LST  read: the Telegard list, 893-byte records; never written\n"
+    "  USERSNEW  written: one 1013-byte user record for each whole record of the\n"
+    "            list; an existing USERSNEW is replaced\n"
+    "Then rename USERSNEW to USERS and copy it to your Korvanta directory.\n"};
 
-constexpr std::string_view kLsdBanner[] = {
-    "This program converts an LSD 1.27 userlist to Korvanta v1.37 format.",
-    "",
-    "You must have the LSD userlist \"USERS\" in the current directory.",
-    "",
-    "The resulting file will be called USERSNEW.  Remove your USERS file to a safe",
-    "place for backup, and rename USERSNEW as USERS.",
-    "",
-};
+constexpr dos::ProgramHelp kLsdHelp{
+    "lsd-convert",
+    "Converts an LSD 1.27 user list to a Korvanta v1.37 user file.\n"
+    "\n"
+    "Files, in the current directory (any case):\n"
+    "  USERS     read: the LSD list, 1202-byte records; never written\n"
+    "  USERSNEW  written: one 1013-byte user record for each whole record of the\n"
+    "            list; an existing USERSNEW is replaced\n"
+    "Then keep the old USERS in a safe place and rename USERSNEW as USERS.\n"};
 
 void BuildFromTelegard(std::span<const std::uint8_t> source, UserRecordBytes& user) {
   BuildTelegardUser(source.first<kTelegardRecordSize>(), user);
@@ -36,8 +37,8 @@ void BuildFromLsd(std::span<const std::uint8_t> source, UserRecordBytes& user) {
 
 }  // namespace
 
-const Conversion kTelegardConversion{kTelegardBanner, "USER.LST", kTelegardRecordSize, BuildFromTelegard,
-                                     false};
-const Conversion kLsdConversion{kLsdBanner, "USERS", kLsdRecordSize, BuildFromLsd, true};
+const Conversion kTelegardConversion{kTelegardHelp,       kTelegardBanner,   "USER.LST",
+                                     kTelegardRecordSize, BuildFromTelegard, false};
+const Conversion kLsdConversion{kLsdHelp, kLsdBanner, "USERS", kLsdRecordSize, BuildFromLsd, true};
 
 }  // namespace convert

@@ -1,7 +1,7 @@
 #include "convert/conversion_run.h"
 #include "dos/file_size_limit.h"
 
-int main() {
+int main(int argc, char** argv) {
   dos::IgnoreFileSizeSignal();
-  return convert::RunConverterProgram(convert::kTelegardConversion);
+  return convert::RunConverterProgram(convert::kTelegardConversion, argc, argv);
 }

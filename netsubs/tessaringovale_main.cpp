@@ -1,11 +1,28 @@
-// tessaringovale: the net sub list manager. Arguments are ignored.
+// tessaringovale: the net sub list manager.
+#include "dos/command_line.h"
 #include "dos/file_size_limit.h"
 #include "netsubs/main_menu.h"
 #include "netsubs/printer_stream.h"
 #include "ui/terminal_backend.h"
 #include "ui/toolkit.h"
 
-int main() {
+namespace {
+
+constexpr dos::ProgramHelp kHelp{
+    "tessaringovale",
+    "Keeps the list of general-access KorvantaNet conferences (net subs) through a\n"
+    "full-screen bar menu on a terminal of at least 80x25: add and edit records, page\n"
+    "through them, print them, sort them by Net ID.\n"
+    "\n"
+    "Files, in the current directory (any case):\n"
+    "  netsubs.dat  the list, 163-byte records; created empty when missing\n"
+    "  netsubs.txt  written anew by \"Print to NETSUBS.TXT\"\n"
+    "The printer is /dev/lp0, or /dev/usb/lp0 where only that one exists.\n"};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (const std::optional<int> answered = dos::AnswerCommandLine(argc, argv, kHelp)) return *answered;
   dos::IgnoreFileSizeSignal();
   ui::TerminalBackend terminal;
   if (!terminal.Start()) return 1;

@@ -6,17 +6,21 @@
 #include <string>
 #include <vector>
 
+#include "convert/banners.h"
 #include "tests/convert/source_records.h"
-#include "tests/e2e/convert_process.h"
+#include "tests/e2e/program_run.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-using convert_e2e::Environment;
-using convert_e2e::Finished;
-using convert_e2e::RunToFiles;
+using convert_testing::BannerText;
 using convert_testing::Bytes;
+using convert_testing::ListOfNames;
 using convert_testing::SourceRecord;
+using e2e::ProgramOutput;
+using e2e::ProgramRunOptions;
+using e2e::RunProgram;
+using e2e::StandardOutput;
 using testing_support::ReadFileBytes;
 using testing_support::ScopedTempDir;
 using testing_support::WriteFileBytes;
@@ -78,19 +82,12 @@ Bytes Concatenated(const std::vector<SourceRecord>& records, std::size_t partial
 
 std::string AbsolutePath(const char* path) { return std::filesystem::absolute(path).string(); }
 
-Finished Convert(const char* program) { return RunToFiles({AbsolutePath(program)}, Environment("C")); }
+ProgramOutput Convert(const char* program, const ProgramRunOptions& options = {}) {
+  return RunProgram(AbsolutePath(program), options);
+}
 
-const std::string kTelegardBanner =
-    "This program converts a Telegard 2.5 userlist file to Korvanta v1.37 format.\n\n"
-    "You must have the Telegard userlist \"USER.LST\" in the current directory.\n\n"
-    "The resulting file will be called USERSNEW.  Rename it to USERS and copy it\n"
-    "to your Korvanta directory.\n\n";
-
-const std::string kLsdBanner =
-    "This program converts an LSD 1.27 userlist to Korvanta v1.37 format.\n\n"
-    "You must have the LSD userlist \"USERS\" in the current directory.\n\n"
-    "The resulting file will be called USERSNEW.  Remove your USERS file to a safe\n"
-    "place for backup, and rename USERSNEW as USERS.\n\n";
+const std::string kTelegardBanner = BannerText(convert::kTelegardBanner);
+const std::string kLsdBanner = BannerText(convert::kLsdBanner);
 
 SourceRecord TelegardUser(const std::string& name, const std::string& date, char sex, std::int32_t credit,
                           std::uint16_t signed_word) {
@@ -121,7 +118,7 @@ TEST(TelegardConvert, ConvertsEveryWholeRecordOfTheList) {
                                            TelegardUser("CAROL", "1/2/3", 'm', 0, 0x8000)},
                                           kTelegardSize / 2));
   WriteFileBytes("usersnew", Bytes(10 * kUserSize, 0xEE));  // replaced, whatever its case
-  const Finished run = Convert(TSV_TELEGARD_CONVERT);
+  const ProgramOutput run = Convert(TSV_TELEGARD_CONVERT);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out, kTelegardBanner + "\nUser #1    " + long_name + "\nUser #2    BOB\nUser #3    CAROL");
@@ -162,7 +159,7 @@ TEST(LsdConvert, ConvertsEveryWholeRecordOfTheList) {
   WriteFileBytes("Users", Concatenated({LsdUser("ANN", "2125551234", 0xFFFE), LsdUser("BEN", "", 5),
                                         LsdUser("CY", "5551234", 0x7FFF)},
                                        100));
-  const Finished run = Convert(TSV_LSD_CONVERT);
+  const ProgramOutput run = Convert(TSV_LSD_CONVERT);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out, kLsdBanner + "\nUser #1    ANN\nUser #2    BEN\nUser #3    CY\n");
@@ -186,7 +183,7 @@ TEST(ConverterFailures, AMissingListIsReportedAndLeavesUsersnewAlone) {
   for (const Program& program : kPrograms) {
     ScopedTempDir dir;
     WriteFileBytes("USERSNEW", Bytes(kUserSize, 0x42));
-    const Finished run = Convert(program.path);
+    const ProgramOutput run = Convert(program.path);
     EXPECT_EQ(run.status, 2) << program.list;
     EXPECT_EQ(run.err, std::string(program.list) + ": file not found\n");
     EXPECT_EQ(ReadFileBytes("USERSNEW"), Bytes(kUserSize, 0x42)) << program.list;
@@ -221,7 +218,7 @@ TEST(ConverterFailures, EachFileStepThatFailsGivesItsCodeAndMessage) {
     for (const Case& c : cases) {
       ScopedTempDir dir;
       c.arrange(program);
-      const Finished run = Convert(program.path);
+      const ProgramOutput run = Convert(program.path);
       EXPECT_EQ(run.status, c.status) << program.list << ": " << c.what;
       EXPECT_EQ(run.err, std::string(c.file ? c.file : program.list) + ": " + c.reason + "\n")
           << program.list << ": " << c.what;
@@ -235,7 +232,7 @@ TEST(ConverterFailures, UsersnewLinkedToTheListLeavesTheListWhole) {
     const Bytes list(2 * program.record_size, 0x41);
     WriteFileBytes(program.list, list);
     std::filesystem::create_symlink(program.list, "usersnew");
-    const Finished run = Convert(program.path);
+    const ProgramOutput run = Convert(program.path);
     EXPECT_EQ(run.status, 5) << program.list;
     EXPECT_EQ(run.err, std::string("USERSNEW: access denied (it is ") + program.list + " itself)\n");
     EXPECT_EQ(ReadFileBytes(program.list), list) << program.list;
@@ -249,8 +246,9 @@ TEST(ConverterFailures, AFileSizeLimitIsADiskWriteError) {
   for (const Program& program : kPrograms) {
     ScopedTempDir dir;
     WriteFileBytes(program.list, Bytes(3 * program.record_size, 0x41));
-    const Finished run =
-        RunToFiles({"/bin/sh", "-c", "ulimit -f 1 && exec \"$0\"", AbsolutePath(program.path)}, Environment("C"));
+    ProgramRunOptions limited;
+    limited.arguments = {"-c", "ulimit -f 1 && exec \"$0\"", AbsolutePath(program.path)};
+    const ProgramOutput run = RunProgram("/bin/sh", limited);
     EXPECT_EQ(run.status, 101) << program.list;
     EXPECT_EQ(run.err, "USERSNEW: disk write error\n") << program.list;
   }
@@ -268,11 +266,47 @@ TEST(ConverterFailures, AReadOnlyListConverts) {
     std::filesystem::permissions(program.list, std::filesystem::perms::owner_read |
                                                    std::filesystem::perms::group_read |
                                                    std::filesystem::perms::others_read);
-    const Finished run = RunToFiles({"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
-                                     copy.string()},
-                                    Environment("C"));
+    ProgramRunOptions as_nobody;
+    as_nobody.arguments = {"--reuid=65534", "--regid=65534", "--clear-groups", copy.string()};
+    const ProgramOutput run = RunProgram("/usr/bin/setpriv", as_nobody);
     EXPECT_EQ(run.status, 0) << program.list << ": " << run.err;
     EXPECT_EQ(std::filesystem::file_size("USERSNEW"), 2 * kUserSize) << program.list;
+  }
+}
+
+// Console output is not a step the conversion may stop for: with standard output gone
+// (`| head`), full or closed, the list converts whole and the status is the conversion's.
+// The list is long enough that the console is written to while records still come
+// (its lines pass the 64 KiB that are collected before a write).
+TEST(ConverterConsole, AFailingOrClosedStandardOutputLeavesTheConversionWhole) {
+  struct Case {
+    const char* what;
+    StandardOutput output;
+    bool close_stdin;
+  };
+  const Case cases[] = {
+      {"broken pipe", StandardOutput::kBrokenPipe, false},
+      {"full disk", StandardOutput::kDiskFull, false},
+      // The files opened next would take the free numbers, and the console text with them.
+      {"stdin and stdout closed", StandardOutput::kClosed, true},
+  };
+  constexpr std::size_t kRecords = 2000;
+  for (const Program& program : kPrograms) {
+    ScopedTempDir dir;
+    const std::vector<std::string> names(kRecords, "A USER NAME OF SOME LENGTH");
+    WriteFileBytes(program.list, ListOfNames(program.record_size, names));
+    ASSERT_EQ(Convert(program.path).status, 0);
+    const Bytes expected = ReadFileBytes("USERSNEW");
+    ASSERT_EQ(expected.size(), kRecords * kUserSize);
+    for (const Case& c : cases) {
+      std::filesystem::remove("USERSNEW");
+      ProgramRunOptions options;
+      options.output = c.output;
+      options.close_stdin = c.close_stdin;
+      const ProgramOutput run = Convert(program.path, options);
+      EXPECT_EQ(run.status, 0) << program.list << ": " << c.what << ": " << run.err;
+      EXPECT_TRUE(ReadFileBytes("USERSNEW") == expected) << program.list << ": " << c.what;
+    }
   }
 }
 

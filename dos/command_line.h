@@ -1,0 +1,29 @@
+// The command line that each program answers before it touches a file or the terminal,
+// in the way of the GNU and Debian tools: --help and --version, and a one-line refusal of
+// anything else. The programs themselves take no arguments.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace dos {
+
+struct ProgramHelp {
+  std::string_view name;  // "telegard-convert"
+  // What the program does and the files it reads and writes, whole lines.
+  std::string_view description;
+};
+
+inline constexpr int kUsageError = 2;
+
+// The text --help prints; --version prints `VersionText`.
+std::string HelpText(const ProgramHelp& help);
+std::string VersionText(std::string_view name);
+
+// Nothing when there are no arguments: the program runs. Otherwise the exit status, once
+// the help or the version is on standard output (0, or 1 when that write failed) or a
+// refusal with the usage hint is on standard error (kUsageError).
+std::optional<int> AnswerCommandLine(int argc, const char* const* argv, const ProgramHelp& help);
+
+}  // namespace dos

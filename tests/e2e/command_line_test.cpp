@@ -1,0 +1,132 @@
+// What each program answers on its command line, before it touches a file or the
+// terminal.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/program_run.h"
+#include "tests/e2e/vterm_session.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using e2e::ProgramOutput;
+using e2e::ProgramRunOptions;
+using e2e::RunProgram;
+using e2e::StandardOutput;
+using testing_support::ScopedTempDir;
+using testing_support::WriteFileBytes;
+
+struct Program {
+  const char* path;
+  std::string name;
+  const char* file_in_help;  // a file the help must name
+};
+
+const Program kPrograms[] = {
+    {TSV_TESSARINGOVALE, "tessaringovale", "netsubs.dat"},
+    {TSV_TELEGARD_CONVERT, "telegard-convert", "USER.LST"},
+    {TSV_LSD_CONVERT, "lsd-convert", "USERS"},
+};
+
+std::set<std::string> DirectoryEntries() {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(".")) names.insert(entry.path().filename());
+  return names;
+}
+
+// A directory in which each program, run for real, would create or replace a file.
+void PutTheListsInPlace() {
+  WriteFileBytes("USER.LST", std::vector<std::uint8_t>(893, 0));
+  WriteFileBytes("USERS", std::vector<std::uint8_t>(1202, 0));
+}
+
+ProgramOutput RunWith(const Program& program, std::vector<std::string> arguments,
+                  StandardOutput output = StandardOutput::kCaptured) {
+  ProgramRunOptions options;
+  options.arguments = std::move(arguments);
+  options.output = output;
+  return RunProgram(std::filesystem::absolute(program.path), options);
+}
+
+TEST(CommandLine, HelpAndVersionGoToStandardOutputAndTouchNoFile) {
+  for (const Program& program : kPrograms) {
+    ScopedTempDir dir;
+    PutTheListsInPlace();
+    const std::set<std::string> before = DirectoryEntries();
+
+    const ProgramOutput help = RunWith(program, {"--help"});
+    EXPECT_EQ(help.status, 0) << program.name;
+    EXPECT_EQ(help.err, "") << program.name;
+    EXPECT_TRUE(help.out.starts_with("Usage: " + program.name + " [--help | --version]\n")) << help.out;
+    EXPECT_NE(help.out.find(program.file_in_help), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("current directory"), std::string::npos) << help.out;
+    EXPECT_TRUE(help.out.ends_with("The manual: man " + program.name + "\n")) << help.out;
+
+    const ProgramOutput version = RunWith(program, {"--version"});
+    EXPECT_EQ(version.status, 0) << program.name;
+    EXPECT_EQ(version.err, "") << program.name;
+    EXPECT_EQ(version.out, program.name + " " TSV_VERSION " (Korvanta v1.37)\n");
+
+    EXPECT_EQ(DirectoryEntries(), before) << program.name;
+  }
+}
+
+TEST(CommandLine, AnyOtherArgumentIsRefusedWithStatus2AndTouchesNoFile) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string error;  // after "NAME: "
+  };
+  const std::vector<Case> cases = {
+      {{"--bogus"}, "unrecognized option '--bogus'"},
+      {{"-h"}, "unrecognized option '-h'"},
+      {{"--"}, "unrecognized option '--'"},
+      {{"USERSNEW"}, "extra operand 'USERSNEW'"},
+      {{"-"}, "extra operand '-'"},
+      {{""}, "extra operand ''"},
+      {{"--bogus", "--help"}, "unrecognized option '--bogus'"},
+      // A control byte in an argument never reaches the terminal as itself.
+      {{"\x1b[2J"}, "extra operand '?[2J'"},
+  };
+  for (const Program& program : kPrograms) {
+    for (const Case& c : cases) {
+      ScopedTempDir dir;
+      PutTheListsInPlace();
+      const std::set<std::string> before = DirectoryEntries();
+      const ProgramOutput run = RunWith(program, c.arguments);
+      EXPECT_EQ(run.status, 2) << program.name << " " << c.error;
+      EXPECT_EQ(run.out, "") << program.name << " " << c.error;
+      EXPECT_EQ(run.err, program.name + ": " + c.error + "\nTry '" + program.name + " --help' for more information.\n");
+      EXPECT_EQ(DirectoryEntries(), before) << program.name << " " << c.error;
+    }
+  }
+}
+
+TEST(CommandLine, HelpThatCannotBeWrittenIsAFailure) {
+  for (const Program& program : kPrograms) {
+    ScopedTempDir dir;
+    const ProgramOutput run = RunWith(program, {"--help"}, StandardOutput::kDiskFull);
+    EXPECT_EQ(run.status, 1) << program.name;
+    EXPECT_EQ(run.err, program.name + ": write error: No space left on device\n");
+  }
+}
+
+// On a terminal, where the program would otherwise take over the screen.
+TEST(CommandLine, TessaringovaleAnswersWithoutStartingItsScreen) {
+  for (const char* argument : {"--help", "--bogus"}) {
+    ScopedTempDir dir;
+    e2e::VtermSession::Options options;
+    options.arguments = {argument};
+    e2e::VtermSession session(std::filesystem::absolute(TSV_TESSARINGOVALE), options);
+    EXPECT_EQ(session.WaitForExit(), std::string(argument) == "--help" ? 0 : 2) << argument;
+    EXPECT_FALSE(session.AltScreen()) << argument;
+    EXPECT_EQ(session.Text(1, 1, 22), std::string(argument) == "--help" ? "Usage: tessaringovale " : "tessaringovale: unreco")
+        << argument;
+    EXPECT_FALSE(std::filesystem::exists("netsubs.dat")) << argument;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,121 @@
+#include "tests/e2e/program_run.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+
+#include "tests/support/temp_dir.h"
+
+namespace e2e {
+namespace {
+
+constexpr std::chrono::seconds kRunBound(60);
+
+std::vector<std::string> Environment(const std::string& locale) {
+  std::vector<std::string> env = {"PATH=/usr/bin:/bin", "LANG=" + locale, "LC_ALL=" + locale, "TERM=dumb"};
+  for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
+    if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
+  }
+  return env;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& strings) {
+  std::vector<char*> pointers;
+  for (std::string& s : strings) pointers.push_back(s.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+std::string TakeText(const std::filesystem::path& path) {
+  const std::vector<std::uint8_t> bytes = testing_support::ReadFileBytes(path);
+  std::filesystem::remove(path);
+  return {bytes.begin(), bytes.end()};
+}
+
+int StatusOf(int wait_status) {
+  return WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
+}
+
+// The program's status; one that has not ended within the bound is killed (status 137).
+int WaitBounded(pid_t pid) {
+  const auto deadline = std::chrono::steady_clock::now() + kRunBound;
+  int wait_status = 0;
+  while (waitpid(pid, &wait_status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() >= deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &wait_status, 0);
+      break;
+    }
+    usleep(2'000);
+  }
+  return StatusOf(wait_status);
+}
+
+}  // namespace
+
+ProgramOutput RunProgram(const std::string& program, const ProgramRunOptions& options) {
+  const std::filesystem::path here = std::filesystem::current_path();
+  const std::string out_path = here.string() + ".out";
+  const std::string err_path = here.string() + ".err";
+  int pipe_fds[2] = {-1, -1};
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (options.close_stdin) {
+    posix_spawn_file_actions_addclose(&actions, STDIN_FILENO);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  }
+  switch (options.output) {
+    case StandardOutput::kCaptured:
+      posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      break;
+    case StandardOutput::kBrokenPipe:
+      if (pipe(pipe_fds) == 0) {
+        close(pipe_fds[0]);
+        posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, pipe_fds[1]);
+      }
+      break;
+    case StandardOutput::kDiskFull:
+      posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/full", O_WRONLY, 0);
+      break;
+    case StandardOutput::kClosed:
+      posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
+      break;
+  }
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+
+  std::vector<std::string> argv = {program};
+  argv.insert(argv.end(), options.arguments.begin(), options.arguments.end());
+  std::vector<std::string> env = Environment(options.locale);
+  ProgramOutput output;
+  pid_t pid = -1;
+  if (posix_spawn(&pid, program.c_str(), &actions, &attributes, Pointers(argv).data(), Pointers(env).data()) == 0) {
+    if (pipe_fds[1] >= 0) close(pipe_fds[1]);
+    output.status = WaitBounded(pid);
+  } else if (pipe_fds[1] >= 0) {
+    close(pipe_fds[1]);
+  }
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&actions);
+  if (options.output == StandardOutput::kCaptured) output.out = TakeText(out_path);
+  output.err = TakeText(err_path);
+  return output;
+}
+
+}  // namespace e2e
