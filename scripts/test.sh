@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Builds the whole test suite with AddressSanitizer and UndefinedBehaviorSanitizer and runs it.
+# With CI=true warnings are errors, and the Release build is also made with GCC and with
+# Clang (programs, tests and benchmarks compiled, not run), so that no warning comes back.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$here/scripts/deps.sh"
@@ -8,5 +10,12 @@ werror=OFF
 cmake -S "$here" -B "$here/build/test" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
       -DTSV_SANITIZE=ON -DTSV_WERROR=$werror
 cmake --build "$here/build/test"
-cd "$here/build/test"
-ctest --output-on-failure -j "$(nproc)" --timeout 300
+(cd "$here/build/test" && ctest --output-on-failure -j "$(nproc)" --timeout 300)
+
+if [ "${CI:-}" = true ]; then
+  for compiler in gcc:g++ clang:clang++; do
+    CC=${compiler%%:*} CXX=${compiler##*:} cmake -S "$here" -B "$here/build/release-${compiler%%:*}" -G Ninja \
+      -DCMAKE_BUILD_TYPE=Release -DTSV_WERROR=ON
+    cmake --build "$here/build/release-${compiler%%:*}"
+  done
+fi
