@@ -1,7 +1,8 @@
 // Date texts of the Telegard list ("12/25/89": month, day, year) turned into DOS packed
 // dates. None of this fails: every text, empty or malformed, yields some value, and the
-// parts are 16-bit words whose arithmetic wraps, so out-of-range parts spill into their
-// neighbours' bits exactly as the packed date of the old converter did.
+// parts are 16-bit words whose arithmetic wraps, packed without masking, so an
+// out-of-range part spills into its neighbours' bits: 12/31/79 and 12/31/2107 give the
+// same date word.
 #pragma once
 
 #include <cstdint>
