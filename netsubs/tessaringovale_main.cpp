@@ -11,8 +11,8 @@ namespace {
 constexpr dos::ProgramHelp kHelp{
     "tessaringovale",
     "Keeps the list of general-access KorvantaNet conferences (net subs) through a\n"
-    "full-screen bar menu on a terminal of at least 80x25: add and edit records, page\n"
-    "through them, print them, sort them by Net ID.\n"
+    "full-screen bar menu on a terminal of at least 80 columns and 24 rows: add and\n"
+    "edit records, page through them, print them, sort them by Net ID.\n"
     "\n"
     "Files, in the current directory (any case):\n"
     "  netsubs.dat  the list, 163-byte records; created empty when missing\n"
