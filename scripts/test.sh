@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the whole test suite with AddressSanitizer and UndefinedBehaviorSanitizer and runs it.
-# With CI=true warnings are errors, and the Release build is also made with GCC and with
-# Clang (programs, tests and benchmarks compiled, not run), so that no warning comes back.
+# With CI=true warnings are errors, and the Release build as the README makes it (the
+# programs and the benchmarks, no tests) is also made with GCC and with Clang, so that no
+# warning comes back into a new user's first build.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$here/scripts/deps.sh"
@@ -15,7 +16,7 @@ cmake --build "$here/build/test"
 if [ "${CI:-}" = true ]; then
   for compiler in gcc:g++ clang:clang++; do
     CC=${compiler%%:*} CXX=${compiler##*:} cmake -S "$here" -B "$here/build/release-${compiler%%:*}" -G Ninja \
-      -DCMAKE_BUILD_TYPE=Release -DTSV_WERROR=ON
+      -DCMAKE_BUILD_TYPE=Release -DTSV_TESTS=OFF -DTSV_WERROR=ON
     cmake --build "$here/build/release-${compiler%%:*}"
   done
 fi
