@@ -9,6 +9,11 @@ namespace ui {
 using KeyCode = std::uint8_t;
 
 namespace key {
+// What a key reads as when the PC keyboard has no one-byte code for it (F11, F12, Ctrl-Up,
+// a sequence nobody knows, a byte that is no whole character): it still counts as a key
+// pressed, and no screen takes it for anything of its own. On the PC 0 only introduces an
+// extended key, so no key ever has it as its code.
+constexpr KeyCode kNoPcCode = 0;
 constexpr KeyCode kBackspace = 8;
 constexpr KeyCode kTab = 9;
 constexpr KeyCode kEnter = 13;
@@ -35,13 +40,24 @@ constexpr KeyCode kHome = 199;
 constexpr KeyCode kUp = 200;
 constexpr KeyCode kPgUp = 201;
 constexpr KeyCode kLeft = 203;
+constexpr KeyCode kKeypad5 = 204;
 constexpr KeyCode kRight = 205;
 constexpr KeyCode kEnd = 207;
 constexpr KeyCode kDown = 208;
 constexpr KeyCode kPgDn = 209;
 constexpr KeyCode kIns = 210;
 constexpr KeyCode kDel = 211;
+// F1 to F10 held with Shift, Ctrl or Alt: ten codes each, in order.
+constexpr KeyCode kShiftF1 = 212;
+constexpr KeyCode kCtrlF1 = 222;
+constexpr KeyCode kAltF1 = 232;
+constexpr KeyCode kCtrlLeft = 243;
+constexpr KeyCode kCtrlRight = 244;
+constexpr KeyCode kCtrlEnd = 245;
 constexpr KeyCode kCtrlPgDn = 246;
+constexpr KeyCode kCtrlHome = 247;
+// Alt-1 to Alt-8 in order; Alt-9 and Alt-0 would pass 255 (Alt-0 stands in for F10).
+constexpr KeyCode kAlt1 = 248;
 }  // namespace key
 
 }  // namespace ui

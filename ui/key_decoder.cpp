@@ -1,12 +1,15 @@
 #include "ui/key_decoder.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 
 #include "ui/terminal_curses.h"
 #include "ui/terminal_glyphs.h"
@@ -19,31 +22,56 @@ struct FixedKey {
   KeyCode pc_key;
 };
 
-constexpr std::array<FixedKey, 25> kFixedKeys{{
+// F11 and F12 are keys the PC keyboard of the program never had: they count as pressed.
+constexpr std::array<FixedKey, 29> kFixedKeys{{
     {KEY_F(1), key::kF1},          {KEY_F(2), key::kF2},        {KEY_F(3), 189},
     {KEY_F(4), 190},               {KEY_F(5), 191},             {KEY_F(6), 192},
     {KEY_F(7), 193},               {KEY_F(8), 194},             {KEY_F(9), 195},
-    {KEY_F(10), key::kF10},        {KEY_HOME, key::kHome},      {KEY_UP, key::kUp},
-    {KEY_PPAGE, key::kPgUp},       {KEY_LEFT, key::kLeft},      {KEY_RIGHT, key::kRight},
-    {KEY_END, key::kEnd},          {KEY_DOWN, key::kDown},      {KEY_NPAGE, key::kPgDn},
-    {KEY_IC, key::kIns},           {KEY_DC, key::kDel},         {KEY_BTAB, key::kShiftTab},
-    {KEY_BACKSPACE, key::kBackspace}, {KEY_ENTER, key::kEnter}, {KEY_FIND, key::kHome},
-    {KEY_SELECT, key::kEnd},
+    {KEY_F(10), key::kF10},        {KEY_F(11), key::kNoPcCode}, {KEY_F(12), key::kNoPcCode},
+    {KEY_HOME, key::kHome},        {KEY_UP, key::kUp},          {KEY_PPAGE, key::kPgUp},
+    {KEY_LEFT, key::kLeft},        {KEY_RIGHT, key::kRight},    {KEY_END, key::kEnd},
+    {KEY_DOWN, key::kDown},        {KEY_NPAGE, key::kPgDn},     {KEY_IC, key::kIns},
+    {KEY_DC, key::kDel},           {KEY_BTAB, key::kShiftTab},  {KEY_BACKSPACE, key::kBackspace},
+    {KEY_ENTER, key::kEnter},      {KEY_FIND, key::kHome},      {KEY_SELECT, key::kEnd},
+    {KEY_B2, key::kKeypad5},       {KEY_BEG, key::kKeypad5},
 }};
 
-// Modified keys by ncurses' extended names, with the xterm sequence taught to ncurses
-// where the terminal's description lacks the name.
-struct NamedKey {
+// Modified keys by ncurses' extended names (none for the function keys), with the xterm
+// sequence taught to ncurses where the terminal's description lacks the name.
+struct TaughtKey {
   const char* name;
-  const char* xterm_sequence;
+  std::string xterm_sequence;
   KeyCode pc_key;
 };
 
-constexpr std::array<NamedKey, 3> kNamedKeys{{
-    {"kPRV5", "\x1b[5;5~", key::kCtrlPgUp},
-    {"kNXT5", "\x1b[6;5~", key::kCtrlPgDn},
-    {"kcbt2", "\x1b[Z", key::kShiftTab},
-}};
+// xterm's modified function keys: F1 to F4 as CSI 1;m P to S, F5 to F10 as CSI n;m ~, where
+// m is 2 for Shift, 5 for Ctrl and 3 for Alt.
+std::string XtermFunctionKey(int number, int modifier) {
+  static constexpr int kTildeNumbers[] = {15, 17, 18, 19, 20, 21};
+  const std::string m = std::to_string(modifier);
+  if (number <= 4) return "\x1b[1;" + m + static_cast<char>('P' + number - 1);
+  return "\x1b[" + std::to_string(kTildeNumbers[number - 5]) + ";" + m + "~";
+}
+
+std::vector<TaughtKey> TaughtKeys() {
+  std::vector<TaughtKey> keys = {
+      {"kPRV5", "\x1b[5;5~", key::kCtrlPgUp},  {"kNXT5", "\x1b[6;5~", key::kCtrlPgDn},
+      {"kcbt2", "\x1b[Z", key::kShiftTab},     {"kLFT5", "\x1b[1;5D", key::kCtrlLeft},
+      {"kRIT5", "\x1b[1;5C", key::kCtrlRight}, {"kEND5", "\x1b[1;5F", key::kCtrlEnd},
+      {"kHOM5", "\x1b[1;5H", key::kCtrlHome},  {"kUP5", "\x1b[1;5A", key::kNoPcCode},
+      {"kDN5", "\x1b[1;5B", key::kNoPcCode},   {"kpADD", "\x1bOk", '+'},
+      {"kpSUB", "\x1bOm", '-'},                {"kpMUL", "\x1bOj", '*'},
+      {"kpDIV", "\x1bOo", '/'},
+  };
+  struct Modifier {
+    int xterm_parameter;
+    KeyCode first_pc_key;
+  };
+  for (const Modifier m : {Modifier{2, key::kShiftF1}, Modifier{5, key::kCtrlF1}, Modifier{3, key::kAltF1}})
+    for (int n = 1; n <= 10; ++n)
+      keys.push_back({nullptr, XtermFunctionKey(n, m.xterm_parameter), static_cast<KeyCode>(m.first_pc_key + n - 1)});
+  return keys;
+}
 
 // On the Linux console these keys carry no modifier in their bytes.
 struct ConsoleModified {
@@ -55,17 +83,26 @@ struct ConsoleModified {
 constexpr int kConsoleShift = 1;
 constexpr int kConsoleCtrl = 4;
 
-constexpr std::array<ConsoleModified, 3> kConsoleModified{{
+constexpr std::array<ConsoleModified, 7> kConsoleModified{{
     {key::kPgUp, kConsoleCtrl, key::kCtrlPgUp},
     {key::kPgDn, kConsoleCtrl, key::kCtrlPgDn},
     {key::kTab, kConsoleShift, key::kShiftTab},
+    {key::kLeft, kConsoleCtrl, key::kCtrlLeft},
+    {key::kRight, kConsoleCtrl, key::kCtrlRight},
+    {key::kHome, kConsoleCtrl, key::kCtrlHome},
+    {key::kEnd, kConsoleCtrl, key::kCtrlEnd},
 }};
+
+// The console's keymap sends Shift-F1 to Shift-F10 as F11 to F20.
+constexpr int kConsoleShiftedF1 = KEY_F(11);
 
 // Alt letters give their PC scan codes, row by row of the keyboard.
 constexpr std::string_view kScanRows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
 constexpr int kScanRowStarts[] = {16, 30, 44};
 
 constexpr KeyCode kExtended = 128;
+constexpr int kEsc = 0x1B;
+constexpr DecodedInput kNoPcKey{DecodedInput::Kind::kKey, key::kNoPcCode};
 
 // A code ncurses has bound to no sequence, for a sequence taught to it.
 int FreeKeyCode() {
@@ -78,6 +115,7 @@ int FreeKeyCode() {
 }
 
 int CodeOfName(const char* name) {
+  if (name == nullptr) return 0;
   const char* sequence = tigetstr(name);
   if (sequence == nullptr || sequence == reinterpret_cast<char*>(-1)) return 0;
   return key_defined(sequence);
@@ -103,17 +141,49 @@ MouseReport::Action MouseActionOf(mmask_t state) {
   return MouseReport::Action::kOther;
 }
 
-bool IsCsiFinal(wint_t c) { return c >= 0x40 && c <= 0x7E; }
+bool IsCsiFinal(int c) { return c >= 0x40 && c <= 0x7E; }
+bool IsFunctionKeyCode(int c) { return c >= KEY_MIN; }
+
+// The next byte or key within the Esc delay; ERR when none comes.
+int ReadWithinEscDelay() {
+  timeout(get_escdelay());
+  return wgetch(stdscr);
+}
+
+// ncurses cuts input bytes to seven bits unless its meta mode is on, and where it cannot
+// tell the line's character size (no terminal settings to read) it starts with it off.
+// Characters come as bytes of 0x80 and more, so it is switched on; the terminal's own
+// meta mode is left as it is (its sequence is kept from going out).
+void TakeEightBitInput() {
+  char* meta_on = tigetstr("smm");
+  const bool has_sequence = meta_on != nullptr && meta_on != reinterpret_cast<char*>(-1) && *meta_on != '\0';
+  const char first = has_sequence ? *meta_on : '\0';
+  if (has_sequence) *meta_on = '\0';
+  meta(stdscr, TRUE);
+  if (has_sequence) *meta_on = first;
+}
 
 }  // namespace
 
-bool SetUpKeyInput() {
+int EscDelayOf(const char* setting) {
+  if (setting == nullptr || *setting == '\0') return kEscDelayMs;
+  char* end = nullptr;
+  errno = 0;
+  const long ms = std::strtol(setting, &end, 10);
+  if (*end != '\0' || errno != 0 || ms < 0 || ms > INT_MAX || *setting == '-' || *setting == '+')
+    return kEscDelayMs;
+  return static_cast<int>(ms);
+}
+
+bool SetUpKeyInput(bool want_mouse) {
   raw();
   noecho();
   nonl();
   intrflush(stdscr, FALSE);
   keypad(stdscr, TRUE);
-  set_escdelay(kEscDelayMs);
+  TakeEightBitInput();
+  set_escdelay(EscDelayOf(std::getenv("ESCDELAY")));
+  if (!want_mouse) return false;
   const char* mouse = tigetstr("kmous");
   if (mouse == nullptr || mouse == reinterpret_cast<char*>(-1)) return false;
   if (mousemask(ALL_MOUSE_EVENTS | REPORT_MOUSE_POSITION, nullptr) == 0) return false;
@@ -124,6 +194,7 @@ bool SetUpKeyInput() {
 std::optional<KeyCode> AltKeyOf(char32_t character) {
   if (character == U'0') return key::kF10;
   if (character == U'2') return key::kF2;
+  if (character >= U'1' && character <= U'8') return static_cast<KeyCode>(key::kAlt1 + (character - U'1'));
   const char32_t lower = (character >= U'A' && character <= U'Z') ? character + 32 : character;
   for (int r = 0; r < 3; ++r) {
     const std::size_t at = kScanRows[r].find(static_cast<char>(lower));
@@ -136,10 +207,10 @@ std::optional<KeyCode> AltKeyOf(char32_t character) {
 void KeyDecoder::BindTerminalKeys() {
   bindings_.clear();
   for (const FixedKey& k : kFixedKeys) bindings_.push_back({k.curses_key, k.pc_key});
-  for (const NamedKey& k : kNamedKeys) {
+  for (const TaughtKey& k : TaughtKeys()) {
     int code = CodeOfName(k.name);
-    if (code <= 0) code = key_defined(k.xterm_sequence);
-    if (code <= 0 && (code = FreeKeyCode()) != 0) define_key(k.xterm_sequence, code);
+    if (code <= 0) code = key_defined(k.xterm_sequence.c_str());
+    if (code <= 0 && (code = FreeKeyCode()) != 0) define_key(k.xterm_sequence.c_str(), code);
     if (code > 0) bindings_.push_back({code, k.pc_key});
   }
 }
@@ -151,116 +222,133 @@ std::optional<KeyCode> KeyDecoder::FunctionKey(int curses_key) const {
   return found->pc_key;
 }
 
+KeyCode KeyDecoder::CodeOfFunctionKey(int curses_key) const {
+  if (probe_ != nullptr && curses_key >= kConsoleShiftedF1 && curses_key < kConsoleShiftedF1 + 10) {
+    const int state = ConsoleShiftState();
+    if (state >= 0 && (state & kConsoleShift) != 0)
+      return static_cast<KeyCode>(key::kShiftF1 + (curses_key - kConsoleShiftedF1));
+  }
+  if (const auto k = FunctionKey(curses_key)) return WithConsoleModifiers(*k);
+  return key::kNoPcCode;
+}
+
 KeyCode KeyDecoder::WithConsoleModifiers(KeyCode key) const {
+  if (probe_ == nullptr) return key;
+  if (key >= key::kF1 && key <= key::kF10) {
+    const int state = ConsoleShiftState();
+    return state >= 0 && (state & kConsoleCtrl) != 0 ? static_cast<KeyCode>(key::kCtrlF1 + (key - key::kF1)) : key;
+  }
   for (const ConsoleModified& m : kConsoleModified) {
     if (m.plain != key) continue;
-    const int state = probe_ != nullptr ? probe_() : -1;
+    const int state = ConsoleShiftState();
     return state >= 0 && (state & m.modifier_mask) != 0 ? m.modified : key;
   }
   return key;
 }
 
-DecodedInput KeyDecoder::Character(char32_t character) const {
+DecodedInput KeyDecoder::Character(wchar_t character) const {
   using Kind = DecodedInput::Kind;
   // Backspace arrives as DEL from most terminals.
   if (character == 0x7F || character == 0x08) return {Kind::kKey, key::kBackspace};
-  if (character < 0x20) return {Kind::kKey, WithConsoleModifiers(static_cast<KeyCode>(character))};
-  if (const auto byte = Cp437OfTyped(character)) return {Kind::kKey, *byte};
-  return {};
+  if (character >= 0 && character < 0x20) return {Kind::kKey, WithConsoleModifiers(static_cast<KeyCode>(character))};
+  if (const auto byte = Cp437OfTyped(static_cast<char32_t>(character))) return {Kind::kKey, *byte};
+  return kNoPcKey;
+}
+
+// A byte of 0x80 or more begins a character of the locale's encoding; the rest of it
+// follows within the Esc delay. Bytes that make no whole character (0xE9 from a Latin-1
+// terminal in a UTF-8 locale, any such byte in the C locale) are one key of no use, and
+// the byte that showed it is kept as the start of the next key.
+DecodedInput KeyDecoder::MultibyteCharacter(int first_byte) {
+  std::array<char, MB_LEN_MAX> bytes{};
+  std::size_t count = 0;
+  int next = first_byte;
+  for (;;) {
+    bytes[count++] = static_cast<char>(next);
+    std::mbstate_t state{};
+    wchar_t character = 0;
+    const std::size_t used = std::mbrtowc(&character, bytes.data(), count, &state);
+    if (used == count) return Character(character);
+    if (used != static_cast<std::size_t>(-2) || count == bytes.size()) {
+      if (count > 1) ungetch(next);
+      return kNoPcKey;
+    }
+    next = ReadWithinEscDelay();
+    if (next == ERR) return kNoPcKey;
+    if (IsFunctionKeyCode(next)) {
+      ungetch(next);
+      return kNoPcKey;
+    }
+  }
 }
 
 // ncurses has already waited its Esc delay and found no sequence it knows; what follows
-// at once is either the letter of an Alt key or the rest of a sequence it does not know,
+// at once is either the key of an Alt key or the rest of a sequence it does not know,
 // which is swallowed whole so that none of it is typed into a field.
 DecodedInput KeyDecoder::AfterEsc() {
   using Kind = DecodedInput::Kind;
-  wint_t next = 0;
   timeout(0);
-  const int got = wget_wch(stdscr, &next);
-  if (got == ERR) return {Kind::kKey, key::kEsc};
-  if (got == KEY_CODE_YES) {
-    if (const auto k = FunctionKey(static_cast<int>(next))) return {Kind::kKey, *k};
-    return {};
-  }
-  if (next == 0x1B) {
-    unget_wch(next);
+  int next = wgetch(stdscr);
+  if (next == ERR) return {Kind::kKey, key::kEsc};
+  if (next == KEY_RESIZE || next == KEY_MOUSE) {
+    ungetch(next);
     return {Kind::kKey, key::kEsc};
   }
-  if (next == U'[') {
-    while (wget_wch(stdscr, &next) == OK && !IsCsiFinal(next)) {
-    }
-    return {};
+  if (IsFunctionKeyCode(next)) return {Kind::kKey, CodeOfFunctionKey(next)};
+  if (next == kEsc) {
+    ungetch(next);
+    return {Kind::kKey, key::kEsc};
   }
-  if (next == U'O') {
-    wget_wch(stdscr, &next);
-    return {};
+  if (next == '[') {
+    while ((next = ReadWithinEscDelay()) != ERR && !IsFunctionKeyCode(next) && !IsCsiFinal(next)) {
+    }
+    if (IsFunctionKeyCode(next)) ungetch(next);
+    return kNoPcKey;
+  }
+  if (next == 'O') {
+    next = ReadWithinEscDelay();
+    if (IsFunctionKeyCode(next)) ungetch(next);
+    return kNoPcKey;
+  }
+  if (next >= 0x80) {
+    MultibyteCharacter(next);  // Alt with a character of no Alt code
+    return kNoPcKey;
   }
   if (const auto alt = AltKeyOf(static_cast<char32_t>(next))) return {Kind::kKey, *alt};
-  return {};
+  return kNoPcKey;
+}
+
+// A wait without a time limit ends only with input: a failure there is the terminal's end,
+// unless a signal cut the wait short or the terminal was left in non-blocking mode by
+// someone else, when the wait goes on.
+DecodedInput KeyDecoder::AfterFailedWait() const {
+  using Kind = DecodedInput::Kind;
+  if (errno == EINTR) return {};
+  if (errno == EAGAIN || errno == EWOULDBLOCK) {
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    if (poll(&input, 1, -1) >= 0 && (input.revents & (POLLERR | POLLHUP | POLLNVAL)) == 0) return {};
+  }
+  return {Kind::kEnd, 0};
 }
 
 DecodedInput KeyDecoder::ReadOne(MouseTracker& mouse, int timeout_ms) {
   using Kind = DecodedInput::Kind;
   timeout(timeout_ms);
-  wint_t input = 0;
-  const int got = wget_wch(stdscr, &input);
-  if (got == ERR) return {Kind::kTimeout, 0};
-  if (got == KEY_CODE_YES) {
-    const int code = static_cast<int>(input);
-    if (code == KEY_RESIZE) return {Kind::kResize, 0};
-    if (code == KEY_MOUSE) {
-      MEVENT event{};
-      if (getmouse(&event) != OK) return {};
-      const MouseReport report{MouseActionOf(event.bstate), event.x, event.y};
-      if (const auto k = mouse.KeyOf(report)) return {Kind::kKey, *k};
-      return {};
-    }
-    if (const auto k = FunctionKey(code)) return {Kind::kKey, WithConsoleModifiers(*k)};
+  errno = 0;
+  const int got = wgetch(stdscr);
+  if (got == ERR) return timeout_ms < 0 ? AfterFailedWait() : DecodedInput{Kind::kTimeout, 0};
+  if (got == KEY_RESIZE) return {Kind::kResize, 0};
+  if (got == KEY_MOUSE) {
+    MEVENT event{};
+    if (getmouse(&event) != OK) return {};
+    const MouseReport report{MouseActionOf(event.bstate), event.x, event.y};
+    if (const auto k = mouse.KeyOf(report)) return {Kind::kKey, *k};
     return {};
   }
-  if (input == 0x1B) return AfterEsc();
-  return Character(static_cast<char32_t>(input));
-}
-
-namespace {
-
-int decoded_shift_state = -1;
-int ReportDecodedShiftState() { return decoded_shift_state; }
-
-}  // namespace
-
-std::vector<KeyCode> DecodeKeyBytes(const std::string& terminal_name, std::string_view bytes,
-                                    int shift_state) {
-  std::vector<KeyCode> keys;
-  int fds[2];
-  if (pipe(fds) != 0) return keys;
-  FILE* in = fdopen(fds[0], "r");
-  FILE* out = std::fopen("/dev/null", "w");
-  // The bytes fit the pipe's buffer, and the write end stays open so that ncurses times out
-  // at the end of the input instead of reading an end of file.
-  if (write(fds[1], bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) bytes = {};
-  SCREEN* screen = in != nullptr && out != nullptr ? newterm(terminal_name.c_str(), out, in) : nullptr;
-  if (screen != nullptr) {
-    SCREEN* previous = set_term(screen);
-    SetUpKeyInput();
-    decoded_shift_state = shift_state;
-    KeyDecoder decoder(ReportDecodedShiftState);
-    decoder.BindTerminalKeys();
-    MouseTracker mouse;
-    mouse.BeginWait();
-    for (;;) {
-      const DecodedInput input = decoder.ReadOne(mouse, 50);
-      if (input.kind == DecodedInput::Kind::kTimeout) break;
-      if (input.kind == DecodedInput::Kind::kKey) keys.push_back(input.key);
-    }
-    endwin();
-    set_term(previous);
-    delscreen(screen);
-  }
-  close(fds[1]);
-  if (in != nullptr) std::fclose(in); else close(fds[0]);
-  if (out != nullptr) std::fclose(out);
-  return keys;
+  if (IsFunctionKeyCode(got)) return {Kind::kKey, CodeOfFunctionKey(got)};
+  if (got == kEsc) return AfterEsc();
+  if (got >= 0x80) return MultibyteCharacter(got);
+  return Character(static_cast<wchar_t>(got));
 }
 
 }  // namespace ui

@@ -2,10 +2,15 @@
 //
 // ncurses does the decoding of escape sequences, from the terminal's own description: the
 // standard keys by their fixed codes and modified keys by its extended names (kPRV5 is
-// Ctrl-PgUp). What is left to do here is a table from those codes to PC codes, Alt letters
-// (Esc followed by the letter within ncurses' short Esc delay), and the Linux console,
-// whose keymap sends the same bytes for Ctrl-PgUp as for PgUp: there the console is asked
-// which modifiers are held when such a key arrives.
+// Ctrl-PgUp), with xterm's forms of the modified keys taught to it where the description
+// lacks them. What is left to do here is a table from those codes to PC codes, Alt keys
+// (Esc followed by the key within the Esc delay), characters assembled byte by byte in the
+// locale's encoding, and the Linux console, whose keymap sends the same bytes for Ctrl-PgUp
+// as for PgUp: there the console is asked which modifiers are held when such a key arrives.
+//
+// Every key the terminal reports is a key pressed: one the PC has no code for, and a byte
+// that is no whole character, reads as key::kNoPcCode, so that it pages the listing and is
+// refused in a field like any other key of no use there, and never types text.
 #pragma once
 
 #include <optional>
@@ -22,12 +27,18 @@ namespace ui {
 // where the terminal is no console.
 using ShiftStateProbe = int (*)();
 
-// The milliseconds ncurses waits after Esc for the rest of a sequence: short enough that
-// Esc answers at once, long enough for a sequence sent in one piece to arrive whole.
-constexpr int kEscDelayMs = 25;
+// The milliseconds to wait after Esc (and after the first byte of a character) for the
+// rest: long enough that a sequence split in transit, as over ssh, still arrives as one
+// key, short enough that a lone Esc answers without a felt delay.
+constexpr int kEscDelayMs = 100;
+
+// The Esc delay a setting of the ESCDELAY environment variable asks for: a whole number
+// of milliseconds; kEscDelayMs when it is unset or no such number.
+int EscDelayOf(const char* setting);
 
 struct DecodedInput {
-  enum class Kind { kKey, kResize, kNone, kTimeout };
+  // kEnd: the terminal has gone (end of file or an error on input).
+  enum class Kind { kKey, kResize, kNone, kTimeout, kEnd };
   Kind kind = Kind::kNone;
   KeyCode key = 0;
 };
@@ -37,12 +48,12 @@ class KeyDecoder {
   explicit KeyDecoder(ShiftStateProbe probe = nullptr) : probe_(probe) {}
 
   // Learns the codes of the current ncurses screen's keys and teaches it the xterm forms of
-  // Ctrl-PgUp, Ctrl-PgDn and Shift-Tab where its description lacks them (screen, the
-  // console), as tmux and screen pass them on from the outer terminal.
+  // the modified keys where its description lacks them (screen, the console), as tmux and
+  // screen pass them on from the outer terminal.
   void BindTerminalKeys();
 
   // Reads one input from the current ncurses screen, waiting at most `timeout_ms`
-  // (negative: for ever). Unknown keys and sequences give kNone, never stray characters.
+  // (negative: for ever, and then a failed read is the terminal's end).
   DecodedInput ReadOne(MouseTracker& mouse, int timeout_ms);
 
  private:
@@ -51,27 +62,25 @@ class KeyDecoder {
     KeyCode pc_key;
   };
   std::optional<KeyCode> FunctionKey(int curses_key) const;
+  KeyCode CodeOfFunctionKey(int curses_key) const;
   DecodedInput AfterEsc();
-  DecodedInput Character(char32_t character) const;
+  DecodedInput AfterFailedWait() const;
+  DecodedInput MultibyteCharacter(int first_byte);
+  DecodedInput Character(wchar_t character) const;
   KeyCode WithConsoleModifiers(KeyCode key) const;
+  int ConsoleShiftState() const { return probe_ != nullptr ? probe_() : -1; }
 
   ShiftStateProbe probe_;
   std::vector<Binding> bindings_;
 };
 
 // Sets the current ncurses screen up for reading keys as KeyDecoder expects: raw mode (so
-// Ctrl-C and Ctrl-Z are keys), no echo, the keypad and the short Esc delay, and the mouse
-// where the terminal reports one. True when it does.
-bool SetUpKeyInput();
+// Ctrl-C and Ctrl-Z are keys), no echo, the keypad and the Esc delay (ESCDELAY when set),
+// and with `want_mouse` the mouse where the terminal reports one. True when the mouse is on.
+bool SetUpKeyInput(bool want_mouse);
 
-// The PC key of Alt with `character` held: the letters by their scan codes, and Alt-0 and
-// Alt-2 as F10 and F2 for terminals that keep F10 for their own menu.
+// The PC key of Alt with `character` held: the letters by their scan codes, Alt-1 to Alt-8,
+// and Alt-0 and Alt-2 as F10 and F2 for terminals that keep F10 for their own menu.
 std::optional<KeyCode> AltKeyOf(char32_t character);
-
-// The keys a terminal of type `terminal_name` means by `bytes`, decoded by the same code
-// the backend runs, with no terminal: ncurses reads the bytes from a pipe. `shift_state`
-// stands for the Linux console's answer (-1: no console).
-std::vector<KeyCode> DecodeKeyBytes(const std::string& terminal_name, std::string_view bytes,
-                                    int shift_state = -1);
 
 }  // namespace ui

@@ -199,12 +199,33 @@ bool LargeEnough() { return LINES >= kLeastRows && COLS >= kColumns; }
   std::exit(kLeftFromNoticeStatus);
 }
 
+// GNU screen (which sets STY) holds a lone Esc back while mouse reporting is on, waiting
+// to see whether a mouse report follows, so Esc would never arrive by itself there.
+bool MouseWanted() {
+  const char* screen_session = std::getenv("STY");
+  return screen_session == nullptr || *screen_session == '\0';
+}
+
+constexpr int kTerminalGoneStatus = 1;
+
+// The terminal has gone (closed, hung up): give back what can still be given and end,
+// rather than wait on input that will never come.
+[[noreturn]] void EndWithoutTerminal(TerminalBackend& backend) {
+  backend.Finish();
+  std::fputs("The terminal has gone away.\n", stderr);
+  std::exit(kTerminalGoneStatus);
+}
+
 }  // namespace
 
 TerminalBackend::~TerminalBackend() { Finish(); }
 
 bool TerminalBackend::Start() {
   if (started_) return false;
+  if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
+    std::fputs("This program needs a terminal on standard input and output.\n", stderr);
+    return false;
+  }
   std::setlocale(LC_CTYPE, "");
   SaveTerminalAsFound();
   if (OpenScreen() == nullptr) {
@@ -226,7 +247,7 @@ bool TerminalBackend::Start() {
   if (every_glyph_a_character) DropCharsetSelectFromAttributeReset();
 
   SwitchedOn on;
-  on.mouse = SetUpKeyInput();
+  on.mouse = SetUpKeyInput(MouseWanted());
   if (has_colors() && start_color() == OK) depth_ = DepthOf(COLORS, COLOR_PAIRS);
   if (depth_ != ColourDepth::kNone) InitColourPairs(depth_);
 
@@ -266,6 +287,7 @@ KeyCode TerminalBackend::ReadKeyCode(const Screen& screen) {
     const DecodedInput input = decoder_.ReadOne(mouse_, -1);
     if (input.kind == DecodedInput::Kind::kKey) return input.key;
     if (input.kind == DecodedInput::Kind::kResize) RedrawAll();
+    if (input.kind == DecodedInput::Kind::kEnd) EndWithoutTerminal(*this);
   }
 }
 
@@ -356,6 +378,7 @@ void TerminalBackend::WaitUntilLargeEnough() {
   while (!LargeEnough()) {
     ShowSmallTerminalNotice();
     const DecodedInput input = decoder_.ReadOne(mouse_, -1);
+    if (input.kind == DecodedInput::Kind::kEnd) EndWithoutTerminal(*this);
     if (input.kind == DecodedInput::Kind::kKey && input.key == kCtrlC) LeaveFromNotice();
   }
   flushinp();  // keys typed before the resize was seen

@@ -4,14 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/key_bytes.h"
+
 #include <clocale>
 #include <string>
 #include <vector>
 
 namespace {
 
+using testing_support::DecodeKeyBytes;
 using ui::KeyCode;
 namespace key = ui::key;
+constexpr KeyCode kNone = key::kNoPcCode;
 
 struct Case {
   const char* terminal;
@@ -39,8 +43,22 @@ const Case kCases[] = {
     {"xterm-256color", "a lone Esc, and two", "\x1b", {key::kEsc}},
     {"xterm-256color", "two Escs", "\x1b\x1b", {key::kEsc, key::kEsc}},
     {"xterm-256color", "typed letters by their PC glyphs", "\xc3\xa9\xc3\x84", {130, 142}},
-    {"xterm-256color", "a character outside the code page is dropped", "\xe2\x82\xac" "b", {'b'}},
-    {"xterm-256color", "an unknown sequence is swallowed whole", "\x1b[99;9~x\x1bOzy", {'x', 'y'}},
+    {"xterm-256color", "a character outside the code page is a key of no code", "\xe2\x82\xac" "b", {kNone, 'b'}},
+    {"xterm-256color", "an unknown sequence is swallowed whole", "\x1b[99;9~x\x1bOzy", {kNone, 'x', kNone, 'y'}},
+    {"xterm-256color", "Shift-, Ctrl- and Alt-F1 and F10", "\x1b[1;2P\x1b[21;2~\x1b[1;5P\x1b[21;5~\x1b[1;3P\x1b[21;3~",
+     {key::kShiftF1, key::kShiftF1 + 9, key::kCtrlF1, key::kCtrlF1 + 9, key::kAltF1, key::kAltF1 + 9}},
+    {"xterm-256color", "Shift-F5 and Ctrl-F4", "\x1b[15;2~\x1b[1;5S", {key::kShiftF1 + 4, key::kCtrlF1 + 3}},
+    {"xterm-256color", "Ctrl with Left, Right, End, Home", "\x1b[1;5D\x1b[1;5C\x1b[1;5F\x1b[1;5H",
+     {key::kCtrlLeft, key::kCtrlRight, key::kCtrlEnd, key::kCtrlHome}},
+    {"xterm-256color", "keypad 5 and keypad +", "\x1bOE\x1bOk", {key::kKeypad5, '+'}},
+    {"xterm-256color", "Alt-1 and Alt-8", "\x1b" "1\x1b" "8", {key::kAlt1, key::kAlt1 + 7}},
+    {"xterm-256color", "keys without a PC code: F11, F12, Ctrl-Up, Ctrl-Down, Alt-9, Shift-F11",
+     "\x1b[23~\x1b[24~\x1b[1;5A\x1b[1;5B\x1b" "9\x1b[23;2~", {kNone, kNone, kNone, kNone, kNone, kNone}},
+    {"xterm-256color", "a byte that is no whole character, then Enter", "\xe9\r", {kNone, key::kEnter}},
+    {"xterm-256color", "a lone lead byte, then a letter and Tab", "\xc3" "a\t", {kNone, 'a', key::kTab}},
+    {"xterm-256color", "a lead byte cut short by an arrow", "\xc3\x1bOB", {kNone, key::kDown}},
+    {"xterm-256color", "a lead byte at the end of the input", "\xc3", {kNone}},
+    {"xterm-256color", "Alt with a letter of no Alt code", "\x1b\xc3\xa9x", {kNone, 'x'}},
     {"xterm-256color", "the left button", "\x1b[<0;10;5M", {key::kLeftButton}},
     {"xterm-256color", "a left click, press and release together", "\x1b[<0;10;5M\x1b[<0;10;5m", {key::kLeftButton}},
     {"xterm-256color", "the right button", "\x1b[<2;10;5M\x1b[<2;10;5m", {key::kRightButton}},
@@ -53,27 +71,57 @@ const Case kCases[] = {
     {"tmux-256color", "a click in X10 form", "\x1b[M 0%", {key::kLeftButton}},
     {"screen-256color", "Ctrl-PgUp and Ctrl-PgDn, not in its description", "\x1b[5;5~\x1b[6;5~", {key::kCtrlPgUp, key::kCtrlPgDn}},
     {"screen-256color", "Shift-Tab and Alt-D", "\x1b[Z\x1b" "d", {key::kShiftTab, key::kAltD}},
+    {"screen-256color", "Shift-F1, Ctrl-F10, Ctrl-Left, not in its description", "\x1b[1;2P\x1b[21;5~\x1b[1;5D",
+     {key::kShiftF1, key::kCtrlF1 + 9, key::kCtrlLeft}},
     {"linux", "F2, F10, Home, End", "\x1b[[B\x1b[21~\x1b[1~\x1b[4~", {key::kF2, key::kF10, key::kHome, key::kEnd}},
     {"linux", "Shift-Tab in either form", "\x1b\t\x1b[Z", {key::kShiftTab, key::kShiftTab}},
     {"linux", "PgUp with Ctrl held", "\x1b[5~\x1b[6~", {key::kCtrlPgUp, key::kCtrlPgDn}, kConsoleCtrl},
     {"linux", "PgUp with nothing held", "\x1b[5~\x1b[6~", {key::kPgUp, key::kPgDn}, 0},
     {"linux", "Tab with Shift held", "\t", {key::kShiftTab}, kConsoleShift},
     {"linux", "Alt-D", "\x1b" "d", {key::kAltD}},
+    {"linux", "Left, Home and F1 with Ctrl held", "\x1b[D\x1b[1~\x1b[[A", {key::kCtrlLeft, key::kCtrlHome, key::kCtrlF1}, kConsoleCtrl},
+    {"linux", "F11 and F20 with Shift held: Shift-F1 and Shift-F10", "\x1b[23~\x1b[34~", {key::kShiftF1, key::kShiftF1 + 9}, kConsoleShift},
+    {"linux", "F11 alone", "\x1b[23~", {kNone}, 0},
 };
 
 TEST(KeyDecoderTest, TerminalBytesGiveTheirPcCodes) {
   std::setlocale(LC_CTYPE, "C.UTF-8");  // as the program runs in a UTF-8 locale
   for (const Case& c : kCases) {
     SCOPED_TRACE(std::string(c.terminal) + ": " + c.what);
-    EXPECT_EQ(ui::DecodeKeyBytes(c.terminal, c.bytes, c.shift_state), c.keys);
+    EXPECT_EQ(DecodeKeyBytes(c.terminal, c.bytes, c.shift_state), c.keys);
   }
 }
 
-TEST(KeyDecoderTest, AltKeysCoverTheLettersOnly) {
+// In the C locale no byte of 0x80 or more is a character: each is one key of no code, and
+// the keys after it arrive as ever.
+TEST(KeyDecoderTest, EightBitBytesInThePlainLocaleAreKeysOfNoCode) {
+  std::setlocale(LC_CTYPE, "C");
+  EXPECT_EQ(DecodeKeyBytes("xterm-256color", "Caf\xe9\t\xc3\xa9\r"),
+            (std::vector<KeyCode>{'C', 'a', 'f', kNone, key::kTab, kNone, kNone, key::kEnter}));
+  std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+TEST(KeyDecoderTest, EscDelayComesFromEscDelayWhenItIsANumber) {
+  const struct {
+    const char* setting;
+    int ms;
+  } cases[] = {{nullptr, ui::kEscDelayMs}, {"", ui::kEscDelayMs}, {"250", 250}, {"0", 0},
+               {"abc", ui::kEscDelayMs}, {"10ms", ui::kEscDelayMs}, {"-5", ui::kEscDelayMs},
+               {"99999999999", ui::kEscDelayMs}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.setting != nullptr ? c.setting : "(unset)");
+    EXPECT_EQ(ui::EscDelayOf(c.setting), c.ms);
+  }
+  EXPECT_GE(ui::kEscDelayMs, 100);  // a sequence split by 60 ms on the way is still one key
+}
+
+TEST(KeyDecoderTest, AltKeysCoverTheLettersAndDigits) {
   EXPECT_EQ(ui::AltKeyOf(U'a'), 128 + 30);
   EXPECT_EQ(ui::AltKeyOf(U'L'), 128 + 38);
   EXPECT_EQ(ui::AltKeyOf(U'p'), 128 + 25);
-  for (char32_t c : {U'1', U'9', U'-', U'\u00e4'}) EXPECT_FALSE(ui::AltKeyOf(c).has_value());
+  EXPECT_EQ(ui::AltKeyOf(U'1'), key::kAlt1);
+  EXPECT_EQ(ui::AltKeyOf(U'8'), 255);
+  for (char32_t c : {U'9', U'-', U'\u00e4'}) EXPECT_FALSE(ui::AltKeyOf(c).has_value());
 }
 
 }  // namespace

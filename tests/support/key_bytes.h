@@ -1,0 +1,19 @@
+// The keys a terminal's bytes give, decoded by the code the program runs, with no
+// terminal attached: ncurses reads the bytes from a pipe.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ui/key_codes.h"
+
+namespace testing_support {
+
+// The keys a terminal of type `terminal_name` means by `bytes`, in the current LC_CTYPE
+// locale. `shift_state` stands for the Linux console's answer to which modifiers are held
+// (-1: no console).
+std::vector<ui::KeyCode> DecodeKeyBytes(const std::string& terminal_name, std::string_view bytes,
+                                        int shift_state = -1);
+
+}  // namespace testing_support
