@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <stdexcept>
+#include <thread>
 
 #include "dos/code_page_437.h"
 
@@ -34,7 +35,15 @@ std::chrono::milliseconds Left(Clock::time_point deadline) {
   unsetenv("COLUMNS");
   unsetenv("TMUX");
   unsetenv("COLORTERM");
+  unsetenv("STY");       // a test run inside GNU screen would turn the mouse off
+  unsetenv("ESCDELAY");  // the program's own Esc delay unless a test sets one
   for (const auto& [name, value] : options.environment) setenv(name.c_str(), value.c_str(), 1);
+  if (!options.controlling_terminal) {
+    // Giving the terminal up as session leader hangs up the foreground group: this process.
+    signal(SIGHUP, SIG_IGN);
+    ioctl(STDIN_FILENO, TIOCNOTTY);
+    signal(SIGHUP, SIG_DFL);
+  }
   for (int signal_number : options.ignored_signals) signal(signal_number, SIG_IGN);
   const rlimit no_core{0, 0};  // SIGQUIT would leave a core file
   setrlimit(RLIMIT_CORE, &no_core);
@@ -165,9 +174,18 @@ void VtermSession::Signal(int signal_number) {
   if (child_ > 0 && !exit_status_) kill(child_, signal_number);
 }
 
+void VtermSession::CloseTerminal() {
+  if (master_ >= 0) close(master_);
+  master_ = -1;
+}
+
 // Feeds whatever the program wrote within `timeout` to the emulator; false when nothing
 // came (or the program has gone).
 bool VtermSession::ReadSome(std::chrono::milliseconds timeout) {
+  if (master_ < 0) {
+    std::this_thread::sleep_for(timeout);
+    return false;
+  }
   pollfd p{master_, POLLIN, 0};
   if (poll(&p, 1, static_cast<int>(timeout.count())) <= 0) return false;
   if ((p.revents & POLLIN) == 0) {

@@ -61,6 +61,9 @@ class VtermSession {
     std::vector<std::pair<std::string, std::string>> environment;  // set in addition
     std::vector<int> ignored_signals;  // as nohup leaves SIGHUP
     bool alternate_screen = true;  // false: as GNU screen with altscreen off
+    // False: the pseudo-terminal is not the program's controlling terminal, so closing it
+    // sends no SIGHUP and the program learns of it only from its input.
+    bool controlling_terminal = true;
   };
 
   explicit VtermSession(const std::string& program) : VtermSession(program, Options{}) {}
@@ -82,6 +85,9 @@ class VtermSession {
   void Resize(int columns, int rows);
   // Sends the program a signal, as `kill` does.
   void Signal(int signal_number);
+  // Closes the terminal's side of the pseudo-terminal, as a closed window or a dropped
+  // connection does. Nothing more is read or sent afterwards.
+  void CloseTerminal();
 
   // Reads the program's output until `condition` holds, or gives false when `timeout`
   // passes first.

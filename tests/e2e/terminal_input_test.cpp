@@ -1,0 +1,243 @@
+// Key input through the real program on a pseudo-terminal: sequences split on the way,
+// bytes that are no whole character, keys with no PC code, and the terminal missing at
+// start or going away under the program.
+#include <fcntl.h>
+#include <pty.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/netsub_records.h"
+#include "tests/e2e/vterm_session.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using testing_support::RecordBytes;
+using e2e::VtermSession;
+using testing_support::ReadFileBytes;
+using testing_support::ScopedTempDir;
+using namespace std::chrono_literals;
+
+// Down as xterm sends it in keypad mode, which the program asks for.
+constexpr std::string_view kDownFirstByte = "\x1b", kDownRest = "OB";
+
+bool MenuShown(const VtermSession& s) { return s.Text(33, 9, 14) == "Tessaringovale"; }
+bool EditorShown(const VtermSession& s) { return s.Text(29, 7, 23) == "Korvanta Tessaringovale"; }
+
+void OpenEditorOnNetSub(VtermSession& s) {
+  ASSERT_TRUE(s.WaitUntil(MenuShown));
+  s.Type("e");
+  ASSERT_TRUE(s.WaitUntil(EditorShown));
+  s.PressKey(VTERM_KEY_TAB);
+}
+
+void SaveAndLeave(VtermSession& s) {
+  s.PressFunctionKey(10);
+  ASSERT_TRUE(s.WaitUntil([](const VtermSession& v) { return MenuShown(v) && !EditorShown(v); }));
+}
+
+// Over a slow link a Down arrow can arrive as Esc, a pause, then the rest. Within the Esc
+// delay it is still Down (the next field); ESCDELAY shortens the delay, and then the same
+// bytes are Esc, which leaves the editor without saving.
+TEST(TerminalInput, ASplitSequenceStaysOneKeyWithinTheEscDelay) {
+  const struct {
+    const char* what;
+    std::optional<std::string> escdelay;
+    bool one_key;
+  } cases[] = {{"the program's own delay", std::nullopt, true}, {"ESCDELAY=10", "10", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedTempDir dir;
+    VtermSession::Options options;
+    if (c.escdelay) options.environment.push_back({"ESCDELAY", *c.escdelay});
+    VtermSession s(TSV_TESSARINGOVALE, options);
+    OpenEditorOnNetSub(s);
+    s.Type("abc");
+    s.WaitForQuiet(50ms);
+    s.Send(kDownFirstByte);
+    std::this_thread::sleep_for(50ms);
+    s.Send(kDownRest);
+    if (!c.one_key) {
+      ASSERT_TRUE(s.WaitUntil([](const VtermSession& v) { return MenuShown(v) && !EditorShown(v); }));
+      EXPECT_TRUE(ReadFileBytes("netsubs.dat").empty());
+      continue;
+    }
+    s.Type("def");
+    SaveAndLeave(s);
+    EXPECT_EQ(ReadFileBytes("netsubs.dat"), RecordBytes(0, "abc", "def"));
+  }
+}
+
+// A byte that is no whole character in the locale is one refused key: a beep in a field,
+// nothing in the menu, and every key after it works.
+TEST(TerminalInput, AByteThatIsNoCharacterIsOneRefusedKey) {
+  const struct {
+    const char* locale;
+    std::string typed;
+    int refused;
+  } cases[] = {
+      {"C.UTF-8", "Caf\xe9 and more", 1},  // e acute from a Latin-1 terminal
+      {"C.UTF-8", "Caf\xc3 and more", 1},  // a lead byte with nothing to follow it
+      {"C", "Caf\xc3\xa9 and more", 2},    // no byte of 0x80 or more is a character here
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.locale + (": " + c.typed));
+    ScopedTempDir dir;
+    VtermSession::Options options;
+    options.locale = c.locale;
+    VtermSession s(TSV_TESSARINGOVALE, options);
+    ASSERT_TRUE(s.WaitUntil(MenuShown));
+    s.Send("\xe9");
+    OpenEditorOnNetSub(s);  // the "e" after the stray byte opens the editor
+    s.WaitForQuiet(50ms);
+    const int bells = s.Bells();
+    s.Send(c.typed);
+    s.PressKey(VTERM_KEY_TAB);
+    s.Type("a comment");
+    SaveAndLeave(s);
+    EXPECT_EQ(s.Bells(), bells + c.refused);
+    EXPECT_EQ(ReadFileBytes("netsubs.dat"), RecordBytes(0, "Caf and more", "a comment"));
+  }
+}
+
+// F11, F12 and Ctrl-Up have no PC code, Ctrl-Left and Shift-F1 have one that nothing
+// uses: each still counts as a key pressed. The listing pages on, a field refuses it with
+// the beep and types nothing, the menu does nothing.
+TEST(TerminalInput, KeysOfNoUseAreStillKeysPressed) {
+  ScopedTempDir dir;
+  std::vector<std::uint8_t> list;
+  for (int id = 1; id <= 11; ++id) {
+    const auto r = RecordBytes(static_cast<std::uint8_t>(id), "sub " + std::to_string(id), "");
+    list.insert(list.end(), r.begin(), r.end());
+  }
+  testing_support::WriteFileBytes("netsubs.dat", list);
+  VtermSession s(TSV_TESSARINGOVALE);
+  ASSERT_TRUE(s.WaitUntil(MenuShown));
+  s.PressFunctionKey(11);
+  s.PressKey(VTERM_KEY_UP, VTERM_MOD_CTRL);
+  s.Type("l");  // the menu's bar did not move, or L would not choose the listing
+  ASSERT_TRUE(s.WaitForText(5, 8, "1   sub 1"));
+  s.PressFunctionKey(11);
+  ASSERT_TRUE(s.WaitForText(5, 8, "11  sub 11"));
+  s.PressFunctionKey(12);  // after the last page: the listing ends
+  ASSERT_TRUE(s.WaitUntil(MenuShown));
+
+  OpenEditorOnNetSub(s);
+  s.WaitForQuiet(50ms);
+  const int bells = s.Bells();
+  s.PressFunctionKey(12);
+  s.PressKey(VTERM_KEY_LEFT, VTERM_MOD_CTRL);
+  s.PressFunctionKey(1, VTERM_MOD_SHIFT);
+  s.PressKey(VTERM_KEY_UP, VTERM_MOD_CTRL);
+  ASSERT_TRUE(s.WaitUntil([bells](const VtermSession& v) { return v.Bells() == bells + 4; }));
+  s.Type("x");
+  SaveAndLeave(s);
+  const std::vector<std::uint8_t> file = ReadFileBytes("netsubs.dat");
+  ASSERT_EQ(file.size(), 12u * 163u);
+  EXPECT_EQ(std::vector<std::uint8_t>(file.end() - 163, file.end()), RecordBytes(0, "x", ""));
+}
+
+struct Ended {
+  std::optional<int> status;  // nothing: still running when the time was up
+  std::string out;
+  std::string err;
+};
+
+std::string TextOf(const std::filesystem::path& path) {
+  const std::vector<std::uint8_t> bytes = ReadFileBytes(path);
+  return {bytes.begin(), bytes.end()};
+}
+
+// Runs the program with the given standard input and output (a file descriptor, or -1 for
+// a file that is read back), standard error to a file; waits at most `limit`.
+Ended RunWithin(std::chrono::milliseconds limit, int in_fd, int out_fd) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (in_fd >= 0) posix_spawn_file_actions_adddup2(&actions, in_fd, 0);
+  else posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  if (out_fd >= 0) posix_spawn_file_actions_adddup2(&actions, out_fd, 1);
+  else posix_spawn_file_actions_addopen(&actions, 1, "out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, "err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  std::string program = TSV_TESSARINGOVALE;
+  std::vector<std::string> env = {"TERM=xterm-256color", "LC_ALL=C.UTF-8"};
+  char* argv[] = {program.data(), nullptr};
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  pid_t pid = -1;
+  Ended ended;
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return ended;
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  int wait_status = 0;
+  while (waitpid(pid, &wait_status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() >= deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &wait_status, 0);
+      return ended;
+    }
+    std::this_thread::sleep_for(10ms);
+  }
+  ended.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
+  if (out_fd < 0) ended.out = TextOf("out.txt");
+  ended.err = TextOf("err.txt");
+  return ended;
+}
+
+// Without a terminal on standard input and output the program says so in one line on
+// standard error, writes nothing to standard output and ends at once, unsuccessfully.
+TEST(TerminalInput, NoTerminalEndsAtOnceWithOneLine) {
+  int master = -1, slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  const struct {
+    const char* what;
+    int in_fd, out_fd;
+  } cases[] = {{"no terminal at all", -1, -1}, {"output to a file", slave, -1}, {"input from /dev/null", -1, slave}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedTempDir dir;
+    const Ended ended = RunWithin(1s, c.in_fd, c.out_fd);
+    ASSERT_TRUE(ended.status.has_value()) << "still running after a second";
+    EXPECT_NE(*ended.status, 0);
+    EXPECT_EQ(ended.out, "");
+    EXPECT_NE(ended.err.find("needs a terminal"), std::string::npos) << ended.err;
+    EXPECT_EQ(ended.err.find('\n'), ended.err.size() - 1) << ended.err;
+    EXPECT_FALSE(std::filesystem::exists("netsubs.dat"));
+  }
+  close(master);
+  close(slave);
+}
+
+// A terminal that goes away under the program ends it within a second: by the hang-up
+// signal where the terminal was its controlling one, and from the end of its input where
+// no signal comes.
+TEST(TerminalInput, AClosedTerminalEndsTheProgram) {
+  for (const bool controlling : {true, false}) {
+    SCOPED_TRACE(controlling ? "controlling terminal" : "no controlling terminal");
+    ScopedTempDir dir;
+    VtermSession::Options options;
+    options.controlling_terminal = controlling;
+    VtermSession s(TSV_TESSARINGOVALE, options);
+    ASSERT_TRUE(s.WaitUntil(MenuShown));
+    s.WaitForQuiet(50ms);
+    s.CloseTerminal();
+    const std::optional<int> status = s.WaitForExit(1s);
+    ASSERT_TRUE(status.has_value()) << "still running a second after the terminal closed";
+    EXPECT_EQ(*status, controlling ? 128 + SIGHUP : 1);
+  }
+}
+
+}  // namespace
