@@ -1,0 +1,466 @@
+#!/usr/bin/env bash
+# Runs the release build of tessaringovale in real terminal emulators with their stock
+# settings -- xterm under Xvfb (its default 80x24 and 80x25), tmux (a pane of 80x24, what
+# its status line leaves of an 80x25 window) and GNU screen (altscreen off, run inside tmux
+# so that keys reach it as a terminal's input) -- sends keys, and checks what they did
+# through netsubs.dat, the exit status and captures of the screen (tmux capture-pane,
+# screen hardcopy, and for xterm its log of what the program wrote to it).
+#
+# Every check prints PASS or FAIL with its reason, and the script goes on after a
+# failure; it exits 1 when any check failed. As root it installs what it needs (xterm and
+# its fonts, xvfb, xdotool, screen, tmux), like scripts/deps.sh. It is not part of CI.
+#
+#   ./scripts/check-terminals.sh [only]   # only: xterm, tmux or screen
+set -uo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+only=${1:-}
+
+# --- set-up ---------------------------------------------------------------------------
+
+tools=(xterm xfonts-base xvfb xdotool screen tmux)
+missing=()
+for package in "${tools[@]}"; do
+  status=$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null || true)
+  [ "$status" = installed ] || missing+=("$package")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "Missing packages. Install them with:  sudo apt-get install ${missing[*]}" >&2
+    exit 2
+  fi
+  DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
+fi
+
+"$here/scripts/deps.sh"
+cmake -S "$here" -B "$here/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+      -DTSV_TESTS=OFF -DTSV_BENCH=OFF >/dev/null
+cmake --build "$here/build/release" >/dev/null || { echo "FAIL build: the release build failed"; exit 1; }
+program="$here/build/release/netsubs/tessaringovale"
+
+work=$(mktemp -d /tmp/check-terminals.XXXXXX)
+socket="tsv-check-$$"
+xvfb_pid=""
+cleanup() {
+  tmux -L "$socket" kill-server 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+failures=0
+pass() { printf 'PASS %-10s %s\n' "$terminal" "$1"; }
+fail() { printf 'FAIL %-10s %s: %s\n' "$terminal" "$1" "$2"; failures=$((failures + 1)); }
+
+# --- netsubs.dat records --------------------------------------------------------------
+
+octal_byte() { printf "\\$(printf '%03o' "$1")"; }
+short_string() {  # text, then zeros up to 80 characters
+  octal_byte "${#1}"
+  printf '%s' "$1"
+  head -c $((80 - ${#1})) /dev/zero
+}
+record() { octal_byte "$1"; short_string "$2"; short_string "$3"; }  # Net ID, Net Sub, Comment
+
+# --- terminals ------------------------------------------------------------------------
+# A run: a fresh directory, the program started in the terminal, keys sent by name (tmux's
+# key names), the screen captured, the exit status read back.
+
+run_dir=""
+xterm_pid=""
+xterm_window=""
+mark_at=0
+tmux_conf=/dev/null   # tmux's stock settings
+xterm_args=()         # xterm's stock settings
+# The text that shows the menu is up: a topic (the editor has the heading too), but in
+# xterm's log, where the topics are broken by their hot letters' colour, the heading.
+menu_text="List all Net Subs"
+
+runner() {  # writes the script the terminal runs: the program, then its exit status
+  cat >"$run_dir/run.sh" <<EOF
+cd "$run_dir" && "$program"
+echo \$? > "$run_dir/status"
+sleep 60
+EOF
+}
+
+start() {  # terminal rows: start a run in a terminal of 80 columns and that many rows
+  local rows=$1
+  run_dir=$(mktemp -d "$work/run.XXXXXX")
+  [ -f "$work/netsubs.seed" ] && cp "$work/netsubs.seed" "$run_dir/netsubs.dat"
+  runner
+  mark_at=0
+  if [ "$terminal" = xterm ]; then menu_text=Tessaringovale; else menu_text="List all Net Subs"; fi
+  case "$terminal" in
+    tmux)
+      # Without a client the pane is the whole window: a pane of 80x24 is what tmux's
+      # status line leaves of an 80x25 window.
+      tmux -L "$socket" -f "$tmux_conf" new-session -d -s run -x 80 -y "$rows" "sh $run_dir/run.sh"
+      ;;
+    screen)
+      printf 'source /etc/screenrc\nstartup_message off\n' >"$run_dir/screenrc"
+      tmux -L "$socket" -f /dev/null new-session -d -s run -x 80 -y "$rows" \
+        "screen -c $run_dir/screenrc -S tsv-check-$$ sh $run_dir/run.sh"
+      ;;
+    xterm)
+      local geometry=()
+      [ "$rows" != default ] && geometry=(-geometry "80x$rows")
+      xterm "${geometry[@]}" "${xterm_args[@]}" -l -lf "$run_dir/xterm.log" -e sh "$run_dir/run.sh" &
+      xterm_pid=$!
+      xterm_window=""
+      for _ in $(seq 50); do
+        xterm_window=$(xdotool search --pid "$xterm_pid" 2>/dev/null | head -1)
+        [ -n "$xterm_window" ] && break
+        sleep 0.1
+      done
+      # No window manager: the keyboard goes where the pointer is.
+      xdotool mousemove --window "$xterm_window" 100 100 2>/dev/null
+      xdotool windowfocus "$xterm_window" 2>/dev/null
+      ;;
+  esac
+}
+
+stop() {
+  case "$terminal" in
+    tmux | screen)
+      [ "$terminal" = screen ] && screen -S "tsv-check-$$" -X quit >/dev/null 2>&1
+      tmux -L "$socket" kill-server 2>/dev/null
+      ;;
+    xterm) kill "$xterm_pid" 2>/dev/null; wait "$xterm_pid" 2>/dev/null ;;
+  esac
+  sleep 0.2
+}
+
+# From here on, capture shows only what is new. In xterm the log of everything the
+# program wrote stands in for a capture, so only texts written after the mark count.
+mark() {
+  [ "$terminal" = xterm ] && mark_at=$(stat -c %s "$run_dir/xterm.log" 2>/dev/null || echo 0)
+  return 0
+}
+
+# The screen as text (xterm: what the program wrote since the mark).
+capture() {
+  case "$terminal" in
+    tmux) tmux -L "$socket" capture-pane -p -t run ;;
+    screen)
+      rm -f "$run_dir/hardcopy"
+      screen -S "tsv-check-$$" -X hardcopy "$run_dir/hardcopy" >/dev/null 2>&1
+      sleep 0.2
+      cat "$run_dir/hardcopy" 2>/dev/null
+      ;;
+    xterm) tail -c +$((mark_at + 1)) "$run_dir/xterm.log" 2>/dev/null ;;
+  esac
+}
+
+shows() { capture | grep -aqF -- "$1"; }
+# A log cannot tell what is gone from the screen: in xterm this holds by default.
+gone() { [ "$terminal" = xterm ] || ! shows "$1"; }
+
+wait_for() {  # text: true once the screen shows it, within 5 seconds
+  for _ in $(seq 50); do
+    shows "$1" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+xdotool_name() {
+  case "$1" in
+    Enter) echo Return ;;  Escape) echo Escape ;;  Space) echo space ;;  Tab) echo Tab ;;
+    BTab) echo shift+Tab ;;  BSpace) echo BackSpace ;;  DC) echo Delete ;;  IC) echo Insert ;;
+    PPage) echo Prior ;;  NPage) echo Next ;;  C-PPage) echo ctrl+Prior ;;  C-NPage) echo ctrl+Next ;;
+    M-?) echo "alt+${1#M-}" ;;  C-?) echo "ctrl+${1#C-}" ;;
+    *) echo "$1" ;;
+  esac
+}
+
+# Keys by tmux's names; "type:TEXT" types TEXT. After Esc the next key waits past the Esc
+# delay, as a person's would.
+keys() {
+  local k
+  for k in "$@"; do
+    case "$terminal:$k" in
+      xterm:type:*) xdotool type --delay 20 -- "${k#type:}" ;;
+      *:type:*) tmux -L "$socket" send-keys -t run -l -- "${k#type:}" ;;
+      xterm:*) xdotool key --clearmodifiers "$(xdotool_name "$k")" ;;
+      *) tmux -L "$socket" send-keys -t run "$k" ;;
+    esac
+    if [ "$k" = Escape ]; then sleep 0.4; else sleep 0.08; fi
+  done
+}
+
+exit_status() {  # the program's exit status, or "none" when it has not ended within 5 s
+  for _ in $(seq 50); do
+    [ -s "$run_dir/status" ] && { cat "$run_dir/status"; return; }
+    sleep 0.1
+  done
+  echo none
+}
+
+expect_file() {  # check-name, then the expected bytes on standard input
+  local name=$1
+  record_bytes=$(mktemp "$work/expected.XXXXXX")
+  cat >"$record_bytes"
+  if cmp -s "$record_bytes" "$run_dir/netsubs.dat"; then
+    pass "$name"
+  else
+    fail "$name" "netsubs.dat differs from what the keys should have saved ($(od -An -c "$run_dir/netsubs.dat" 2>/dev/null | tr -s ' ' | head -c 160))"
+  fi
+}
+
+expect_exit_zero() {
+  local status
+  status=$(exit_status)
+  if [ "$status" = 0 ]; then pass "$1"; else fail "$1" "exit status $status, 0 expected"; fi
+}
+
+menu_up() {  # check-name: the menu must come up
+  if wait_for "$menu_text"; then return 0; fi
+  if shows "needs 80 columns"; then fail "$1" "the size notice shows instead of the menu"
+  else fail "$1" "the menu did not come up"; fi
+  return 1
+}
+
+# --- the checks -----------------------------------------------------------------------
+
+back_in_menu() { wait_for "$menu_text" && gone "Record #"; }
+
+# Menu keys: each moves the bar where the next expects it, so a key misread ends on
+# another topic. Ctrl-C and Ctrl-Z are keys and end nothing.
+check_menu_keys() {
+  start 25
+  if menu_up "menu keys"; then
+    mark
+    keys C-c C-z Down Down Down Down Down Down Up Home End Left Right Space Enter
+    if wait_for "Record #"; then
+      mark
+      keys Tab type:menu F10
+      back_in_menu && keys q
+      expect_exit_zero "Ctrl-C, Ctrl-Z, Down (wrapping), Up, Home, End, Left, Right, Space, Enter, Q"
+      record 0 menu "" | expect_file "F10 in the editor those keys opened saves and leaves"
+    else
+      fail "menu keys" "Enter after the bar's moves did not open the editor"
+    fi
+  fi
+  stop
+}
+
+# The field's keys and the walk between fields, saved with F2; Esc leaves the editor.
+check_field_keys() {
+  start 25
+  if menu_up "field keys"; then
+    mark
+    keys e type:1 Tab type:abc Left Left type:X Home DC End BSpace IC Home type:Y \
+         Enter type:cmt Up Up Up type:! Down Down F2
+    wait_for "1/1" || fail "F2" "the editor did not go on to record 1/1"
+    keys type:9 Tab type:gone
+    mark
+    keys Escape
+    if back_in_menu; then
+      pass "Esc leaves the editor within the Esc delay"
+    else
+      fail "Esc leaves the editor within the Esc delay" "the editor is still open"
+    fi
+    keys q
+    expect_exit_zero "Q after Esc"
+    record 1 YX "cmt!" | expect_file "Left, Right, Home, End, Del, Backspace, Ins, Tab, Enter, Up, Down, F2; Esc saves nothing"
+  fi
+  stop
+}
+
+check_alt_keys() {
+  start 25
+  if menu_up "Alt keys"; then
+    keys e Tab type:abc M-d type:x M-2 Tab type:y
+    mark
+    keys M-0
+    back_in_menu && keys q
+    expect_exit_zero "Q after Alt-0"
+    { record 0 x ""; record 0 y ""; } | expect_file "Alt-D empties the field, Alt-2 saves as F2, Alt-0 as F10"
+  fi
+  stop
+}
+
+check_paging_keys() {
+  start 25
+  if menu_up "paging keys"; then
+    keys e Tab type:ab C-PPage C-NPage type:c BTab type:d F2 Tab type:new PPage NPage Tab type:two
+    mark
+    keys F10
+    back_in_menu && keys q
+    expect_exit_zero "Q after F10"
+    { record 0 abcd ""; record 0 two ""; } |
+      expect_file "Ctrl-PgUp and Ctrl-PgDn keep the field, Shift-Tab is refused, PgUp drops the new record, PgDn writes back"
+  fi
+  stop
+}
+
+check_listing_keys() {
+  for id in $(seq 1 11); do record "$id" "sub $id" ""; done >"$work/netsubs.seed"
+  start 25
+  if menu_up "listing"; then
+    mark
+    keys l
+    if wait_for "sub 10"; then pass "listing: the first page"; else fail "listing" "the first page did not show"; fi
+    mark
+    keys Space
+    if wait_for "sub 11"; then pass "listing: Space shows the next page"
+    else fail "listing: Space" "the second page did not show"; fi
+    mark
+    keys PPage
+    if wait_for "sub 10"; then pass "listing: PgUp shows the page before"; else fail "listing: PgUp" "page 1 did not come back"; fi
+    mark
+    keys Escape
+    if wait_for "$menu_text" && gone "sub 10"; then pass "listing: Esc leaves"; else fail "listing: Esc" "the listing did not close"; fi
+    keys Escape Enter
+    expect_exit_zero "Esc in the menu moves the bar to Quit, Enter quits"
+  fi
+  rm -f "$work/netsubs.seed"
+  stop
+}
+
+# Nothing of the program may stay on the screen after Quit (GNU screen's altscreen is off,
+# so only a clear removes the menu there). xterm gives its alternate screen back.
+check_nothing_left() {
+  start 25
+  if menu_up "after Quit"; then
+    keys q
+    exit_status >/dev/null
+    sleep 0.3
+    if capture | grep -aqE "Tessaringovale|Enter/Edit Data|▒"; then
+      fail "nothing left after Quit" "the menu is still on the screen"
+    else
+      pass "nothing left after Quit"
+    fi
+  fi
+  stop
+}
+
+# 80x24: the most common size (xterm's default, tmux's status line in an 80x25 window).
+check_80x24() {
+  if [ "$terminal" = xterm ]; then start default; else start 24; fi
+  if menu_up "80x24"; then
+    if [ "$terminal" != xterm ] && ! capture | head -1 | grep -qF "▒"; then
+      fail "80x24" "row 1 on the terminal is not screen row 2"
+    else
+      pass "80x24 shows the menu"
+    fi
+    keys q
+    expect_exit_zero "Q at 80x24"
+  fi
+  stop
+}
+
+# The bar's colours as the terminal got them: the foreground and background in force where
+# its marker stands, as "fg=X bg=Y" (X, Y: a palette index or #rrggbb; d: the default).
+bar_colours() {
+  perl -0777 -ne '
+    exit unless /^(.*?)\xe2\x96\xba/s;
+    my $before = $1; my ($fg, $bg, $bold) = ("d", "d", 0);
+    while ($before =~ /\e\[([0-9;:]*)m/g) {
+      my @p = split /[;:]/, $1; @p = (0) unless @p;
+      while (@p) {
+        my $n = shift @p;
+        if ($n == 0) { ($fg, $bg, $bold) = ("d", "d", 0); }
+        elsif ($n == 1) { $bold = 1; } elsif ($n == 22) { $bold = 0; }
+        elsif ($n >= 30 && $n <= 37) { $fg = $n - 30; } elsif ($n >= 90 && $n <= 97) { $fg = $n - 82; }
+        elsif ($n >= 40 && $n <= 47) { $bg = $n - 40; } elsif ($n >= 100 && $n <= 107) { $bg = $n - 92; }
+        elsif ($n == 39) { $fg = "d"; } elsif ($n == 49) { $bg = "d"; }
+        elsif ($n == 38 || $n == 48) {
+          my $kind = shift @p; my $c;
+          if ($kind == 5) { $c = shift @p; } else { $c = sprintf("#%02x%02x%02x", splice(@p, 0, 3)); }
+          if ($n == 38) { $fg = $c; } else { $bg = $c; }
+        }
+      }
+    }
+    $fg = "$fg+bold" if $bold;
+    print "fg=$fg bg=$bg\n";'
+}
+
+check_colours() {  # check-name
+  start 25
+  if menu_up "$1"; then
+    local colours
+    sleep 0.5
+    if [ "$terminal" = xterm ]; then
+      colours=$(bar_colours <"$run_dir/xterm.log")
+    else
+      colours=$(tmux -L "$socket" capture-pane -e -p -t run | bar_colours)
+    fi
+    case "$colours" in
+      "") fail "$1" "no bar found in the output" ;;
+      *"bg=7") fail "$1" "the bar is white on colour 7, #e5e5e5 in xterm ($colours)" ;;
+      *) pass "$1 readable ($colours)" ;;
+    esac
+    keys q
+  fi
+  stop
+}
+
+# Mouse, where the terminal reports it: a left click chooses the highlighted topic, the
+# right button leaves the editor and in the menu moves the bar to Quit.
+check_mouse() {
+  start 25
+  if menu_up "mouse"; then
+    mark
+    xdotool click 1
+    if wait_for "Record #"; then pass "mouse: a left click chooses the topic"; else fail "mouse" "a left click did not open the editor"; fi
+    xdotool click 3
+    sleep 0.3
+    xdotool click 3
+    sleep 0.3
+    keys Enter
+    expect_exit_zero "mouse: the right button leaves the editor, then moves the bar to Quit"
+  fi
+  stop
+}
+
+run_checks() {
+  check_menu_keys
+  check_field_keys
+  check_alt_keys
+  check_paging_keys
+  check_listing_keys
+  [ "$terminal" != xterm ] && check_nothing_left
+  check_80x24
+  case "$terminal" in
+    xterm)
+      check_colours "bar colours (TERM=xterm)"
+      xterm_args=(-tn xterm-256color)
+      check_colours "bar colours (TERM=xterm-256color)"
+      xterm_args=()
+      check_mouse
+      ;;
+    tmux)
+      check_colours "bar colours (default-terminal screen)"
+      tmux_conf="$work/tmux-256color.conf"
+      echo 'set -g default-terminal tmux-256color' >"$tmux_conf"
+      check_colours "bar colours (default-terminal tmux-256color)"
+      tmux_conf=/dev/null
+      ;;
+  esac
+}
+
+# --- the terminals --------------------------------------------------------------------
+
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+unset TMUX STY ESCDELAY
+
+if [ -z "$only" ] || [ "$only" = xterm ]; then
+  terminal=xterm
+  display=99
+  while [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
+  Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb_pid=$!
+  export DISPLAY=":$display"
+  for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+  run_checks
+fi
+
+for terminal in tmux screen; do
+  [ -n "$only" ] && [ "$only" != "$terminal" ] && continue
+  run_checks
+done
+
+echo "$failures check(s) failed"
+[ "$failures" -eq 0 ]
