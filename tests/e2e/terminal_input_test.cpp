@@ -149,6 +149,21 @@ TEST(TerminalInput, KeysOfNoUseAreStillKeysPressed) {
   EXPECT_EQ(std::vector<std::uint8_t>(file.end() - 163, file.end()), RecordBytes(0, "x", ""));
 }
 
+// GNU screen holds a lone Esc back while mouse reporting is on; there (STY is set) the
+// program leaves the mouse off so that Esc arrives.
+TEST(TerminalInput, UnderGnuScreenTheMouseStaysOff) {
+  ScopedTempDir dir;
+  VtermSession::Options options;
+  options.term = "screen-256color";
+  options.environment.push_back({"STY", "1234.pts-0.host"});
+  VtermSession s(TSV_TESSARINGOVALE, options);
+  ASSERT_TRUE(s.WaitUntil(MenuShown));
+  s.WaitForQuiet(50ms);
+  EXPECT_EQ(s.MouseMode(), VTERM_PROP_MOUSE_NONE);
+  s.Type("q");
+  EXPECT_EQ(s.WaitForExit(), 0);
+}
+
 struct Ended {
   std::optional<int> status;  // nothing: still running when the time was up
   std::string out;
