@@ -397,20 +397,32 @@ check_colours() {  # check-name
   stop
 }
 
-# Mouse, where the terminal reports it: a left click chooses the highlighted topic, the
-# right button leaves the editor and in the menu moves the bar to Quit.
+# Mouse, where the terminal reports it: a move down moves the bar, a left click chooses
+# the highlighted topic, the right button leaves the editor and in the menu moves the bar
+# to Quit.
 check_mouse() {
   start 25
   if menu_up "mouse"; then
     mark
+    xdotool mousemove_relative 0 5   # the first report only says where the pointer is
+    sleep 0.2
+    xdotool mousemove_relative 0 40  # three rows down
+    sleep 0.2
     xdotool click 1
-    if wait_for "Record #"; then pass "mouse: a left click chooses the topic"; else fail "mouse" "a left click did not open the editor"; fi
+    if wait_for "Press any key for next page"; then pass "mouse: a move down moves the bar, a left click chooses"
+    else fail "mouse: move and left click" "the listing did not open"; fi
+    keys Escape Home
+    mark
+    keys Enter
+    wait_for "Record #" || fail "mouse" "Enter did not open the editor"
+    mark
     xdotool click 3
-    sleep 0.3
+    if wait_for "$menu_text"; then pass "mouse: the right button leaves the editor"
+    else fail "mouse: right button" "the editor did not close"; fi
     xdotool click 3
     sleep 0.3
     keys Enter
-    expect_exit_zero "mouse: the right button leaves the editor, then moves the bar to Quit"
+    expect_exit_zero "mouse: the right button in the menu moves the bar to Quit"
   fi
   stop
 }

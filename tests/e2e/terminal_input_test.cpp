@@ -238,20 +238,31 @@ TEST(TerminalInput, NoTerminalEndsAtOnceWithOneLine) {
 
 // A terminal that goes away under the program ends it within a second: by the hang-up
 // signal where the terminal was its controlling one, and from the end of its input where
-// no signal comes.
+// no signal comes, also while a terminal too small shows only the size notice.
 TEST(TerminalInput, AClosedTerminalEndsTheProgram) {
-  for (const bool controlling : {true, false}) {
-    SCOPED_TRACE(controlling ? "controlling terminal" : "no controlling terminal");
+  const struct {
+    const char* what;
+    bool controlling;
+    int columns;
+    int status;
+  } cases[] = {{"controlling terminal", true, 80, 128 + SIGHUP},
+               {"no controlling terminal", false, 80, 1},
+               {"no controlling terminal, too small", false, 60, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     ScopedTempDir dir;
     VtermSession::Options options;
-    options.controlling_terminal = controlling;
+    options.controlling_terminal = c.controlling;
+    options.columns = c.columns;
     VtermSession s(TSV_TESSARINGOVALE, options);
-    ASSERT_TRUE(s.WaitUntil(MenuShown));
+    ASSERT_TRUE(s.WaitUntil([&c](const VtermSession& v) {
+      return c.columns >= 80 ? MenuShown(v) : v.OutputCount() > 0;  // the size notice
+    }));
     s.WaitForQuiet(50ms);
     s.CloseTerminal();
     const std::optional<int> status = s.WaitForExit(1s);
     ASSERT_TRUE(status.has_value()) << "still running a second after the terminal closed";
-    EXPECT_EQ(*status, controlling ? 128 + SIGHUP : 1);
+    EXPECT_EQ(*status, c.status);
   }
 }
 
