@@ -69,7 +69,8 @@ std::vector<TaughtKey> TaughtKeys() {
   };
   for (const Modifier m : {Modifier{2, key::kShiftF1}, Modifier{5, key::kCtrlF1}, Modifier{3, key::kAltF1}})
     for (int n = 1; n <= 10; ++n)
-      keys.push_back({nullptr, XtermFunctionKey(n, m.xterm_parameter), static_cast<KeyCode>(m.first_pc_key + n - 1)});
+      keys.push_back({nullptr, XtermFunctionKey(n, m.xterm_parameter),
+                      static_cast<KeyCode>(m.first_pc_key + n - 1)});
   return keys;
 }
 
@@ -236,7 +237,8 @@ KeyCode KeyDecoder::WithConsoleModifiers(KeyCode key) const {
   if (probe_ == nullptr) return key;
   if (key >= key::kF1 && key <= key::kF10) {
     const int state = ConsoleShiftState();
-    return state >= 0 && (state & kConsoleCtrl) != 0 ? static_cast<KeyCode>(key::kCtrlF1 + (key - key::kF1)) : key;
+    const bool ctrl = state >= 0 && (state & kConsoleCtrl) != 0;
+    return ctrl ? static_cast<KeyCode>(key::kCtrlF1 + (key - key::kF1)) : key;
   }
   for (const ConsoleModified& m : kConsoleModified) {
     if (m.plain != key) continue;
@@ -250,7 +252,8 @@ DecodedInput KeyDecoder::Character(wchar_t character) const {
   using Kind = DecodedInput::Kind;
   // Backspace arrives as DEL from most terminals.
   if (character == 0x7F || character == 0x08) return {Kind::kKey, key::kBackspace};
-  if (character >= 0 && character < 0x20) return {Kind::kKey, WithConsoleModifiers(static_cast<KeyCode>(character))};
+  if (character >= 0 && character < 0x20)
+    return {Kind::kKey, WithConsoleModifiers(static_cast<KeyCode>(character))};
   if (const auto byte = Cp437OfTyped(static_cast<char32_t>(character))) return {Kind::kKey, *byte};
   return kNoPcKey;
 }
@@ -283,7 +286,7 @@ DecodedInput KeyDecoder::MultibyteCharacter(int first_byte) {
 }
 
 // ncurses has already waited its Esc delay and found no sequence it knows; what follows
-// at once is either the key of an Alt key or the rest of a sequence it does not know,
+// at once is either the key pressed with Alt or the rest of a sequence it does not know,
 // which is swallowed whole so that none of it is typed into a field.
 DecodedInput KeyDecoder::AfterEsc() {
   using Kind = DecodedInput::Kind;
