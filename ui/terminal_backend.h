@@ -19,7 +19,7 @@
 #include <optional>
 #include <string>
 
-#include "ui/key_decoder.h"
+#include "ui/terminal_keys.h"
 #include "ui/terminal.h"
 #include "ui/terminal_colours.h"
 #include "ui/terminal_glyphs.h"

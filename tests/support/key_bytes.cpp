@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "ui/key_decoder.h"
+#include "ui/terminal_keys.h"
 #include "ui/terminal_curses.h"
 #include "ui/terminal_mouse.h"
 

@@ -1,6 +1,6 @@
 // The decoder fed with the bytes real terminals send, through ncurses and the terminal
 // descriptions of ncurses-term, with no terminal attached.
-#include "ui/key_decoder.h"
+#include "ui/terminal_keys.h"
 
 #include <gtest/gtest.h>
 

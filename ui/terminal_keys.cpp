@@ -1,4 +1,4 @@
-#include "ui/key_decoder.h"
+#include "ui/terminal_keys.h"
 
 #include <poll.h>
 #include <unistd.h>
