@@ -204,7 +204,9 @@ expect_file() {  # check-name, then the expected bytes on standard input
   if cmp -s "$record_bytes" "$run_dir/netsubs.dat"; then
     pass "$name"
   else
-    fail "$name" "netsubs.dat differs from what the keys should have saved ($(od -An -c "$run_dir/netsubs.dat" 2>/dev/null | tr -s ' ' | head -c 160))"
+    local held="empty"
+    [ -s "$run_dir/netsubs.dat" ] && held=$(od -An -c "$run_dir/netsubs.dat" | tr -s ' \n' ' ' | head -c 160)
+    fail "$name" "netsubs.dat differs from what the keys should have saved (it holds: $held)"
   fi
 }
 
