@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Runs the release build of tessaringovale in real terminal emulators with their stock
-# settings -- xterm under Xvfb (its default 80x24 and 80x25), tmux (a pane of 80x24, what
-# its status line leaves of an 80x25 window) and GNU screen (altscreen off, run inside tmux
-# so that keys reach it as a terminal's input) -- sends keys, and checks what they did
-# through netsubs.dat, the exit status and captures of the screen (tmux capture-pane,
-# screen hardcopy, and for xterm its log of what the program wrote to it).
+# settings -- xterm under Xvfb (its default 80x24 and 80x25), tmux (attached from an xterm,
+# status line on: an 80x25 window leaves a pane of 80x24) and GNU screen (altscreen off,
+# run inside tmux so that keys reach it as a terminal's input) -- sends keys, checks
+# what they did through netsubs.dat, the exit status and captures of the screen (tmux
+# capture-pane, screen hardcopy, and for xterm its log of what the program wrote to it).
 #
 # Every check prints PASS or FAIL with its reason, and the script goes on after a
 # failure; it exits 1 when any check failed. As root it installs what it needs (xterm and
@@ -93,14 +93,14 @@ start() {  # terminal rows: start a run in a terminal of 80 columns and that man
   if [ "$terminal" = xterm ]; then menu_text=Tessaringovale; else menu_text="List all Net Subs"; fi
   case "$terminal" in
     tmux)
-      # Without a client the pane is the whole window: a pane of 80x24 is what tmux's
-      # status line leaves of an 80x25 window.
       tmux -L "$socket" -f "$tmux_conf" new-session -d -s run -x 80 -y "$rows" "sh $run_dir/run.sh"
+      attach_client "$rows"
       ;;
     screen)
       printf 'source /etc/screenrc\nstartup_message off\n' >"$run_dir/screenrc"
       tmux -L "$socket" -f /dev/null new-session -d -s run -x 80 -y "$rows" \
         "screen -c $run_dir/screenrc -S tsv-check-$$ sh $run_dir/run.sh"
+      attach_client "$rows"
       ;;
     xterm)
       local geometry=()
@@ -120,7 +120,21 @@ start() {  # terminal rows: start a run in a terminal of 80 columns and that man
   esac
 }
 
+# tmux as a user has it: a client in an xterm one row taller than the pane, the row its
+# status line takes (80x25 for a pane of 80x24).
+client_pid=""
+attach_client() {  # rows of the pane
+  xterm -geometry "80x$(($1 + 1))" -e tmux -L "$socket" attach -t run &
+  client_pid=$!
+  for _ in $(seq 50); do
+    [ "$(tmux -L "$socket" display -p -t run '#{client_height} #{pane_height}' 2>/dev/null)" = "$(($1 + 1)) $1" ] && return 0
+    sleep 0.1
+  done
+  fail "tmux client" "the pane is not $1 rows under a client of $(($1 + 1)) rows"
+}
+
 stop() {
+  [ -n "$client_pid" ] && { kill "$client_pid" 2>/dev/null; wait "$client_pid" 2>/dev/null; client_pid=""; }
   case "$terminal" in
     tmux | screen)
       [ "$terminal" = screen ] && screen -S "tsv-check-$$" -X quit >/dev/null 2>&1
@@ -460,14 +474,15 @@ run_checks() {
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 unset TMUX STY ESCDELAY
 
+display=99
+while [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
+Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+export DISPLAY=":$display"
+for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+
 if [ -z "$only" ] || [ "$only" = xterm ]; then
   terminal=xterm
-  display=99
-  while [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-  Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-  xvfb_pid=$!
-  export DISPLAY=":$display"
-  for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
   run_checks
 fi
 
