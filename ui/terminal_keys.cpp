@@ -321,16 +321,20 @@ DecodedInput KeyDecoder::AfterEsc() {
   return kNoPcKey;
 }
 
-// A wait without a time limit ends only with input: a failure there is the terminal's end,
-// unless a signal cut the wait short or the terminal was left in non-blocking mode by
-// someone else, when the wait goes on.
-DecodedInput KeyDecoder::AfterFailedWait() const {
+// A wait without a time limit ends only with input, so a failed one is the terminal's end
+// (a hang-up, an error) unless input is still to come: after a signal, or where another
+// program left the terminal in non-blocking mode and every read returns at once. Then the
+// wait goes on in poll, which does block; reads that keep failing though poll finds input
+// end the program too, rather than spin.
+DecodedInput KeyDecoder::AfterFailedWait() {
   using Kind = DecodedInput::Kind;
+  constexpr int kFailedReadsAtMost = 100;
   if (errno == EINTR) return {};
-  if (errno == EAGAIN || errno == EWOULDBLOCK) {
-    pollfd input{STDIN_FILENO, POLLIN, 0};
-    if (poll(&input, 1, -1) >= 0 && (input.revents & (POLLERR | POLLHUP | POLLNVAL)) == 0) return {};
-  }
+  pollfd input{STDIN_FILENO, POLLIN, 0};
+  const int ready = poll(&input, 1, -1);
+  if (ready < 0 && errno == EINTR) return {};
+  const bool readable = ready > 0 && (input.revents & (POLLERR | POLLHUP | POLLNVAL)) == 0;
+  if (readable && ++failed_reads_ < kFailedReadsAtMost) return {};
   return {Kind::kEnd, 0};
 }
 
@@ -340,6 +344,7 @@ DecodedInput KeyDecoder::ReadOne(MouseTracker& mouse, int timeout_ms) {
   errno = 0;
   const int got = wgetch(stdscr);
   if (got == ERR) return timeout_ms < 0 ? AfterFailedWait() : DecodedInput{Kind::kTimeout, 0};
+  failed_reads_ = 0;
   if (got == KEY_RESIZE) return {Kind::kResize, 0};
   if (got == KEY_MOUSE) {
     MEVENT event{};

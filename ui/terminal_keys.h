@@ -64,7 +64,7 @@ class KeyDecoder {
   std::optional<KeyCode> FunctionKey(int curses_key) const;
   KeyCode CodeOfFunctionKey(int curses_key) const;
   DecodedInput AfterEsc();
-  DecodedInput AfterFailedWait() const;
+  DecodedInput AfterFailedWait();
   DecodedInput MultibyteCharacter(int first_byte);
   DecodedInput Character(wchar_t character) const;
   KeyCode WithConsoleModifiers(KeyCode key) const;
@@ -72,6 +72,7 @@ class KeyDecoder {
 
   ShiftStateProbe probe_;
   std::vector<Binding> bindings_;
+  int failed_reads_ = 0;  // waits in a row that failed though input was there
 };
 
 // Sets the current ncurses screen up for reading keys as KeyDecoder expects: raw mode (so

@@ -13,7 +13,9 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -160,6 +162,37 @@ TEST(TerminalInput, UnderGnuScreenTheMouseStaysOff) {
   ASSERT_TRUE(s.WaitUntil(MenuShown));
   s.WaitForQuiet(50ms);
   EXPECT_EQ(s.MouseMode(), VTERM_PROP_MOUSE_NONE);
+  s.Type("q");
+  EXPECT_EQ(s.WaitForExit(), 0);
+}
+
+// The processor time a process has used so far, from /proc.
+std::chrono::milliseconds CpuTime(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  std::istringstream fields(line.substr(line.rfind(')') + 2));
+  std::string field;
+  long ticks = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i)
+    if (i == 14 || i == 15) ticks += std::stol(field);  // user and system time
+  return std::chrono::milliseconds(ticks * 1000 / sysconf(_SC_CLK_TCK));
+}
+
+// A terminal left in non-blocking mode by another program makes every wait for a key
+// return at once; the program then waits for input by other means instead of spinning.
+TEST(TerminalInput, ANonBlockingTerminalIsWaitedOnWithoutSpinning) {
+  ScopedTempDir dir;
+  VtermSession::Options options;
+  options.nonblocking_input = true;
+  VtermSession s(TSV_TESSARINGOVALE, options);
+  ASSERT_TRUE(s.WaitUntil(MenuShown));
+  s.WaitForQuiet(50ms);
+  const std::chrono::milliseconds before = CpuTime(s.Pid());
+  std::this_thread::sleep_for(500ms);
+  EXPECT_LT(CpuTime(s.Pid()) - before, 200ms) << "busy while waiting for a key";
+  s.PressKey(VTERM_KEY_DOWN);
+  ASSERT_TRUE(s.WaitUntil([](const VtermSession& v) { return v.Text(29, 13, 1) == "\u25ba"; }));
   s.Type("q");
   EXPECT_EQ(s.WaitForExit(), 0);
 }

@@ -64,6 +64,8 @@ class VtermSession {
     // False: the pseudo-terminal is not the program's controlling terminal, so closing it
     // sends no SIGHUP and the program learns of it only from its input.
     bool controlling_terminal = true;
+    // True: the terminal is in non-blocking mode, as another program sharing it can leave it.
+    bool nonblocking_input = false;
   };
 
   explicit VtermSession(const std::string& program) : VtermSession(program, Options{}) {}
@@ -111,6 +113,7 @@ class VtermSession {
   int CursorShape() const { return cursor_shape_; }  // a VTERM_PROP_CURSORSHAPE_* value
   int Bells() const { return bells_; }  // bells rung so far
   int Columns() const { return columns_; }
+  pid_t Pid() const { return child_; }
   int Rows() const { return rows_; }
 
   // Every byte the program wrote since the start or the last ResetOutputCount.
