@@ -1,5 +1,7 @@
 #include "ui/terminal_backend.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>

@@ -19,10 +19,10 @@
 #include <optional>
 #include <string>
 
-#include "ui/terminal_keys.h"
 #include "ui/terminal.h"
 #include "ui/terminal_colours.h"
 #include "ui/terminal_glyphs.h"
+#include "ui/terminal_keys.h"
 #include "ui/terminal_mouse.h"
 
 namespace ui {

@@ -271,21 +271,24 @@ TEST(TerminalInput, NoTerminalEndsAtOnceWithOneLine) {
 
 // A terminal that goes away under the program ends it within a second: by the hang-up
 // signal where the terminal was its controlling one, and from the end of its input where
-// no signal comes, also while a terminal too small shows only the size notice.
+// no signal comes or it is ignored, also while a terminal too small shows the notice.
 TEST(TerminalInput, AClosedTerminalEndsTheProgram) {
   const struct {
     const char* what;
     bool controlling;
+    bool hangup_ignored;
     int columns;
     int status;
-  } cases[] = {{"controlling terminal", true, 80, 128 + SIGHUP},
-               {"no controlling terminal", false, 80, 1},
-               {"no controlling terminal, too small", false, 60, 1}};
+  } cases[] = {{"controlling terminal", true, false, 80, 128 + SIGHUP},
+               {"controlling terminal, SIGHUP ignored as under nohup", true, true, 80, 1},
+               {"no controlling terminal", false, false, 80, 1},
+               {"no controlling terminal, too small", false, false, 60, 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     ScopedTempDir dir;
     VtermSession::Options options;
     options.controlling_terminal = c.controlling;
+    if (c.hangup_ignored) options.ignored_signals.push_back(SIGHUP);
     options.columns = c.columns;
     VtermSession s(TSV_TESSARINGOVALE, options);
     ASSERT_TRUE(s.WaitUntil([&c](const VtermSession& v) {
