@@ -4,7 +4,7 @@
 # status line on: an 80x25 window leaves a pane of 80x24) and GNU screen (altscreen off,
 # run inside tmux so that keys reach it as a terminal's input) -- sends keys, checks
 # what they did through netsubs.dat, the exit status and captures of the screen (tmux
-# capture-pane, screen hardcopy, and for xterm its log of what the program wrote to it).
+# capture-pane, also for screen, and for xterm its log of what the program wrote to it).
 #
 # Every check prints PASS or FAIL with its reason, and the script goes on after a
 # failure; it exits 1 when any check failed. As root it installs what it needs (xterm and
@@ -155,13 +155,9 @@ mark() {
 # The screen as text (xterm: what the program wrote since the mark).
 capture() {
   case "$terminal" in
-    tmux) tmux -L "$socket" capture-pane -p -t run ;;
-    screen)
-      rm -f "$run_dir/hardcopy"
-      screen -S "tsv-check-$$" -X hardcopy "$run_dir/hardcopy" >/dev/null 2>&1
-      sleep 0.2
-      cat "$run_dir/hardcopy" 2>/dev/null
-      ;;
+    # GNU screen's hardcopy does not keep the glyphs in UTF-8 (the shade comes out as one
+    # byte), so what screen shows is read from the tmux pane it runs in.
+    tmux | screen) tmux -L "$socket" capture-pane -p -t run ;;
     xterm) tail -c +$((mark_at + 1)) "$run_dir/xterm.log" 2>/dev/null ;;
   esac
 }
