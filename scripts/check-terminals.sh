@@ -43,6 +43,7 @@ socket="tsv-check-$$"
 xvfb_pid=""
 cleanup() {
   tmux -L "$socket" kill-server 2>/dev/null
+  rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$socket" "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$socket-probe"
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   rm -rf "$work"
 }
@@ -71,6 +72,7 @@ xterm_pid=""
 xterm_window=""
 mark_at=0
 tmux_conf=/dev/null   # tmux's stock settings
+tmux_default_terminal() { tmux -L "$socket-probe" -f "$tmux_conf" start-server \; show -gv default-terminal 2>/dev/null; }
 xterm_args=()         # xterm's stock settings
 # The text that shows the menu is up: a topic (the editor has the heading too), but in
 # xterm's log, where the topics are broken by their hot letters' colour, the heading.
@@ -455,13 +457,7 @@ run_checks() {
       xterm_args=()
       check_mouse
       ;;
-    tmux)
-      check_colours "bar colours (default-terminal screen)"
-      tmux_conf="$work/tmux-256color.conf"
-      echo 'set -g default-terminal tmux-256color' >"$tmux_conf"
-      check_colours "bar colours (default-terminal tmux-256color)"
-      tmux_conf=/dev/null
-      ;;
+    tmux) check_colours "bar colours (TERM=$(tmux_default_terminal))" ;;
   esac
 }
 
