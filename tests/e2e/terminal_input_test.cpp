@@ -209,8 +209,10 @@ std::string TextOf(const std::filesystem::path& path) {
 }
 
 // Runs the program with the given standard input and output (a file descriptor, or -1 for
-// a file that is read back), standard error to a file; waits at most `limit`.
-Ended RunWithin(std::chrono::milliseconds limit, int in_fd, int out_fd) {
+// a file that is read back), standard error to a file, and `env` with a UTF-8 locale as its
+// whole environment; waits at most `limit`.
+Ended RunWithin(std::chrono::milliseconds limit, int in_fd, int out_fd,
+                std::vector<std::string> env = {"TERM=xterm-256color"}) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   if (in_fd >= 0) posix_spawn_file_actions_adddup2(&actions, in_fd, 0);
@@ -219,7 +221,7 @@ Ended RunWithin(std::chrono::milliseconds limit, int in_fd, int out_fd) {
   else posix_spawn_file_actions_addopen(&actions, 1, "out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, 2, "err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
   std::string program = TSV_TESSARINGOVALE;
-  std::vector<std::string> env = {"TERM=xterm-256color", "LC_ALL=C.UTF-8"};
+  env.push_back("LC_ALL=C.UTF-8");
   char* argv[] = {program.data(), nullptr};
   std::vector<char*> envp;
   for (std::string& e : env) envp.push_back(e.data());
@@ -265,6 +267,23 @@ TEST(TerminalInput, NoTerminalEndsAtOnceWithOneLine) {
     EXPECT_EQ(ended.err.find('\n'), ended.err.size() - 1) << ended.err;
     EXPECT_FALSE(std::filesystem::exists("netsubs.dat"));
   }
+  close(master);
+  close(slave);
+}
+
+// A terminal whose type terminfo does not know cannot be drawn on: the program names the
+// type in one line on standard error and ends unsuccessfully, before it touches a file.
+TEST(TerminalInput, AnUnknownTerminalTypeEndsAtOnceWithOneLine) {
+  int master = -1, slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  ScopedTempDir dir;
+  // ncurses keeps what it set up for the type it could not find; the program ends there,
+  // so that is no leak of its own.
+  const Ended ended = RunWithin(1s, slave, slave, {"TERM=no-such-terminal", "ASAN_OPTIONS=detect_leaks=0"});
+  ASSERT_TRUE(ended.status.has_value()) << "still running after a second";
+  EXPECT_EQ(*ended.status, 1);
+  EXPECT_EQ(ended.err, "Cannot use the terminal (TERM=no-such-terminal).\n");
+  EXPECT_FALSE(std::filesystem::exists("netsubs.dat"));
   close(master);
   close(slave);
 }
