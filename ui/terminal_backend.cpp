@@ -71,6 +71,7 @@ void RestoreNormally() {
   Emit(normal_restore.before_endwin);
   mousemask(0, nullptr);
   endwin();
+  EndKeyInput();
   Emit(normal_restore.after_endwin);
 }
 

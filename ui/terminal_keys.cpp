@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -164,6 +166,50 @@ void TakeEightBitInput() {
   if (has_sequence) *meta_on = first;
 }
 
+// How a wait for input ended.
+enum class Waited { kReady, kGone, kSignal, kTimedOut };
+
+// Waits on `fd` for input, at most `timeout_ms` (negative: for ever), with SIGWINCH let
+// through for the wait alone: ppoll unblocks it and waits in one step, so a resize that
+// came since the last look, or comes now, ends the wait.
+Waited WaitForInput(int fd, int timeout_ms) {
+  sigset_t during;
+  sigprocmask(SIG_SETMASK, nullptr, &during);
+  sigdelset(&during, SIGWINCH);
+  const timespec limit{timeout_ms / 1000, (timeout_ms % 1000) * 1'000'000L};
+  pollfd input{fd, POLLIN, 0};
+  const int ready = ppoll(&input, 1, timeout_ms < 0 ? nullptr : &limit, &during);
+  if (ready < 0) return errno == EINTR ? Waited::kSignal : Waited::kGone;
+  if (ready == 0) return Waited::kTimedOut;
+  return (input.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0 ? Waited::kGone : Waited::kReady;
+}
+
+int MillisecondsUntil(std::chrono::steady_clock::time_point deadline) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+  return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+}
+
+// What NextInput gives when the terminal has gone (end of file or an error on input).
+constexpr int kInputGone = ERR - 1;
+
+sigset_t ResizeSignal() {
+  sigset_t resize;
+  sigemptyset(&resize);
+  sigaddset(&resize, SIGWINCH);
+  return resize;
+}
+
+// SIGWINCH's place in the signal mask when key input began, put back when it ends.
+bool resize_signal_was_blocked = false;
+
+// The resize signal is let through only inside WaitForInput (see KeyDecoder::NextInput).
+void BlockResizeSignal() {
+  const sigset_t resize = ResizeSignal();
+  sigset_t found;
+  sigprocmask(SIG_BLOCK, &resize, &found);
+  resize_signal_was_blocked = sigismember(&found, SIGWINCH) == 1;
+}
+
 }  // namespace
 
 int EscDelayOf(const char* setting) {
@@ -184,12 +230,19 @@ bool SetUpKeyInput(bool want_mouse) {
   keypad(stdscr, TRUE);
   TakeEightBitInput();
   set_escdelay(EscDelayOf(std::getenv("ESCDELAY")));
+  BlockResizeSignal();
   if (!want_mouse) return false;
   const char* mouse = tigetstr("kmous");
   if (mouse == nullptr || mouse == reinterpret_cast<char*>(-1)) return false;
   if (mousemask(ALL_MOUSE_EVENTS | REPORT_MOUSE_POSITION, nullptr) == 0) return false;
   mouseinterval(0);  // presses as they come, not held back to make clicks
   return true;
+}
+
+void EndKeyInput() {
+  if (resize_signal_was_blocked) return;
+  const sigset_t resize = ResizeSignal();
+  sigprocmask(SIG_UNBLOCK, &resize, nullptr);
 }
 
 std::optional<KeyCode> AltKeyOf(char32_t character) {
@@ -321,30 +374,38 @@ DecodedInput KeyDecoder::AfterEsc() {
   return kNoPcKey;
 }
 
-// A wait without a time limit ends only with input, so a failed one is the terminal's end
-// (a hang-up, an error) unless input is still to come: after a signal, or where another
-// program left the terminal in non-blocking mode and every read returns at once. Then the
-// wait goes on in poll, which does block; reads that keep failing though poll finds input
-// end the program too, rather than spin.
-DecodedInput KeyDecoder::AfterFailedWait() {
-  using Kind = DecodedInput::Kind;
+// ncurses learns of a resize from its SIGWINCH handler, and a blocking read of its own
+// sees the handler's flag only when the signal interrupts the read: one that lands
+// between ncurses' look at the flag and its read() would wait for the next key. So
+// SIGWINCH stays blocked but inside WaitForInput, and ncurses is only ever asked with no
+// wait: for what it already holds (the rest of a sequence, a key put back), for what
+// WaitForInput found, and after the signal, when it gives KEY_RESIZE. The wait happens
+// in ppoll, which blocks also where another program left the terminal in non-blocking
+// mode. Input found but not read, again and again, is the terminal's end too, rather
+// than a spin.
+int KeyDecoder::NextInput(int timeout_ms) {
   constexpr int kFailedReadsAtMost = 100;
-  if (errno == EINTR) return {};
-  pollfd input{STDIN_FILENO, POLLIN, 0};
-  const int ready = poll(&input, 1, -1);
-  if (ready < 0 && errno == EINTR) return {};
-  const bool readable = ready > 0 && (input.revents & (POLLERR | POLLHUP | POLLNVAL)) == 0;
-  if (readable && ++failed_reads_ < kFailedReadsAtMost) return {};
-  return {Kind::kEnd, 0};
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(timeout_ms, 0));
+  Waited waited = Waited::kSignal;  // nothing found yet that ncurses should have read
+  for (;;) {
+    timeout(0);
+    const int got = wgetch(stdscr);
+    if (got != ERR) {
+      failed_reads_ = 0;
+      return got;
+    }
+    if (waited == Waited::kGone) return kInputGone;
+    if (waited == Waited::kReady && ++failed_reads_ >= kFailedReadsAtMost) return kInputGone;
+    waited = WaitForInput(input_fd_, timeout_ms < 0 ? -1 : MillisecondsUntil(deadline));
+    if (waited == Waited::kTimedOut) return ERR;
+  }
 }
 
 DecodedInput KeyDecoder::ReadOne(MouseTracker& mouse, int timeout_ms) {
   using Kind = DecodedInput::Kind;
-  timeout(timeout_ms);
-  errno = 0;
-  const int got = wgetch(stdscr);
-  if (got == ERR) return timeout_ms < 0 ? AfterFailedWait() : DecodedInput{Kind::kTimeout, 0};
-  failed_reads_ = 0;
+  const int got = NextInput(timeout_ms);
+  if (got == ERR) return {Kind::kTimeout, 0};
+  if (got == kInputGone) return {Kind::kEnd, 0};
   if (got == KEY_RESIZE) return {Kind::kResize, 0};
   if (got == KEY_MOUSE) {
     MEVENT event{};

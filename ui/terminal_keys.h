@@ -45,7 +45,8 @@ struct DecodedInput {
 
 class KeyDecoder {
  public:
-  explicit KeyDecoder(ShiftStateProbe probe = nullptr) : probe_(probe) {}
+  // `input_fd` is the file ncurses reads the keys from (0: standard input).
+  explicit KeyDecoder(ShiftStateProbe probe = nullptr, int input_fd = 0) : probe_(probe), input_fd_(input_fd) {}
 
   // Learns the codes of the current ncurses screen's keys and teaches it the xterm forms of
   // the modified keys where its description lacks them (screen, the console), as tmux and
@@ -53,7 +54,8 @@ class KeyDecoder {
   void BindTerminalKeys();
 
   // Reads one input from the current ncurses screen, waiting at most `timeout_ms`
-  // (negative: for ever, and then a failed read is the terminal's end).
+  // (negative: for ever). A resize that comes at any time before or during the wait ends
+  // it as kResize.
   DecodedInput ReadOne(MouseTracker& mouse, int timeout_ms);
 
  private:
@@ -64,13 +66,14 @@ class KeyDecoder {
   std::optional<KeyCode> FunctionKey(int curses_key) const;
   KeyCode CodeOfFunctionKey(int curses_key) const;
   DecodedInput AfterEsc();
-  DecodedInput AfterFailedWait();
+  int NextInput(int timeout_ms);
   DecodedInput MultibyteCharacter(int first_byte);
   DecodedInput Character(wchar_t character) const;
   KeyCode WithConsoleModifiers(KeyCode key) const;
   int ConsoleShiftState() const { return probe_ != nullptr ? probe_() : -1; }
 
   ShiftStateProbe probe_;
+  int input_fd_;
   std::vector<Binding> bindings_;
   int failed_reads_ = 0;  // waits in a row that failed though input was there
 };
@@ -78,7 +81,11 @@ class KeyDecoder {
 // Sets the current ncurses screen up for reading keys as KeyDecoder expects: raw mode (so
 // Ctrl-C and Ctrl-Z are keys), no echo, the keypad and the Esc delay (ESCDELAY when set),
 // and with `want_mouse` the mouse where the terminal reports one. True when the mouse is on.
+// From here on SIGWINCH is blocked but while ReadOne waits.
 bool SetUpKeyInput(bool want_mouse);
+
+// Puts SIGWINCH's blocking back as SetUpKeyInput found it.
+void EndKeyInput();
 
 // The PC key of Alt with `character` held: the letters by their scan codes, Alt-1 to Alt-8,
 // and Alt-0 and Alt-2 as F10 and F2 for terminals that keep F10 for their own menu.

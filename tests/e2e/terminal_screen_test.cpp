@@ -340,10 +340,13 @@ TEST_F(TessaringovaleScreen, SmallTerminalGetsTheNoticeUntilLargeEnough) {
   small.columns = 60;
   small.rows = 20;
   VtermSession s(TSV_TESSARINGOVALE, small);
-  const auto notice_shown = [](const VtermSession& v) { return ScreenShows(v, "This program needs 80 columns and 24 rows."); };
+  // The whole notice: its lines may reach the terminal in more than one piece.
+  const auto notice_shown = [](const VtermSession& v) {
+    return ScreenShows(v, "This program needs 80 columns and 24 rows.") &&
+           ScreenShows(v, "Make it larger, or press Ctrl-C to leave.");
+  };
   ASSERT_TRUE(s.WaitUntil(notice_shown));
   EXPECT_TRUE(ScreenShows(s, "This terminal has 60 columns and 20 rows."));
-  EXPECT_TRUE(ScreenShows(s, "Make it larger, or press Ctrl-C to leave."));
   s.Type("q");  // keys meanwhile change nothing
   s.Resize(80, 25);
   ASSERT_TRUE(s.WaitUntil(MenuShown));
@@ -360,6 +363,27 @@ TEST_F(TessaringovaleScreen, SmallTerminalGetsTheNoticeUntilLargeEnough) {
   EXPECT_TRUE(BarOnRow(s, 13));
   EXPECT_EQ(s.Text(1, 25, 2), "\u2592\u2592");
   EXPECT_EQ(s.Text(81, 1, 1), " ");
+}
+
+// A resize that comes while a key is being dealt with is still seen at once, not at the
+// next key. Each round sends a key and resizes a moment later, the moment varied so that
+// the resize lands at every point of the program's way from one key back to its wait; a
+// resize lost there would leave the old screen standing, as the program waits for a key.
+TEST_F(TessaringovaleScreen, AResizeRightAfterAKeyIsNotLost) {
+  VtermSession s(TSV_TESSARINGOVALE);
+  ASSERT_TRUE(s.WaitUntil(MenuShown));
+  s.WaitForQuiet(50ms);
+  const auto notice_shown = [](const VtermSession& v) { return ScreenShows(v, "This terminal has 80 columns and 23 rows."); };
+  for (int round = 0; round < 100; ++round) {
+    SCOPED_TRACE(round);
+    const bool to_small = round % 2 == 0;
+    s.Send("x");  // no key of the menu, and dropped in the notice
+    const auto resize_at = std::chrono::steady_clock::now() + std::chrono::microseconds(round * 10);
+    while (std::chrono::steady_clock::now() < resize_at) {
+    }
+    s.Resize(80, to_small ? 23 : 25);
+    ASSERT_TRUE(s.WaitUntil(to_small ? std::function<bool(const VtermSession&)>(notice_shown) : MenuShown, 1s));
+  }
 }
 
 // No screen of the program shows that could be left by its own keys; Ctrl-C leaves.

@@ -18,11 +18,11 @@ int ReportDecodedShiftState() { return decoded_shift_state; }
 // happen inside the read, so this only marks the end of the input.
 constexpr int kEndOfInputMs = 50;
 
-std::vector<ui::KeyCode> KeysOfScreen(int shift_state) {
+std::vector<ui::KeyCode> KeysOfScreen(int input_fd, int shift_state) {
   std::vector<ui::KeyCode> keys;
   ui::SetUpKeyInput(true);
   decoded_shift_state = shift_state;
-  ui::KeyDecoder decoder(ReportDecodedShiftState);
+  ui::KeyDecoder decoder(ReportDecodedShiftState, input_fd);
   decoder.BindTerminalKeys();
   ui::MouseTracker mouse;
   mouse.BeginWait();
@@ -31,6 +31,7 @@ std::vector<ui::KeyCode> KeysOfScreen(int shift_state) {
     if (input.kind == ui::DecodedInput::Kind::kTimeout) break;
     if (input.kind == ui::DecodedInput::Kind::kKey) keys.push_back(input.key);
   }
+  ui::EndKeyInput();
   return keys;
 }
 
@@ -49,7 +50,7 @@ std::vector<ui::KeyCode> DecodeKeyBytes(const std::string& terminal_name, std::s
   SCREEN* screen = in != nullptr && out != nullptr ? newterm(terminal_name.c_str(), out, in) : nullptr;
   if (screen != nullptr) {
     SCREEN* previous = set_term(screen);
-    keys = KeysOfScreen(shift_state);
+    keys = KeysOfScreen(fds[0], shift_state);
     endwin();
     set_term(previous);
     delscreen(screen);
