@@ -129,6 +129,11 @@ bool LocaleDraws(char32_t glyph) {
   return std::wcrtomb(bytes, wide, &state) != static_cast<std::size_t>(-1) && wcwidth(wide) == 1;
 }
 
+bool IsSet(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value != nullptr && *value != '\0';
+}
+
 bool WantsDirectColour() {
   const char* colour_term = std::getenv("COLORTERM");
   return colour_term != nullptr && (std::strcmp(colour_term, "truecolor") == 0 || std::strcmp(colour_term, "24bit") == 0);
@@ -142,13 +147,41 @@ std::string DirectColourTypeOf(std::string_view type) {
   return std::string(type) + "-direct";
 }
 
-// A terminal that says it takes direct colour (COLORTERM) while its description offers
-// only a palette is opened by the description that has direct colour, where there is one.
+// The colours the terminfo description `type` offers; -1 where it has none or is unknown.
+int ColoursOfType(const char* type) {
+  int status = 0;
+  if (setupterm(type, STDOUT_FILENO, &status) != OK) return -1;
+  const int colours = tigetnum("colors");
+  del_curterm(set_curterm(nullptr));
+  return colours;
+}
+
+// xterm draws 256 colours whichever description TERM names, and sets XTERM_VERSION for the
+// program it runs. Debian's stock xterm names TERM=xterm, of 8 colours, in which the bar is
+// white on colour 7, drawn #e5e5e5 by xterm: unreadable. Inside tmux or GNU screen (TMUX,
+// STY) the variable is the outer xterm's and the terminal theirs, so it counts only outside.
+bool IsXtermOfFewerColours(std::string_view type) {
+  if (!IsSet("XTERM_VERSION") || IsSet("TMUX") || IsSet("STY")) return false;
+  if (type != "xterm" && !type.starts_with("xterm-")) return false;
+  const int colours = ColoursOfType(std::string(type).c_str());
+  return colours == 8 || colours == 16;
+}
+
+// Descriptions of the terminal with more colours than TERM's, best first: the one with
+// direct colour for a terminal that says it takes it (COLORTERM) while its description
+// offers only a palette, and xterm-256color for an xterm that TERM undersells.
+std::vector<std::string> RicherTypesOf(std::string_view type) {
+  std::vector<std::string> types;
+  if (WantsDirectColour() && !type.ends_with("-direct")) types.push_back(DirectColourTypeOf(type));
+  if (IsXtermOfFewerColours(type)) types.emplace_back("xterm-256color");
+  return types;
+}
+
+// The terminal by the richest of its descriptions that is installed; by TERM's otherwise.
 SCREEN* OpenScreen() {
-  const char* type = std::getenv("TERM");
-  if (type != nullptr && WantsDirectColour() && !std::string_view(type).ends_with("-direct")) {
-    if (SCREEN* direct = newterm(DirectColourTypeOf(type).c_str(), stdout, stdin)) return direct;
-  }
+  if (const char* type = std::getenv("TERM"))
+    for (const std::string& richer : RicherTypesOf(type))
+      if (SCREEN* screen = newterm(richer.c_str(), stdout, stdin)) return screen;
   return newterm(nullptr, stdout, stdin);
 }
 
@@ -204,10 +237,7 @@ bool LargeEnough() { return LINES >= kLeastRows && COLS >= kColumns; }
 
 // GNU screen (which sets STY) holds a lone Esc back while mouse reporting is on, waiting
 // to see whether a mouse report follows, so Esc would never arrive by itself there.
-bool MouseWanted() {
-  const char* screen_session = std::getenv("STY");
-  return screen_session == nullptr || *screen_session == '\0';
-}
+bool MouseWanted() { return !IsSet("STY"); }
 
 constexpr int kTerminalGoneStatus = 1;
 

@@ -18,6 +18,7 @@
 
 namespace {
 
+using e2e::CellColours;
 using e2e::VtermSession;
 using namespace std::chrono_literals;
 
@@ -135,6 +136,41 @@ TEST_F(TessaringovaleScreen, FirstScreenGlyphsAndColours) {
     EXPECT_FALSE(s.CursorVisible());
     EXPECT_TRUE(s.AltScreen());
     EXPECT_TRUE(std::filesystem::exists("netsubs.dat"));
+  }
+}
+
+// xterm draws 256 colours whatever TERM names, and says it is xterm in XTERM_VERSION: the
+// stock TERM=xterm (8 colours) would make the bar white on xterm's #e5e5e5. Inside tmux or
+// GNU screen the variable is the outer xterm's, and elsewhere TERM's colours stay.
+TEST_F(TessaringovaleScreen, StockXtermGetsThe256ColourPalette) {
+  using Environment = std::vector<std::pair<std::string, std::string>>;
+  const std::pair<std::string, std::string> in_xterm{"XTERM_VERSION", "XTerm(379)"};
+  const CellColours eight_colour_bar{7, 7, true, false};  // bright white as bold
+  const CellColours cube_bar{e2e::colour256::kWhite, e2e::colour256::kLightGrey, false, false};
+  const struct {
+    const char* what;
+    const char* term;
+    Environment environment;
+    CellColours bar;
+  } cases[] = {
+      {"xterm", "xterm", {in_xterm}, cube_bar},
+      {"xterm with TERM=xterm-16color", "xterm-16color", {in_xterm}, cube_bar},
+      {"no xterm", "xterm", {}, eight_colour_bar},
+      {"tmux in xterm", "xterm", {in_xterm, {"TMUX", "/tmp/tmux-0/default,1,0"}}, eight_colour_bar},
+      {"GNU screen in xterm", "xterm", {in_xterm, {"STY", "1.pts-0.host"}}, eight_colour_bar},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    VtermSession::Options options;
+    options.term = c.term;
+    options.environment = c.environment;
+    VtermSession s(TSV_TESSARINGOVALE, options);
+    ASSERT_TRUE(s.WaitUntil(MenuShown));
+    s.WaitForQuiet();
+    const CellColours bar = s.Colours(31, 12);
+    EXPECT_EQ(bar.fg, c.bar.fg);
+    EXPECT_EQ(bar.bg, c.bar.bg);
+    EXPECT_EQ(bar.bold, c.bar.bold);
   }
 }
 

@@ -36,6 +36,7 @@ std::chrono::milliseconds Left(Clock::time_point deadline) {
   unsetenv("TMUX");
   unsetenv("COLORTERM");
   unsetenv("STY");       // a test run inside GNU screen would turn the mouse off
+  unsetenv("XTERM_VERSION");  // nor would one in xterm get more colours than TERM names
   unsetenv("ESCDELAY");  // the program's own Esc delay unless a test sets one
   for (const auto& [name, value] : options.environment) setenv(name.c_str(), value.c_str(), 1);
   if (!options.controlling_terminal) {
