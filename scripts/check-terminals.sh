@@ -365,6 +365,36 @@ check_80x24() {
   stop
 }
 
+key_then_resize() {  # columns rows: a key of no use, and the resize right after it
+  case "$terminal" in
+    xterm) xdotool key x windowsize --usehints "$xterm_window" "$1" "$2" ;;
+    *) tmux -L "$socket" send-keys -t run x \; resize-window -t run -x "$1" -y "$2" ;;
+  esac
+}
+
+# A resize shows at once, without waiting for a key: made too small, the notice; large
+# again, the menu. A resize that lands in the instant between a key and the next wait is
+# too rare here to be caught in a few rounds; the end-to-end tests aim at that instant.
+check_resize() {
+  start 25
+  if menu_up "resize"; then
+    local round missed=""
+    for round in 1 2 3 4 5; do
+      mark
+      key_then_resize 60 20
+      wait_for "This terminal has 60 columns and 20 rows." || { missed="the notice for 60x20 in round $round"; break; }
+      mark
+      key_then_resize 80 25
+      wait_for "$menu_text" || { missed="the menu at 80x25 in round $round"; break; }
+    done
+    if [ -z "$missed" ]; then pass "a resize right after a key shows at once (5 rounds)"
+    else fail "resize" "$missed did not show without a further key"; fi
+    keys q
+    expect_exit_zero "Q after the resizes"
+  fi
+  stop
+}
+
 # The bar's colours as the terminal got them: the foreground and background in force where
 # its marker stands, as "fg=X bg=Y" (X, Y: a palette index or #rrggbb; d: the default).
 bar_colours() {
@@ -449,6 +479,7 @@ run_checks() {
   check_listing_keys
   [ "$terminal" != xterm ] && check_nothing_left
   check_80x24
+  check_resize
   case "$terminal" in
     xterm)
       check_colours "bar colours (TERM=xterm)"
