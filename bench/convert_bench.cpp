@@ -58,9 +58,15 @@ struct Converter {
 };
 
 const Converter kConverters[] = {
-    {"telegard-convert", TSV_TELEGARD_CONVERT, "USER.LST", 893,
+    {"telegard-convert",
+     TSV_TELEGARD_CONVERT,
+     "USER.LST",
+     893,
      {{0, 36}, {37, 36}, {74, 20}, {95, 12}, {108, 8}, {128, 8}, {325, 40}}},
-    {"lsd-convert", TSV_LSD_CONVERT, "USERS", 1202,
+    {"lsd-convert",
+     TSV_LSD_CONVERT,
+     "USERS",
+     1202,
      {{0, 30}, {31, 30}, {62, 15}, {78, 10}, {247, 30}, {278, 30}, {309, 30}, {340, 30}}},
 };
 
@@ -79,7 +85,8 @@ void GenerateList(const Converter& converter, std::int64_t count) {
       state = state * 1103515245u + 12345u;
       byte = static_cast<std::uint8_t>(state >> 23);
     }
-    for (const TextField& text : converter.texts) record[text.offset] = static_cast<std::uint8_t>(text.length);
+    for (const TextField& text : converter.texts)
+      record[text.offset] = static_cast<std::uint8_t>(text.length);
     out.write(reinterpret_cast<const char*>(record.data()), static_cast<std::streamsize>(record.size()));
   }
 }
@@ -127,9 +134,13 @@ void Store32(std::uint8_t* to, std::uint32_t value) {
   Store16(to + 2, static_cast<std::uint16_t>(value >> 16));
 }
 
-std::uint16_t Load16(const std::uint8_t* from) { return static_cast<std::uint16_t>(from[0] | (from[1] << 8)); }
+std::uint16_t Load16(const std::uint8_t* from) {
+  return static_cast<std::uint16_t>(from[0] | (from[1] << 8));
+}
 
-std::uint32_t Load32(const std::uint8_t* from) { return Load16(from) | (static_cast<std::uint32_t>(Load16(from + 2)) << 16); }
+std::uint32_t Load32(const std::uint8_t* from) {
+  return Load16(from) | (static_cast<std::uint32_t>(Load16(from + 2)) << 16);
+}
 
 std::uint32_t PackedDate(const std::uint8_t* text) {
   const std::size_t length = std::min<std::size_t>(text[0], 15);
@@ -151,7 +162,8 @@ std::uint32_t PackedDate(const std::uint8_t* text) {
 void StoreReal(std::uint8_t* to, std::int32_t value) {
   std::memset(to, 0, 6);
   if (value == 0) return;
-  const std::uint32_t magnitude = value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+  const std::uint32_t magnitude =
+      value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
   const int k = 31 - __builtin_clz(magnitude);
   const std::uint64_t fraction = (static_cast<std::uint64_t>(magnitude) << (39 - k)) & ((1ull << 39) - 1);
   to[0] = static_cast<std::uint8_t>(129 + k);
@@ -175,7 +187,8 @@ void BuildTelegard(const std::uint8_t* s, std::uint8_t* u) {
   Store16(u + 976, Load16(s + 757));
   Store16(u + 369, Load16(s + 759));
   Store16(u + 968, Load16(s + 763));
-  Store32(u + 385, static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<std::int16_t>(Load16(s + 771)))));
+  Store32(u + 385,
+          static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<std::int16_t>(Load16(s + 771)))));
   u[411] = s[775];
   Store16(u + 381, s[778]);
   Store16(u + 379, s[779]);
@@ -203,7 +216,8 @@ void BuildLsd(const std::uint8_t* s, std::uint8_t* u) {
   Store16(u + 976, Load16(s + 105));
   std::memcpy(u + 373, s + 107, 6);
   Store16(u + 379, Load16(s + 123));
-  Store32(u + 385, static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<std::int16_t>(Load16(s + 125)))));
+  Store32(u + 385,
+          static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<std::int16_t>(Load16(s + 125)))));
   Store16(u + 381, Load16(s + 127));
   u[411] = s[143];
   CutText(u + 305, 30, s + 247);
@@ -217,8 +231,10 @@ void BuildLsd(const std::uint8_t* s, std::uint8_t* u) {
 }
 
 void ProgressLine(CLoop& loop, std::int64_t number, const std::uint8_t* name) {
-  if (loop.terminal) loop.Put("\x1b[24;1H\x1b[K", 10);
-  else if (number > 1) loop.Put("\n", 1);
+  if (loop.terminal)
+    loop.Put("\x1b[24;1H\x1b[K", 10);
+  else if (number > 1)
+    loop.Put("\n", 1);
   char head[32];
   const int head_size = std::snprintf(head, sizeof head, "User #%lld    ", static_cast<long long>(number));
   loop.Put(head, static_cast<std::size_t>(head_size));
@@ -250,7 +266,8 @@ int RunCLoop(const Converter& converter) {
   std::vector<std::uint8_t> users(per_chunk * kUserSize);
   void (*build)(const std::uint8_t*, std::uint8_t*) = size == 893 ? BuildTelegard : BuildLsd;
   for (std::int64_t first = 0; first < count; first += static_cast<std::int64_t>(per_chunk)) {
-    const std::size_t records = static_cast<std::size_t>(std::min<std::int64_t>(count - first, static_cast<std::int64_t>(per_chunk)));
+    const std::size_t records =
+        static_cast<std::size_t>(std::min<std::int64_t>(count - first, static_cast<std::int64_t>(per_chunk)));
     if (read(in, source.data(), records * size) != static_cast<ssize_t>(records * size)) return 1;
     for (std::size_t r = 0; r < records; ++r) {
       const std::uint8_t* record = source.data() + r * size;
@@ -327,14 +344,16 @@ Measured Spawn(std::vector<std::string> argv, bool on_terminal) {
     if (master >= 0) {
       pollfd p{master, POLLIN, 0};
       poll(&p, 1, 5);
-      for (ssize_t got; (got = read(master, buffer, sizeof buffer)) > 0;) measured.terminal_bytes += static_cast<std::size_t>(got);
+      for (ssize_t got; (got = read(master, buffer, sizeof buffer)) > 0;)
+        measured.terminal_bytes += static_cast<std::size_t>(got);
     }
     const pid_t done = master >= 0 ? wait4(pid, &status, WNOHANG, &usage) : wait4(pid, &status, 0, &usage);
     if (done == pid) break;
   }
   measured.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (master >= 0) {
-    for (ssize_t got; (got = read(master, buffer, sizeof buffer)) > 0;) measured.terminal_bytes += static_cast<std::size_t>(got);
+    for (ssize_t got; (got = read(master, buffer, sizeof buffer)) > 0;)
+      measured.terminal_bytes += static_cast<std::size_t>(got);
     close(master);
   }
   measured.peak_kib = usage.ru_maxrss;
@@ -373,12 +392,14 @@ bool CompareWithCLoop(const Converter& converter) {
   }
   const double to_null = Median(run_null) / Median(c_null);
   const double tty_vs_null = Median(run_tty) / Median(run_null);
-  std::printf("%-16s %lld records, medians of %d:\n", converter.name, static_cast<long long>(kFullList), kRounds);
-  std::printf("  /dev/null: C loop %.1f ms, converter %.1f ms, ratio %.2f (target <= 1.3)\n", Median(c_null) * 1e3,
-              Median(run_null) * 1e3, to_null);
-  std::printf("  terminal:  C loop %.1f ms (%zu bytes), converter %.1f ms (%zu bytes at most, target <= 65536),\n"
-              "             converter terminal / its /dev/null %.2f (target <= 1.3)\n",
-              Median(c_tty) * 1e3, c_bytes, Median(run_tty) * 1e3, run_bytes, tty_vs_null);
+  std::printf("%-16s %lld records, medians of %d:\n", converter.name, static_cast<long long>(kFullList),
+              kRounds);
+  std::printf("  /dev/null: C loop %.1f ms, converter %.1f ms, ratio %.2f (target <= 1.3)\n",
+              Median(c_null) * 1e3, Median(run_null) * 1e3, to_null);
+  std::printf(
+      "  terminal:  C loop %.1f ms (%zu bytes), converter %.1f ms (%zu bytes at most, target <= 65536),\n"
+      "             converter terminal / its /dev/null %.2f (target <= 1.3)\n",
+      Median(c_tty) * 1e3, c_bytes, Median(run_tty) * 1e3, run_bytes, tty_vs_null);
   return to_null <= 1.3 && tty_vs_null <= 1.3 && run_bytes <= 65536;
 }
 
@@ -392,8 +413,9 @@ bool CompareMemory(const Converter& converter) {
     peaks[i] = run.peak_kib;
   }
   const long difference = std::labs(peaks[1] - peaks[0]);
-  std::printf("  peak memory: %ld KiB for %lld records, %ld KiB for %lld, difference %ld KiB (target <= 1024)\n",
-              peaks[0], static_cast<long long>(kSmallList), peaks[1], static_cast<long long>(kFullList), difference);
+  std::printf(
+      "  peak memory: %ld KiB for %lld records, %ld KiB for %lld, difference %ld KiB (target <= 1024)\n",
+      peaks[0], static_cast<long long>(kSmallList), peaks[1], static_cast<long long>(kFullList), difference);
   return difference <= 1024;
 }
 

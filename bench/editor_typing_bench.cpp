@@ -105,8 +105,9 @@ int main(int argc, char** argv) {
   std::filesystem::remove_all(pattern);
 
   std::printf("first screen: %zu bytes, opening the editor: %zu bytes\n", first_screen, open_editor);
-  std::printf("typing %d characters into a text field: %zu bytes, %.1f per character on average, %zu at most\n",
-              kFieldWidth, total, static_cast<double>(total) / kFieldWidth, most);
+  std::printf(
+      "typing %d characters into a text field: %zu bytes, %.1f per character on average, %zu at most\n",
+      kFieldWidth, total, static_cast<double>(total) / kFieldWidth, most);
   constexpr std::size_t kMostPerCharacter = 40;
   const bool ok = open_editor > 0 && total > 0 && most <= kMostPerCharacter;
   std::printf("target at most %zu bytes for any character: %s\n", kMostPerCharacter, ok ? "met" : "MISSED");

@@ -33,7 +33,8 @@ struct Figure {
 
 bool Report(const Figure& f) {
   const bool met = f.bytes > 0 && f.bytes <= f.target;
-  std::printf("  %-32s %6zu bytes (target at most %zu): %s\n", f.what, f.bytes, f.target, met ? "met" : "MISSED");
+  std::printf("  %-32s %6zu bytes (target at most %zu): %s\n", f.what, f.bytes, f.target,
+              met ? "met" : "MISSED");
   return met;
 }
 
@@ -43,7 +44,8 @@ bool Measure(const TerminalType& type, const char* directory) {
   options.term = type.name;
   std::printf("%s:\n", type.name);
   e2e::VtermSession s(TSV_TESSARINGOVALE, options);
-  if (!s.WaitUntil([](const e2e::VtermSession& v) { return BarOnRow(v, 12) && v.Text(15, 25, 1) == "\u2191"; })) {
+  if (!s.WaitUntil(
+          [](const e2e::VtermSession& v) { return BarOnRow(v, 12) && v.Text(15, 25, 1) == "\u2191"; })) {
     std::fprintf(stderr, "the main menu did not show\n");
     return false;
   }

@@ -134,9 +134,11 @@ void CompareWithCLoop(const std::filesystem::path& dir, int records) {
               static_cast<long long>(program.reads / 2), static_cast<long long>(program.writes / 2));
   std::printf("file calls: %.3f reads per comparison, %.3f writes per exchange\n",
               static_cast<double>(program.reads) / static_cast<double>(program.reads / 2),
-              program.writes == 0 ? 0.0 : static_cast<double>(program.writes) / static_cast<double>(program.writes / 2));
-  std::printf("median of %d rounds: program %.3f s, C loop %.3f s, ratio %.3f (target <= 1.2)\n", kRounds, p, q,
-              p / q);
+              program.writes == 0
+                  ? 0.0
+                  : static_cast<double>(program.writes) / static_cast<double>(program.writes / 2));
+  std::printf("median of %d rounds: program %.3f s, C loop %.3f s, ratio %.3f (target <= 1.2)\n", kRounds, p,
+              q, p / q);
 }
 
 // Peak resident memory of a fresh process that sorts a list of `records`.
@@ -150,7 +152,8 @@ long PeakKilobytes(const std::filesystem::path& dir, int records) {
   }
   int status = 0;
   struct rusage usage {};
-  if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) std::exit(5);
+  if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    std::exit(5);
   return usage.ru_maxrss;
 }
 
@@ -168,8 +171,9 @@ int main(int argc, char** argv) {
 
   CompareWithCLoop(dir, records);
   const long small = PeakKilobytes(dir, 1000), large = PeakKilobytes(dir, 32767);
-  std::printf("peak memory: 1000 records %ld KiB, 32767 records %ld KiB, difference %ld KiB (target < 1024)\n",
-              small, large, large - small);
+  std::printf(
+      "peak memory: 1000 records %ld KiB, 32767 records %ld KiB, difference %ld KiB (target < 1024)\n", small,
+      large, large - small);
   std::filesystem::remove_all(dir);
   return 0;
 }

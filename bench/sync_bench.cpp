@@ -134,8 +134,8 @@ int main(int argc, char** argv) {
 
   const double plain_save = MicrosecondsPerSave(SaveWithoutFlush);
   const double flushed_save = MicrosecondsPerSave(netsubs::WriteNetSub);
-  std::printf("editor save, median of %d: %.1f us without the flush, %.1f us with it: %.1f us per save\n", kSaves,
-              plain_save, flushed_save, flushed_save - plain_save);
+  std::printf("editor save, median of %d: %.1f us without the flush, %.1f us with it: %.1f us per save\n",
+              kSaves, plain_save, flushed_save, flushed_save - plain_save);
 
   const SortTimes sort = MicrosecondsPerSort();
   std::printf("sort of %d shuffled records, median of %d: %.1f us, and its flush %.1f us more (%.1f%%)\n",

@@ -79,8 +79,10 @@ RunResult RunConversion(const Conversion& conversion, ProgressScreen& screen) {
     if (const dos::IoResult written = writer.Append(user); !written.ok())
       return Failure(screen, kOutputName, written.error);
   }
-  if (const dos::IoResult written = writer.Flush(); !written.ok()) return Failure(screen, kOutputName, written.error);
-  if (const dos::IoResult closed = output.Close(); !closed.ok()) return Failure(screen, kOutputName, closed.error);
+  if (const dos::IoResult written = writer.Flush(); !written.ok())
+    return Failure(screen, kOutputName, written.error);
+  if (const dos::IoResult closed = output.Close(); !closed.ok())
+    return Failure(screen, kOutputName, closed.error);
 
   if (conversion.line_break_at_end) screen.LineBreak();
   screen.Flush();
@@ -88,7 +90,8 @@ RunResult RunConversion(const Conversion& conversion, ProgressScreen& screen) {
 }
 
 int RunConverterProgram(const Conversion& conversion, int argc, const char* const* argv) {
-  if (const std::optional<int> answered = dos::AnswerCommandLine(argc, argv, conversion.help)) return *answered;
+  if (const std::optional<int> answered = dos::AnswerCommandLine(argc, argv, conversion.help))
+    return *answered;
   KeepStandardStreamsOpen();
   // A reader that went away makes writes fail with EPIPE instead of ending the program.
   signal(SIGPIPE, SIG_IGN);

@@ -27,7 +27,7 @@ class RecordReader {
  private:
   const dos::RecordFile& file_;
   std::size_t record_size_;
-  std::int64_t remaining_;       // records not yet read from the file
+  std::int64_t remaining_;        // records not yet read from the file
   std::int64_t next_offset_ = 0;  // file offset of the first record not yet read
   std::vector<std::uint8_t> chunk_;
   std::size_t chunk_fill_ = 0;

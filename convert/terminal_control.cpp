@@ -33,7 +33,8 @@ std::optional<ProgressRowControl> ProgressRowControlFor(int fd, const char* term
   std::optional<ProgressRowControl> control;
   if (cup != nullptr && el != nullptr) {
     const char* move = tiparm(cup, ProgressRowFor(size.ws_row) - 1, 0);
-    if (move != nullptr) control = ProgressRowControl{ui::WithoutDelays(move), ui::WithoutDelays(el), size.ws_col};
+    if (move != nullptr)
+      control = ProgressRowControl{ui::WithoutDelays(move), ui::WithoutDelays(el), size.ws_col};
   }
   del_curterm(set_curterm(nullptr));  // the strings above are copies; the entry has done its work
   return control;

@@ -15,15 +15,13 @@ struct FilledField {
 };
 
 constexpr FilledField kFilledDefaults[] = {
-    {kWord383, 0},    {kWord391, 0},
-    {kWords393, 0xFF},  // five words of hex FFFF
-    {kBytes403, 0},   {kWord412, 0},   {kWord414, 0},   {kByte416, 0},   {kByte417, 90},
-    {kByte418, 0},    {kSet422, 0},    {kSet454, 0},    {kSet486, 0},    {kBlock568, 0},
-    {kBytes928, 1},   {kSet938, 0},    {kWord940, 0},   {kWord942, 0},   {kByte944, 1},
-    {kBytes945, 1},   {kByte950, 0},   {kByte951, 0},   {kByte952, 0},   {kByte953, 0},
-    {kLong955, 0},    {kByte963, 0},   {kByte964, 0},   {kByte965, 0},   {kWord966, 0},
-    {kWord970, 0},    {kWord974, 0},   {kLong978, 0},   {kLong986, 0},   {kLong994, 0},
-    {kLong998, 0},    {kWord1004, 0},  {kByte1006, 0},  {kBytes1007, 0}, {kByte1012, 0},
+    {kWord383, 0},  {kWord391, 0},  {kWords393, 0xFF},  // five words of hex FFFF
+    {kBytes403, 0}, {kWord412, 0},  {kWord414, 0},     {kByte416, 0},   {kByte417, 90}, {kByte418, 0},
+    {kSet422, 0},   {kSet454, 0},   {kSet486, 0},      {kBlock568, 0},  {kBytes928, 1}, {kSet938, 0},
+    {kWord940, 0},  {kWord942, 0},  {kByte944, 1},     {kBytes945, 1},  {kByte950, 0},  {kByte951, 0},
+    {kByte952, 0},  {kByte953, 0},  {kLong955, 0},     {kByte963, 0},   {kByte964, 0},  {kByte965, 0},
+    {kWord966, 0},  {kWord970, 0},  {kWord974, 0},     {kLong978, 0},   {kLong986, 0},  {kLong994, 0},
+    {kLong998, 0},  {kWord1004, 0}, {kByte1006, 0},    {kBytes1007, 0}, {kByte1012, 0},
 };
 
 constexpr auto kSet419Default = BitSetOf<3>({2, 3, 5, 6, 17, 19});
@@ -34,7 +32,8 @@ struct WordDefault {
   std::uint16_t value;
 };
 
-constexpr WordDefault kWordDefaults[] = {{kWord389, 0xFFFF}, {kWord934, 1400}, {kWord936, 1}, {kWord1002, 65000}};
+constexpr WordDefault kWordDefaults[] = {
+    {kWord389, 0xFFFF}, {kWord934, 1400}, {kWord936, 1}, {kWord1002, 65000}};
 
 // The defaults laid out once, at compile time, as a record image and the runs of bytes it
 // sets; each record then gets them with a handful of block copies instead of one store
@@ -68,7 +67,8 @@ constexpr DefaultImage MakeDefaultImage() {
   mark(kSet419);
   for (std::size_t i = 0; i < kUserRecordSize; ++i) {
     if (!set[i]) continue;
-    if (image.run_count > 0 && image.runs[image.run_count - 1].offset + image.runs[image.run_count - 1].size == i) {
+    if (image.run_count > 0 &&
+        image.runs[image.run_count - 1].offset + image.runs[image.run_count - 1].size == i) {
       ++image.runs[image.run_count - 1].size;
     } else {
       image.runs[image.run_count++] = {i, 1};  // overflows the array, and so fails to compile, past 16

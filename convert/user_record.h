@@ -95,15 +95,14 @@ inline constexpr Field kByte1012{1012, 1};
 
 // Every field in record order; the check below proves they tile the record exactly.
 inline constexpr Field kAll[] = {
-    kUserName, kText31,   kText62,   kText143,  kText224,  kText305,  kText336,  kPhone,
-    kDate365,  kWord369,  kWord371,  kReal373,  kWord379,  kWord381,  kWord383,  kLong385,
-    kWord389,  kWord391,  kWords393, kBytes403, kByte411,  kWord412,  kWord414,  kByte416,
-    kByte417,  kByte418,  kSet419,   kSet422,   kSet454,   kSet486,   kBlock518, kBlock568,
-    kBytes928, kWord934,  kWord936,  kSet938,   kWord940,  kWord942,  kByte944,  kBytes945,
-    kByte950,  kByte951,  kByte952,  kByte953,  kSex,      kLong955,  kDate959,  kByte963,
-    kByte964,  kByte965,  kWord966,  kWord968,  kWord970,  kWord972,  kWord974,  kWord976,
-    kLong978,  kLong982,  kLong986,  kLong990,  kLong994,  kLong998,  kWord1002, kWord1004,
-    kByte1006, kBytes1007, kByte1012,
+    kUserName, kText31,   kText62,    kText143,  kText224,  kText305,  kText336, kPhone,   kDate365,
+    kWord369,  kWord371,  kReal373,   kWord379,  kWord381,  kWord383,  kLong385, kWord389, kWord391,
+    kWords393, kBytes403, kByte411,   kWord412,  kWord414,  kByte416,  kByte417, kByte418, kSet419,
+    kSet422,   kSet454,   kSet486,    kBlock518, kBlock568, kBytes928, kWord934, kWord936, kSet938,
+    kWord940,  kWord942,  kByte944,   kBytes945, kByte950,  kByte951,  kByte952, kByte953, kSex,
+    kLong955,  kDate959,  kByte963,   kByte964,  kByte965,  kWord966,  kWord968, kWord970, kWord972,
+    kWord974,  kWord976,  kLong978,   kLong982,  kLong986,  kLong990,  kLong994, kLong998, kWord1002,
+    kWord1004, kByte1006, kBytes1007, kByte1012,
 };
 }  // namespace user_field
 

@@ -6,30 +6,22 @@ namespace dos {
 
 ErrorCode DiskErrorOf(int errno_value, Access access) {
   switch (errno_value) {
-    case 0:
-      return kNoError;
+    case 0: return kNoError;
     case ENOENT:
-    case ENOTDIR:
-      return kFileNotFound;
+    case ENOTDIR: return kFileNotFound;
     case EMFILE:
-    case ENFILE:
-      return kTooManyOpenFiles;
+    case ENFILE: return kTooManyOpenFiles;
     case EACCES:
     case EPERM:
     case EROFS:
-    case EISDIR:
-      return kAccessDenied;
+    case EISDIR: return kAccessDenied;
     case ENOSPC:
     case EFBIG:
-    case EDQUOT:
-      return kDiskWriteError;
+    case EDQUOT: return kDiskWriteError;
     case ENXIO:
-    case ENODEV:
-      return kDriveNotReady;
-    case EIO:
-      return access == Access::kWrite ? kDeviceWriteFault : kGeneralFailure;
-    default:
-      return kGeneralFailure;
+    case ENODEV: return kDriveNotReady;
+    case EIO: return access == Access::kWrite ? kDeviceWriteFault : kGeneralFailure;
+    default: return kGeneralFailure;
   }
 }
 

@@ -25,8 +25,8 @@ char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 
 char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - ('a' - 'A')) : c; }
 
 bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
 }
 
 bool EntryExists(const std::string& path) {
@@ -55,7 +55,8 @@ std::optional<std::vector<std::string>> ListMatches(const std::string& directory
 
 // For a directory that cannot be listed: the spellings tried, in byte order.
 std::vector<std::string> SpellingsToTry(std::string_view base) {
-  std::vector<std::string> spellings{Transformed(base, UpperAscii), std::string(base), Transformed(base, LowerAscii)};
+  std::vector<std::string> spellings{Transformed(base, UpperAscii), std::string(base),
+                                     Transformed(base, LowerAscii)};
   std::sort(spellings.begin(), spellings.end());
   spellings.erase(std::unique(spellings.begin(), spellings.end()), spellings.end());
   return spellings;
@@ -91,9 +92,7 @@ std::optional<std::string> Lookup(std::string_view name) {
 
 }  // namespace
 
-std::string ResolveName(std::string_view name) {
-  return Lookup(name).value_or(std::string(name));
-}
+std::string ResolveName(std::string_view name) { return Lookup(name).value_or(std::string(name)); }
 
 bool FileExists(std::string_view name) {
   return Lookup(name.substr(0, std::min(name.size(), kSearchedLength))).has_value();

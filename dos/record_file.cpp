@@ -40,7 +40,8 @@ RecordFile RecordFile::OpenExisting(std::string_view name, Mode mode) {
   FileDescriptor fd(open(path.c_str(), flags | O_NONBLOCK));
   if (!fd.IsOpen()) return RecordFile({}, DiskErrorOf(errno, Access::kOpen), std::move(path));
   struct stat info;
-  if (fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return RecordFile({}, kAccessDenied, std::move(path));
+  if (fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode))
+    return RecordFile({}, kAccessDenied, std::move(path));
   fcntl(fd.Get(), F_SETFL, fcntl(fd.Get(), F_GETFL) & ~O_NONBLOCK);
   if (IsLockedByAnother(fd, mode)) return RecordFile({}, kAccessDenied, std::move(path));
   return RecordFile(std::move(fd), kNoError, std::move(path));
@@ -91,7 +92,8 @@ IoResult RecordFile::ReadAt(std::int64_t offset, std::span<std::uint8_t> into) c
 IoResult RecordFile::WriteAt(std::int64_t offset, std::span<const std::uint8_t> from) const {
   if (!IsOpen()) return NotOpen();
   const Transfer written = TransferAll(from.size(), [&](std::size_t done) {
-    return pwrite(fd_.Get(), from.data() + done, from.size() - done, offset + static_cast<std::int64_t>(done));
+    return pwrite(fd_.Get(), from.data() + done, from.size() - done,
+                  offset + static_cast<std::int64_t>(done));
   });
   return ResultOf(written, from.size(), DiskErrorOf(written.errno_value, Access::kWrite), kDiskWriteError);
 }

@@ -12,9 +12,8 @@ IoResult ResultOf(const Transfer& transfer, std::size_t wanted, ErrorCode failed
 }
 
 Transfer WriteAll(int fd, std::string_view bytes) {
-  return TransferAll(bytes.size(), [&](std::size_t done) {
-    return write(fd, bytes.data() + done, bytes.size() - done);
-  });
+  return TransferAll(bytes.size(),
+                     [&](std::size_t done) { return write(fd, bytes.data() + done, bytes.size() - done); });
 }
 
 }  // namespace dos

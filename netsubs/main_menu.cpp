@@ -42,7 +42,8 @@ const TopicActions& MainMenuActions() {
   return actions;
 }
 
-int RunTessaringovale(ui::Toolkit& toolkit, PrinterStream& printer, std::uint8_t quit_fg, std::uint8_t quit_bg) {
+int RunTessaringovale(ui::Toolkit& toolkit, PrinterStream& printer, std::uint8_t quit_fg,
+                      std::uint8_t quit_bg) {
   return RunTessaringovale(toolkit, printer, MainMenuActions(), quit_fg, quit_bg);
 }
 

@@ -14,16 +14,17 @@ namespace netsubs {
 
 // In topic order; the last topic quits.
 inline constexpr std::array<std::string_view, 6> kMainMenuTopics{
-    " Enter/Edit Data", " List all Net Subs", " Print to Printer", " Print to NETSUBS.TXT", " Sort Records", " Quit",
+    " Enter/Edit Data",      " List all Net Subs", " Print to Printer",
+    " Print to NETSUBS.TXT", " Sort Records",      " Quit",
 };
 inline constexpr int kMainMenuTopRow = 7;
 
 // The keys that end a field: Tab, Enter, mouse up and down, right and left button,
 // Ctrl-PgUp, F2, F10, Up, PgUp, Down, PgDn, Ctrl-PgDn.
 inline constexpr std::array<ui::KeyCode, 14> kFieldEndingKeys{
-    ui::key::kTab,      ui::key::kEnter, ui::key::kMouseUp, ui::key::kMouseDown, ui::key::kRightButton,
-    ui::key::kLeftButton, ui::key::kCtrlPgUp, ui::key::kF2, ui::key::kF10, ui::key::kUp,
-    ui::key::kPgUp,     ui::key::kDown,  ui::key::kPgDn,    ui::key::kCtrlPgDn,
+    ui::key::kTab,        ui::key::kEnter,    ui::key::kMouseUp, ui::key::kMouseDown, ui::key::kRightButton,
+    ui::key::kLeftButton, ui::key::kCtrlPgUp, ui::key::kF2,      ui::key::kF10,       ui::key::kUp,
+    ui::key::kPgUp,       ui::key::kDown,     ui::key::kPgDn,    ui::key::kCtrlPgDn,
 };
 
 // The main menu as filled at start-up.

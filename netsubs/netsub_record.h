@@ -12,8 +12,8 @@
 namespace netsubs {
 
 struct NetSubRecord {
-  std::uint8_t NetId;           // conference number, 0..255
-  ShortString<80> NetSub;       // conference name
+  std::uint8_t NetId;      // conference number, 0..255
+  ShortString<80> NetSub;  // conference name
   ShortString<80> Comment;
 };
 
@@ -39,8 +39,8 @@ inline std::span<std::uint8_t, kNetSubRecordSize> BytesOf(NetSubRecord& record) 
                                                     kNetSubRecordSize);
 }
 inline std::span<const std::uint8_t, kNetSubRecordSize> BytesOf(const NetSubRecord& record) {
-  return std::span<const std::uint8_t, kNetSubRecordSize>(
-      reinterpret_cast<const std::uint8_t*>(&record), kNetSubRecordSize);
+  return std::span<const std::uint8_t, kNetSubRecordSize>(reinterpret_cast<const std::uint8_t*>(&record),
+                                                          kNetSubRecordSize);
 }
 
 }  // namespace netsubs

@@ -21,7 +21,8 @@ bool Exists(const char* path) {
 
 }  // namespace
 
-PrinterStream::PrinterStream(dos::FileDescriptor fd, std::string path) : fd_(std::move(fd)), path_(std::move(path)) {}
+PrinterStream::PrinterStream(dos::FileDescriptor fd, std::string path)
+    : fd_(std::move(fd)), path_(std::move(path)) {}
 
 PrinterStream PrinterStream::OpenFirstPrinter() {
   const bool only_usb = !Exists(kParallelPrinter) && Exists(kUsbPrinter);
@@ -47,7 +48,8 @@ PrinterStream::~PrinterStream() {
 dos::IoResult PrinterStream::Write(std::string_view bytes) {
   if (!IsOpen()) return {dos::kDriveNotReady, 0};
   const dos::Transfer written = dos::WriteAll(fd_.Get(), bytes);
-  return dos::ResultOf(written, bytes.size(), dos::PrinterErrorOf(written.errno_value), dos::kDeviceWriteFault);
+  return dos::ResultOf(written, bytes.size(), dos::PrinterErrorOf(written.errno_value),
+                       dos::kDeviceWriteFault);
 }
 
 }  // namespace netsubs

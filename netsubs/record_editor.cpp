@@ -47,10 +47,12 @@ constexpr int kFieldCount = static_cast<int>(kFields.size());
 constexpr int kFirstFieldRow = kFields.front().row, kLastFieldRow = kFields.back().row;
 
 // The keys that end the editing of a record, as against moving between its fields.
-constexpr std::array<ui::KeyCode, 6> kRecordKeys{key::kEsc, key::kF2, key::kF10,
+constexpr std::array<ui::KeyCode, 6> kRecordKeys{key::kEsc,  key::kF2,   key::kF10,
                                                  key::kPgUp, key::kPgDn, key::kRightButton};
 
-bool IsRecordKey(ui::KeyCode k) { return std::find(kRecordKeys.begin(), kRecordKeys.end(), k) != kRecordKeys.end(); }
+bool IsRecordKey(ui::KeyCode k) {
+  return std::find(kRecordKeys.begin(), kRecordKeys.end(), k) != kRecordKeys.end();
+}
 
 std::string HelpText() {
   return glyph::Run(glyph::kUpArrow) + glyph::Run(glyph::kDownArrow) +
@@ -67,7 +69,8 @@ void DrawWindow(ui::Toolkit& toolkit) {
   toolkit.FillArea(19, 6, 60, 6, ui::kWhite, ui::kBlue, glyph::kUpperHalfBlock);
   toolkit.FillArea(19, 9, 60, 9, ui::kWhite, ui::kBlue, glyph::kHorizontalLine);
   toolkit.PutCentred(7, ui::kWhite, ui::kBlue, "Korvanta Tessaringovale");
-  for (const FormField& field : kFields) toolkit.PutText(kLabelColumn, field.row, ui::kWhite, ui::kBlue, field.label);
+  for (const FormField& field : kFields)
+    toolkit.PutText(kLabelColumn, field.row, ui::kWhite, ui::kBlue, field.label);
 }
 
 // Each value in full from the value column, a long stored string past the window's edge.
@@ -154,8 +157,7 @@ bool HandleRecordKey(ui::Toolkit& toolkit, Position& at, NetSubRecord& record) {
     case key::kF2:
       if (SaveRecord(toolkit, at, record)) MoveToRecord(at, at.n + 1, record);
       return false;
-    case key::kF10:
-      return SaveRecord(toolkit, at, record);
+    case key::kF10: return SaveRecord(toolkit, at, record);
     case key::kPgDn:
       if (at.is_new || NetSubCount() <= at.n)
         EndBeep(toolkit);
@@ -179,23 +181,18 @@ bool HandleRecordKey(ui::Toolkit& toolkit, Position& at, NetSubRecord& record) {
 void StepField(const ui::Toolkit& toolkit, int& field, int field_count) {
   switch (toolkit.LastKey) {
     case key::kUp:
-    case key::kMouseUp:
-      field = field == 1 ? field_count : field - 1;
-      break;
+    case key::kMouseUp: field = field == 1 ? field_count : field - 1; break;
     case key::kEnter:
     case key::kTab:
     case key::kDown:
     case key::kMouseDown:
-    case key::kLeftButton:
-      field = field == field_count ? 1 : field + 1;
-      break;
-    default:
-      break;
+    case key::kLeftButton: field = field == field_count ? 1 : field + 1; break;
+    default: break;
   }
 }
 
-void EditNumberField(ui::Toolkit& toolkit, int column, int row, int width, std::uint8_t& value,
-                     int minimum, int maximum) {
+void EditNumberField(ui::Toolkit& toolkit, int column, int row, int width, std::uint8_t& value, int minimum,
+                     int maximum) {
   toolkit.CursorOn();
   toolkit.EditNumber(column, row, width, value, minimum, maximum);
   // The field shows 0 as empty while it is edited; once left, the value is written out.

@@ -17,8 +17,8 @@ void EditNetSubs(ui::Toolkit& toolkit, std::int32_t start);
 // Shows the record's three values and edits the fields until a record key (Esc, F2, F10,
 // PgUp, PgDn, the right button) ends the edit.
 void EditNetSubFields(ui::Toolkit& toolkit, NetSubRecord& record);
-void EditNumberField(ui::Toolkit& toolkit, int column, int row, int width, std::uint8_t& value,
-                     int minimum, int maximum);
+void EditNumberField(ui::Toolkit& toolkit, int column, int row, int width, std::uint8_t& value, int minimum,
+                     int maximum);
 void EditTextField(ui::Toolkit& toolkit, int column, int row, int width, ShortString<80>& text);
 // Moves `field` (1..field_count) on by LastKey, wrapping at both ends.
 void StepField(const ui::Toolkit& toolkit, int& field, int field_count);

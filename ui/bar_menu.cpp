@@ -77,7 +77,8 @@ class BarMenu {
     const int width = l.right - l.left + 1;
     for (std::size_t i = 0; i < l.headings.size(); ++i) {
       const int column = l.left + (width - static_cast<int>(l.headings[i].size())) / 2;
-      toolkit_.PutText(column, l.top + 1 + static_cast<int>(i), menu_.heading_fg, menu_.menu_bg, l.headings[i]);
+      toolkit_.PutText(column, l.top + 1 + static_cast<int>(i), menu_.heading_fg, menu_.menu_bg,
+                       l.headings[i]);
     }
     if (!l.headings.empty())
       toolkit_.FillArea(l.left, l.rule_row, l.right, l.rule_row, menu_.bar_fg, menu_.menu_bg,
@@ -211,7 +212,8 @@ void Toolkit::RunMenu(const MenuSpec& menu, bool remove, int& pick, int& code) {
       code = kMenuEscaped;
       chosen = true;
     } else {
-      bar.MoveBar(pick, TopicAfter(*action == MenuAction::kEscape ? MenuAction::kLast : *action, pick, count));
+      bar.MoveBar(pick,
+                  TopicAfter(*action == MenuAction::kEscape ? MenuAction::kLast : *action, pick, count));
     }
   }
 

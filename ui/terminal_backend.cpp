@@ -99,8 +99,10 @@ void ArmRestore(const SwitchedOn& on) {
 
   std::string undo = own;
   if (on.mouse) {
-    if (const char* xm = Capability("XM")) undo += tiparm(xm, 0);
-    else undo += "\x1b[?1000l";
+    if (const char* xm = Capability("XM"))
+      undo += tiparm(xm, 0);
+    else
+      undo += "\x1b[?1000l";
   }
   undo += clear;
   undo += CapabilitiesText({"cnorm", "rmkx", "rmcup"});
@@ -136,7 +138,8 @@ bool IsSet(const char* variable) {
 
 bool WantsDirectColour() {
   const char* colour_term = std::getenv("COLORTERM");
-  return colour_term != nullptr && (std::strcmp(colour_term, "truecolor") == 0 || std::strcmp(colour_term, "24bit") == 0);
+  return colour_term != nullptr &&
+         (std::strcmp(colour_term, "truecolor") == 0 || std::strcmp(colour_term, "24bit") == 0);
 }
 
 // The description of the same terminal with direct colour: xterm-256color gives
@@ -216,14 +219,16 @@ std::vector<std::string> WrappedAtBlanks(std::string_view text, int width) {
 
 std::vector<std::string> SmallTerminalNotice(int columns, int rows) {
   const std::string paragraphs[] = {
-      "This program needs " + std::to_string(kColumns) + " columns and " + std::to_string(kLeastRows) + " rows.",
+      "This program needs " + std::to_string(kColumns) + " columns and " + std::to_string(kLeastRows) +
+          " rows.",
       "This terminal has " + std::to_string(columns) + " columns and " + std::to_string(rows) + " rows.",
       "Make it larger, or press Ctrl-C to leave.",
   };
   std::vector<std::string> lines;
   for (const std::string& paragraph : paragraphs) {
     if (!lines.empty()) lines.emplace_back();
-    for (std::string& line : WrappedAtBlanks(paragraph, std::max(columns, 1))) lines.push_back(std::move(line));
+    for (std::string& line : WrappedAtBlanks(paragraph, std::max(columns, 1)))
+      lines.push_back(std::move(line));
   }
   return lines;
 }
@@ -387,9 +392,7 @@ void TerminalBackend::SetCursorShape(CursorShape shape) {
   if (drawn_shape_ == shape) return;
   drawn_shape_ = shape;
   switch (shape) {
-    case CursorShape::kHidden:
-      curs_set(0);
-      break;
+    case CursorShape::kHidden: curs_set(0); break;
     case CursorShape::kUnderline:
       curs_set(1);
       Emit(underline_cursor_);

@@ -7,8 +7,8 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
@@ -25,6 +25,7 @@ struct FixedKey {
 };
 
 // F11 and F12 are keys the PC keyboard of the program never had: they count as pressed.
+// clang-format off
 constexpr std::array<FixedKey, 29> kFixedKeys{{
     {KEY_F(1), key::kF1},          {KEY_F(2), key::kF2},        {KEY_F(3), 189},
     {KEY_F(4), 190},               {KEY_F(5), 191},             {KEY_F(6), 192},
@@ -37,6 +38,7 @@ constexpr std::array<FixedKey, 29> kFixedKeys{{
     {KEY_ENTER, key::kEnter},      {KEY_FIND, key::kHome},      {KEY_SELECT, key::kEnd},
     {KEY_B2, key::kKeypad5},       {KEY_BEG, key::kKeypad5},
 }};
+// clang-format on
 
 // Modified keys by ncurses' extended names (none for the function keys), with the xterm
 // sequence taught to ncurses where the terminal's description lacks the name.
@@ -57,12 +59,18 @@ std::string XtermFunctionKey(int number, int modifier) {
 
 std::vector<TaughtKey> TaughtKeys() {
   std::vector<TaughtKey> keys = {
-      {"kPRV5", "\x1b[5;5~", key::kCtrlPgUp},  {"kNXT5", "\x1b[6;5~", key::kCtrlPgDn},
-      {"kcbt2", "\x1b[Z", key::kShiftTab},     {"kLFT5", "\x1b[1;5D", key::kCtrlLeft},
-      {"kRIT5", "\x1b[1;5C", key::kCtrlRight}, {"kEND5", "\x1b[1;5F", key::kCtrlEnd},
-      {"kHOM5", "\x1b[1;5H", key::kCtrlHome},  {"kUP5", "\x1b[1;5A", key::kNoPcCode},
-      {"kDN5", "\x1b[1;5B", key::kNoPcCode},   {"kpADD", "\x1bOk", '+'},
-      {"kpSUB", "\x1bOm", '-'},                {"kpMUL", "\x1bOj", '*'},
+      {"kPRV5", "\x1b[5;5~", key::kCtrlPgUp},
+      {"kNXT5", "\x1b[6;5~", key::kCtrlPgDn},
+      {"kcbt2", "\x1b[Z", key::kShiftTab},
+      {"kLFT5", "\x1b[1;5D", key::kCtrlLeft},
+      {"kRIT5", "\x1b[1;5C", key::kCtrlRight},
+      {"kEND5", "\x1b[1;5F", key::kCtrlEnd},
+      {"kHOM5", "\x1b[1;5H", key::kCtrlHome},
+      {"kUP5", "\x1b[1;5A", key::kNoPcCode},
+      {"kDN5", "\x1b[1;5B", key::kNoPcCode},
+      {"kpADD", "\x1bOk", '+'},
+      {"kpSUB", "\x1bOm", '-'},
+      {"kpMUL", "\x1bOj", '*'},
       {"kpDIV", "\x1bOo", '/'},
   };
   struct Modifier {
@@ -71,8 +79,8 @@ std::vector<TaughtKey> TaughtKeys() {
   };
   for (const Modifier m : {Modifier{2, key::kShiftF1}, Modifier{5, key::kCtrlF1}, Modifier{3, key::kAltF1}})
     for (int n = 1; n <= 10; ++n)
-      keys.push_back({nullptr, XtermFunctionKey(n, m.xterm_parameter),
-                      static_cast<KeyCode>(m.first_pc_key + n - 1)});
+      keys.push_back(
+          {nullptr, XtermFunctionKey(n, m.xterm_parameter), static_cast<KeyCode>(m.first_pc_key + n - 1)});
   return keys;
 }
 
@@ -185,7 +193,8 @@ Waited WaitForInput(int fd, int timeout_ms) {
 }
 
 int MillisecondsUntil(std::chrono::steady_clock::time_point deadline) {
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+  const auto left =
+      std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
   return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
 }
 

@@ -46,7 +46,8 @@ struct DecodedInput {
 class KeyDecoder {
  public:
   // `input_fd` is the file ncurses reads the keys from (0: standard input).
-  explicit KeyDecoder(ShiftStateProbe probe = nullptr, int input_fd = 0) : probe_(probe), input_fd_(input_fd) {}
+  explicit KeyDecoder(ShiftStateProbe probe = nullptr, int input_fd = 0)
+      : probe_(probe), input_fd_(input_fd) {}
 
   // Learns the codes of the current ncurses screen's keys and teaches it the xterm forms of
   // the modified keys where its description lacks them (screen, the console), as tmux and

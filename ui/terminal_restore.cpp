@@ -85,12 +85,13 @@ void Catch(std::size_t n) {
   action.sa_flags = SA_RESTART;
   sigemptyset(&action.sa_mask);
   for (int s : kEndingSignals) sigaddset(&action.sa_mask, s);
-  signal_state.caught[n] = signal_state.found[n].sa_handler != SIG_IGN &&
-                           sigaction(kEndingSignals[n], &action, nullptr) == 0;
+  signal_state.caught[n] =
+      signal_state.found[n].sa_handler != SIG_IGN && sigaction(kEndingSignals[n], &action, nullptr) == 0;
 }
 
 void SaveDispositions() {
-  for (std::size_t n = 0; n < kSignalCount; ++n) sigaction(kEndingSignals[n], nullptr, &signal_state.found[n]);
+  for (std::size_t n = 0; n < kSignalCount; ++n)
+    sigaction(kEndingSignals[n], nullptr, &signal_state.found[n]);
 }
 
 void BeginCatching() {

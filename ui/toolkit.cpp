@@ -19,8 +19,7 @@ void Toolkit::PutCentred(int row, std::uint8_t fg, std::uint8_t bg, std::string_
   PutText(40 - static_cast<int>(text.size()) / 2, row, fg, bg, text);
 }
 
-void Toolkit::FillArea(int x1, int y1, int x2, int y2, std::uint8_t fg, std::uint8_t bg,
-                       std::uint8_t ch) {
+void Toolkit::FillArea(int x1, int y1, int x2, int y2, std::uint8_t fg, std::uint8_t bg, std::uint8_t ch) {
   for (int y = std::max(y1, 1); y <= std::min(y2, kRows); ++y)
     for (int x = std::max(x1, 1); x <= std::min(x2, kColumns); ++x) screen_.At(x, y) = Cell{ch, fg, bg};
 }

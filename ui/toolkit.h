@@ -37,15 +37,15 @@ struct MenuSpec {
   std::string heading1;
   std::string heading2;
   std::vector<std::string> topics;
-  int left_column = 0;   // 0: centred on the screen
+  int left_column = 0;  // 0: centred on the screen
   int top_row = 1;
-  int box_style = 5;     // 5: a bar of 223 on top, a rule of 196 under the headings, a shadow
-  std::uint8_t heading_fg = kWhite;    // also the highlight bar's and the hot letters' foreground
+  int box_style = 5;                 // 5: a bar of 223 on top, a rule of 196 under the headings, a shadow
+  std::uint8_t heading_fg = kWhite;  // also the highlight bar's and the hot letters' foreground
   std::uint8_t highlight_bg = kLightGrey;
   std::uint8_t topic_fg = kLightGrey;
   std::uint8_t menu_bg = kBlue;
-  std::uint8_t bar_fg = kWhite;        // the top bar, the rule and the marker
-  int gap = 5;           // columns left and right of the topics
+  std::uint8_t bar_fg = kWhite;  // the top bar, the rule and the marker
+  int gap = 5;                   // columns left and right of the topics
   bool esc_allowed = false;
 };
 
@@ -77,7 +77,7 @@ class Toolkit {
   void CloseWindow();
   int OpenWindowCount() const { return static_cast<int>(windows_.size()); }
 
-  void CursorOn();         // underline
+  void CursorOn();  // underline
   void CursorOff();
   void CursorHalfBlock();  // insert mode
   void GotoXY(int column, int row);

@@ -56,8 +56,8 @@ Bytes WithOtherBytesScrambled(const Bytes& source, const ReadSet& read) {
 
 // Every byte a build leaves as it found it is in Block518 or after a text's characters.
 void ExpectEveryFieldWritten(const Bytes& user, std::uint8_t start_fill) {
-  const std::pair<std::size_t, std::size_t> texts[] = {{0, 31},   {31, 31},  {62, 81}, {143, 81},
-                                                        {224, 81}, {305, 31}, {336, 16}, {352, 13}};
+  const std::pair<std::size_t, std::size_t> texts[] = {{0, 31},   {31, 31},  {62, 81},  {143, 81},
+                                                       {224, 81}, {305, 31}, {336, 16}, {352, 13}};
   std::vector<bool> may_keep(user.size(), false);
   for (std::size_t i = 518; i < 568; ++i) may_keep[i] = true;
   for (const auto& [offset, size] : texts) {
@@ -142,8 +142,8 @@ TEST(BuildTelegardUser, RealAndDatesOfEmptyOrZeroSources) {
 TEST(BuildTelegardUser, ReadsOnlyItsFields) {
   const SourceRecord fixture = TelegardFixture();
   const Bytes& source = fixture.bytes();
-  ReadSet read = {{736, 1}, {737, 4}, {743, 4}, {749, 4}, {755, 2}, {757, 2}, {759, 2},
-                  {763, 2}, {771, 2}, {775, 1}, {778, 1}, {779, 1}};
+  ReadSet read = {{736, 1}, {737, 4}, {743, 4}, {749, 4}, {755, 2}, {757, 2},
+                  {759, 2}, {763, 2}, {771, 2}, {775, 1}, {778, 1}, {779, 1}};
   for (std::size_t text : {0, 37, 74, 95, 108, 128, 325}) read.emplace_back(text, 1 + source[text]);
   EXPECT_EQ(Build(Telegard, WithOtherBytesScrambled(source, read)), Build(Telegard, source));
 }
@@ -207,27 +207,30 @@ TEST(BuildLsdUser, TakesEachSourceField) {
 TEST(BuildLsdUser, LongTextsReachTheirFieldsWholeUpToEightyCharacters) {
   const std::pair<std::size_t, std::size_t> fields[] = {{278, 62}, {309, 143}, {340, 224}};
   for (const auto& [from, to] : fields) {
-    EXPECT_EQ(TextOf(Build(Lsd, SourceRecord(convert::kLsdRecordSize).Text(from, std::string(80, 'a')).bytes()), to),
-              std::string(80, 'a'));
-    EXPECT_EQ(TextOf(Build(Lsd, SourceRecord(convert::kLsdRecordSize).Text(from, std::string(81, 'b')).bytes()), to),
-              std::string(80, 'b'));
+    EXPECT_EQ(
+        TextOf(Build(Lsd, SourceRecord(convert::kLsdRecordSize).Text(from, std::string(80, 'a')).bytes()),
+               to),
+        std::string(80, 'a'));
+    EXPECT_EQ(
+        TextOf(Build(Lsd, SourceRecord(convert::kLsdRecordSize).Text(from, std::string(81, 'b')).bytes()),
+               to),
+        std::string(80, 'b'));
   }
 }
 
 TEST(BuildLsdUser, ReadsOnlyItsFields) {
   const SourceRecord fixture = LsdFixture();
   const Bytes& source = fixture.bytes();
-  ReadSet read = {{89, 4},  {93, 2},  {95, 2},  {101, 2}, {103, 2}, {105, 2},
-                  {107, 6}, {123, 2}, {125, 2}, {127, 2}, {143, 1}, {371, 4}, {375, 4}};
+  ReadSet read = {{89, 4},  {93, 2},  {95, 2},  {101, 2}, {103, 2}, {105, 2}, {107, 6},
+                  {123, 2}, {125, 2}, {127, 2}, {143, 1}, {371, 4}, {375, 4}};
   for (std::size_t text : {0, 31, 62, 78, 247, 278, 309, 340}) read.emplace_back(text, 1 + source[text]);
   EXPECT_EQ(Build(Lsd, WithOtherBytesScrambled(source, read)), Build(Lsd, source));
 }
 
 TEST(ReshapePhone, CountsCharactersIntoThreeDashedParts) {
   const std::pair<std::string_view, std::string_view> cases[] = {
-      {"2125551234", "212-555-1234"}, {"", "--"},
-      {"5551234", "555-123-4"},       {"212-555-1234", "212--55-5-12"},
-      {"21", "21--"},                 {"21255", "212-55-"},
+      {"2125551234", "212-555-1234"},   {"", "--"},     {"5551234", "555-123-4"},
+      {"212-555-1234", "212--55-5-12"}, {"21", "21--"}, {"21255", "212-55-"},
       {"212555123456", "212-555-1234"},
   };
   for (const auto& [digits, phone] : cases) EXPECT_EQ(convert::ReshapePhone(digits), phone) << digits;

@@ -13,8 +13,8 @@
 
 #include "convert/banners.h"
 #include "convert/lsd_user.h"
-#include "dos/dos_error.h"
 #include "convert/telegard_user.h"
+#include "dos/dos_error.h"
 #include "tests/convert/source_records.h"
 #include "tests/support/temp_dir.h"
 
@@ -83,7 +83,8 @@ TEST(ConversionRun, WritesOneRecordPerWholeSourceRecordAndAProgressLineForEach) 
 
 TEST(ConversionRun, OnATerminalEachProgressLineReplacesTheLastOnItsRow) {
   ScopedTempDir dir;
-  WriteFileBytes("users", ListOfNames(convert::kLsdRecordSize, {"A NAME LONGER THAN THIRTY CHARACTERS", "B"}));
+  WriteFileBytes("users",
+                 ListOfNames(convert::kLsdRecordSize, {"A NAME LONGER THAN THIRTY CHARACTERS", "B"}));
   const Outcome run = RunWith(convert::kLsdConversion, FakeTerminal());
   EXPECT_EQ(run.result.error, dos::kNoError);
   // Cleared first, then written: a line that ends at the right edge keeps its last cell.
@@ -115,7 +116,8 @@ TEST(ConversionRun, OnATerminalAWrappedProgressLineClearsTheRestOfItsLastRow) {
     const std::string name(c.name_length, 'N');
     WriteFileBytes("USERS", ListOfNames(convert::kLsdRecordSize, {name}));
     const Outcome run = RunWith(convert::kLsdConversion, FakeTerminal());
-    EXPECT_EQ(run.screen, kLsdBanner + "\n<row24><clear>User #1    " + name + (c.clear_behind ? "<clear>" : "") + "\n")
+    EXPECT_EQ(run.screen,
+              kLsdBanner + "\n<row24><clear>User #1    " + name + (c.clear_behind ? "<clear>" : "") + "\n")
         << c.name_length;
   }
 }
@@ -169,7 +171,8 @@ TEST(ConversionRun, ConvertsListsOfMoreThan32767Records) {
   }
   const Outcome run = RunWith(convert::kTelegardConversion, Plain());
   EXPECT_EQ(run.result.error, dos::kNoError);
-  EXPECT_TRUE(run.screen.ends_with("\nUser #32767    \nUser #32768    LAST")) << run.screen.substr(run.screen.size() - 60);
+  EXPECT_TRUE(run.screen.ends_with("\nUser #32767    \nUser #32768    LAST"))
+      << run.screen.substr(run.screen.size() - 60);
   ASSERT_EQ(std::filesystem::file_size("USERSNEW"), static_cast<std::uintmax_t>(kRecords * 1013));
   Bytes last(1013);
   std::ifstream in("USERSNEW", std::ios::binary);

@@ -25,7 +25,7 @@ TEST(DateOfText, PacksMonthDayYearWithTheirWrapAround) {
       {"1/2/3", 0x66220000},       // 1903, before 1980
       {"12/31/79", 0xFF9F0000},
       {"12/31/2107", 0xFF9F0000},
-      {" 12/25/89", 0x920C0000},   // month 0, day 12, year 1925
+      {" 12/25/89", 0x920C0000},  // month 0, day 12, year 1925
       {"12-25-89", 0x13990000},
       {"12.25.89", 0x13990000},
       {"12//89", (((1989 - 1980) * 512 + 12 * 32 + 0) & 0xFFFF) << 16},
@@ -34,7 +34,8 @@ TEST(DateOfText, PacksMonthDayYearWithTheirWrapAround) {
       {"1/1/32767", static_cast<std::uint32_t>(((32767 - 1980) * 512 + 33) & 0xFFFF) << 16},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(DateOfText(c.text), c.packed) << '"' << c.text << '"' << std::hex << " gave " << DateOfText(c.text);
+    EXPECT_EQ(DateOfText(c.text), c.packed)
+        << '"' << c.text << '"' << std::hex << " gave " << DateOfText(c.text);
   }
 }
 
@@ -55,7 +56,7 @@ TEST(SplitDateText, SkipsExactlyOneSeparatorAfterEachNumber) {
       {"12//89", 12, 0, 89},
       {"//5", 0, 0, 5},
       {"a1b2c3", 0, 1, 2},
-      {"1/", 1, 0, 0},     // the last character is never skipped
+      {"1/", 1, 0, 0},  // the last character is never skipped
       {"7", 7, 0, 0},
       {"1/2/3/4", 1, 2, 3},
       {"123456/2/3", 0xFFFF, 2, 3},
@@ -75,11 +76,10 @@ TEST(NumberOfText, ReadsShortDecimalsAndRefusesTheRest) {
     std::int16_t number;
   };
   const Case cases[] = {
-      {"0", 0},       {"89", 89},     {"00089", 89},  {"32767", 32767}, {"-5", -5},
-      {"2.5", 3},     {"-2.5", -3},   {"2.49", 2},    {"0.5", 1},       {"-9999", -9999},
-      {"", -1},       {"32768", -1},  {"99999", -1},  {"123456", -1},   {"-", -1},
-      {"+5", -1},     {".5", -1},     {"5.", -1},     {"1a", -1},       {" 5", -1},
-      {"5 ", -1},     {"1.2.3", -1},
+      {"0", 0},      {"89", 89},     {"00089", 89}, {"32767", 32767}, {"-5", -5}, {"2.5", 3},
+      {"-2.5", -3},  {"2.49", 2},    {"0.5", 1},    {"-9999", -9999}, {"", -1},   {"32768", -1},
+      {"99999", -1}, {"123456", -1}, {"-", -1},     {"+5", -1},       {".5", -1}, {"5.", -1},
+      {"1a", -1},    {" 5", -1},     {"5 ", -1},    {"1.2.3", -1},
   };
   for (const Case& c : cases) EXPECT_EQ(NumberOfText(c.text), c.number) << '"' << c.text << '"';
 }

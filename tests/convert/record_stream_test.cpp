@@ -22,7 +22,8 @@ constexpr std::size_t kRecordSize = 893;
 // Records that differ in every byte position, so that a misplaced chunk shows.
 std::vector<std::uint8_t> Records(std::size_t count) {
   std::vector<std::uint8_t> bytes(count * kRecordSize);
-  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 31 + i / kRecordSize);
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    bytes[i] = static_cast<std::uint8_t>(i * 31 + i / kRecordSize);
   return bytes;
 }
 

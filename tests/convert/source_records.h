@@ -27,10 +27,12 @@ class SourceRecord {
     return *this;
   }
   SourceRecord& Word(std::size_t offset, std::uint16_t value) {
-    return Byte(offset, static_cast<std::uint8_t>(value)).Byte(offset + 1, static_cast<std::uint8_t>(value >> 8));
+    return Byte(offset, static_cast<std::uint8_t>(value))
+        .Byte(offset + 1, static_cast<std::uint8_t>(value >> 8));
   }
   SourceRecord& Long(std::size_t offset, std::uint32_t value) {
-    return Word(offset, static_cast<std::uint16_t>(value)).Word(offset + 2, static_cast<std::uint16_t>(value >> 16));
+    return Word(offset, static_cast<std::uint16_t>(value))
+        .Word(offset + 2, static_cast<std::uint16_t>(value >> 16));
   }
   SourceRecord& Raw(std::size_t offset, const Bytes& raw) {
     for (std::size_t i = 0; i < raw.size(); ++i) bytes_[offset + i] = raw[i];

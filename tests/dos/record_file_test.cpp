@@ -25,12 +25,18 @@ TEST(DiskErrorOf, MapsErrnoOntoDosCodes) {
     dos::ErrorCode code;
   };
   const Case cases[] = {
-      {ENOENT, dos::Access::kOpen, dos::kFileNotFound},     {ENOTDIR, dos::Access::kOpen, dos::kFileNotFound},
-      {EMFILE, dos::Access::kOpen, dos::kTooManyOpenFiles}, {ENFILE, dos::Access::kOpen, dos::kTooManyOpenFiles},
-      {EACCES, dos::Access::kOpen, dos::kAccessDenied},     {EPERM, dos::Access::kOpen, dos::kAccessDenied},
-      {EROFS, dos::Access::kOpen, dos::kAccessDenied},      {EISDIR, dos::Access::kOpen, dos::kAccessDenied},
-      {ENOSPC, dos::Access::kWrite, dos::kDiskWriteError},  {EFBIG, dos::Access::kWrite, dos::kDiskWriteError},
-      {EDQUOT, dos::Access::kWrite, dos::kDiskWriteError},  {EIO, dos::Access::kWrite, dos::kDeviceWriteFault},
+      {ENOENT, dos::Access::kOpen, dos::kFileNotFound},
+      {ENOTDIR, dos::Access::kOpen, dos::kFileNotFound},
+      {EMFILE, dos::Access::kOpen, dos::kTooManyOpenFiles},
+      {ENFILE, dos::Access::kOpen, dos::kTooManyOpenFiles},
+      {EACCES, dos::Access::kOpen, dos::kAccessDenied},
+      {EPERM, dos::Access::kOpen, dos::kAccessDenied},
+      {EROFS, dos::Access::kOpen, dos::kAccessDenied},
+      {EISDIR, dos::Access::kOpen, dos::kAccessDenied},
+      {ENOSPC, dos::Access::kWrite, dos::kDiskWriteError},
+      {EFBIG, dos::Access::kWrite, dos::kDiskWriteError},
+      {EDQUOT, dos::Access::kWrite, dos::kDiskWriteError},
+      {EIO, dos::Access::kWrite, dos::kDeviceWriteFault},
       {EIO, dos::Access::kRead, dos::kGeneralFailure},
   };
   for (const Case& c : cases) {
@@ -44,11 +50,12 @@ TEST(PrinterErrorOf, MapsErrnoOntoDeviceFaults) {
     dos::ErrorCode code;
   };
   const Case cases[] = {
-      {ENXIO, dos::kDriveNotReady},      {ENODEV, dos::kDriveNotReady}, {ENOSPC, dos::kPrinterOutOfPaper},
-      {EIO, dos::kDeviceWriteFault},     {EINVAL, dos::kGeneralFailure}, {EACCES, dos::kGeneralFailure},
+      {ENXIO, dos::kDriveNotReady},  {ENODEV, dos::kDriveNotReady},  {ENOSPC, dos::kPrinterOutOfPaper},
+      {EIO, dos::kDeviceWriteFault}, {EINVAL, dos::kGeneralFailure}, {EACCES, dos::kGeneralFailure},
       {EFBIG, dos::kGeneralFailure},
   };
-  for (const Case& c : cases) EXPECT_EQ(dos::PrinterErrorOf(c.errno_value), c.code) << "errno " << c.errno_value;
+  for (const Case& c : cases)
+    EXPECT_EQ(dos::PrinterErrorOf(c.errno_value), c.code) << "errno " << c.errno_value;
 }
 
 TEST(RecordFile, OpenExistingNeverCreatesNorTruncates) {
@@ -183,7 +190,8 @@ TEST(RecordFile, ReadersShareTheFileAndAWriterHasItAlone) {
     ASSERT_TRUE(held.IsOpen());
     const RecordFile asked = RecordFile::OpenExisting("NETSUBS.DAT", c.asked);
     EXPECT_EQ(asked.IsOpen(), c.opens) << int(c.held) << int(c.asked);
-    EXPECT_EQ(asked.Opened().error, c.opens ? dos::kNoError : dos::kAccessDenied) << int(c.held) << int(c.asked);
+    EXPECT_EQ(asked.Opened().error, c.opens ? dos::kNoError : dos::kAccessDenied)
+        << int(c.held) << int(c.asked);
     held.Close();
     EXPECT_TRUE(RecordFile::OpenExisting("netsubs.dat", c.asked).IsOpen()) << "after the holder closed";
   }

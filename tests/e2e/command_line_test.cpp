@@ -45,7 +45,7 @@ void PutTheListsInPlace() {
 }
 
 ProgramOutput RunWith(const Program& program, std::vector<std::string> arguments,
-                  StandardOutput output = StandardOutput::kCaptured) {
+                      StandardOutput output = StandardOutput::kCaptured) {
   ProgramRunOptions options;
   options.arguments = std::move(arguments);
   options.output = output;
@@ -99,7 +99,8 @@ TEST(CommandLine, AnyOtherArgumentIsRefusedWithStatus2AndTouchesNoFile) {
       const ProgramOutput run = RunWith(program, c.arguments);
       EXPECT_EQ(run.status, 2) << program.name << " " << c.error;
       EXPECT_EQ(run.out, "") << program.name << " " << c.error;
-      EXPECT_EQ(run.err, program.name + ": " + c.error + "\nTry '" + program.name + " --help' for more information.\n");
+      EXPECT_EQ(run.err, program.name + ": " + c.error + "\nTry '" + program.name +
+                             " --help' for more information.\n");
       EXPECT_EQ(DirectoryEntries(), before) << program.name << " " << c.error;
     }
   }
@@ -123,7 +124,8 @@ TEST(CommandLine, TessaringovaleAnswersWithoutStartingItsScreen) {
     e2e::VtermSession session(std::filesystem::absolute(TSV_TESSARINGOVALE), options);
     EXPECT_EQ(session.WaitForExit(), std::string(argument) == "--help" ? 0 : 2) << argument;
     EXPECT_FALSE(session.AltScreen()) << argument;
-    EXPECT_EQ(session.Text(1, 1, 22), std::string(argument) == "--help" ? "Usage: tessaringovale " : "tessaringovale: unreco")
+    EXPECT_EQ(session.Text(1, 1, 22),
+              std::string(argument) == "--help" ? "Usage: tessaringovale " : "tessaringovale: unreco")
         << argument;
     EXPECT_FALSE(std::filesystem::exists("netsubs.dat")) << argument;
   }

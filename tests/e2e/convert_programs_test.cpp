@@ -54,10 +54,12 @@ class ExpectedUser {
     return Raw(offset, {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8)});
   }
   ExpectedUser& Long(std::size_t offset, std::uint32_t value) {
-    return Word(offset, static_cast<std::uint16_t>(value)).Word(offset + 2, static_cast<std::uint16_t>(value >> 16));
+    return Word(offset, static_cast<std::uint16_t>(value))
+        .Word(offset + 2, static_cast<std::uint16_t>(value >> 16));
   }
   ExpectedUser& Text(std::size_t offset, const std::string& text) {
-    return Raw(offset, Bytes{static_cast<std::uint8_t>(text.size())}).Raw(offset + 1, Bytes(text.begin(), text.end()));
+    return Raw(offset, Bytes{static_cast<std::uint8_t>(text.size())})
+        .Raw(offset + 1, Bytes(text.begin(), text.end()));
   }
 
   void ExpectIn(const Bytes& file, std::size_t record) const {
@@ -75,7 +77,8 @@ class ExpectedUser {
 
 Bytes Concatenated(const std::vector<SourceRecord>& records, std::size_t partial_bytes) {
   Bytes list;
-  for (const SourceRecord& record : records) list.insert(list.end(), record.bytes().begin(), record.bytes().end());
+  for (const SourceRecord& record : records)
+    list.insert(list.end(), record.bytes().begin(), record.bytes().end());
   list.insert(list.end(), partial_bytes, 0x4D);
   return list;
 }
@@ -92,21 +95,49 @@ const std::string kLsdBanner = BannerText(convert::kLsdBanner);
 SourceRecord TelegardUser(const std::string& name, const std::string& date, char sex, std::int32_t credit,
                           std::uint16_t signed_word) {
   SourceRecord record(kTelegardSize);
-  record.Text(0, name).Text(37, "Real " + name).Text(74, "Some City, ST 12345").Text(95, "(212)555-1234")
-      .Text(108, "01/01/80").Text(128, date).Text(325, "note " + name)
-      .Byte(736, static_cast<std::uint8_t>(sex)).Long(737, static_cast<std::uint32_t>(credit))
-      .Long(743, 0xA1A2A3A4).Long(749, 0xB1B2B3B4).Word(755, 0xC1C2).Word(757, 0xD1D2)
-      .Word(759, 0xE1E2).Word(763, 0xF1F2).Word(771, signed_word).Byte(775, 7).Byte(778, 200).Byte(779, 9);
+  record.Text(0, name)
+      .Text(37, "Real " + name)
+      .Text(74, "Some City, ST 12345")
+      .Text(95, "(212)555-1234")
+      .Text(108, "01/01/80")
+      .Text(128, date)
+      .Text(325, "note " + name)
+      .Byte(736, static_cast<std::uint8_t>(sex))
+      .Long(737, static_cast<std::uint32_t>(credit))
+      .Long(743, 0xA1A2A3A4)
+      .Long(749, 0xB1B2B3B4)
+      .Word(755, 0xC1C2)
+      .Word(757, 0xD1D2)
+      .Word(759, 0xE1E2)
+      .Word(763, 0xF1F2)
+      .Word(771, signed_word)
+      .Byte(775, 7)
+      .Byte(778, 200)
+      .Byte(779, 9);
   return record;
 }
 
 ExpectedUser ExpectedTelegard(const std::string& name) {
   ExpectedUser user;
-  user.Text(0, name.substr(0, 30)).Text(31, ("Real " + name).substr(0, 30)).Text(336, "Some City, ST 1")
-      .Text(352, "(212)555-123").Long(959, 0x00210000).Text(305, ("note " + name).substr(0, 30))
-      .Long(982, 0xA1A2A3A4).Long(990, 0xB1B2B3B4).Word(972, 0xC1C2).Word(976, 0xD1D2)
-      .Word(369, 0xE1E2).Word(968, 0xF1F2).Raw(411, {7}).Word(381, 200).Word(379, 9)
-      .Raw(62, {0}).Raw(143, {0}).Raw(224, {0}).Word(371, 0);
+  user.Text(0, name.substr(0, 30))
+      .Text(31, ("Real " + name).substr(0, 30))
+      .Text(336, "Some City, ST 1")
+      .Text(352, "(212)555-123")
+      .Long(959, 0x00210000)
+      .Text(305, ("note " + name).substr(0, 30))
+      .Long(982, 0xA1A2A3A4)
+      .Long(990, 0xB1B2B3B4)
+      .Word(972, 0xC1C2)
+      .Word(976, 0xD1D2)
+      .Word(369, 0xE1E2)
+      .Word(968, 0xF1F2)
+      .Raw(411, {7})
+      .Word(381, 200)
+      .Word(379, 9)
+      .Raw(62, {0})
+      .Raw(143, {0})
+      .Raw(224, {0})
+      .Word(371, 0);
   return user;
 }
 
@@ -126,31 +157,76 @@ TEST(TelegardConvert, ConvertsEveryWholeRecordOfTheList) {
   EXPECT_FALSE(std::filesystem::exists("USERSNEW"));
   const Bytes output = ReadFileBytes("usersnew");
   ASSERT_EQ(output.size(), 3039u);
-  ExpectedTelegard(long_name).Long(365, 0x13990000).Raw(954, {0}).Raw(373, {0x83, 0, 0, 0, 0, 0x20})
-      .Long(385, 0xFFFFFFFE).ExpectIn(output, 0);
-  ExpectedTelegard("BOB").Long(365, 0x88000000).Raw(954, {1}).Raw(373, {0x83, 0, 0, 0, 0, 0xA0})
-      .Long(385, 2).ExpectIn(output, 1);
-  ExpectedTelegard("CAROL").Long(365, 0x66220000).Raw(954, {1}).Fill(373, 6, 0)
-      .Long(385, 0xFFFF8000).ExpectIn(output, 2);
+  ExpectedTelegard(long_name)
+      .Long(365, 0x13990000)
+      .Raw(954, {0})
+      .Raw(373, {0x83, 0, 0, 0, 0, 0x20})
+      .Long(385, 0xFFFFFFFE)
+      .ExpectIn(output, 0);
+  ExpectedTelegard("BOB")
+      .Long(365, 0x88000000)
+      .Raw(954, {1})
+      .Raw(373, {0x83, 0, 0, 0, 0, 0xA0})
+      .Long(385, 2)
+      .ExpectIn(output, 1);
+  ExpectedTelegard("CAROL")
+      .Long(365, 0x66220000)
+      .Raw(954, {1})
+      .Fill(373, 6, 0)
+      .Long(385, 0xFFFF8000)
+      .ExpectIn(output, 2);
 }
 
 SourceRecord LsdUser(const std::string& name, const std::string& phone, std::uint16_t signed_word) {
   SourceRecord record(kLsdSize);
-  record.Text(0, name).Text(31, "Real " + name).Text(62, "Hometown, Place").Text(78, phone)
-      .Long(89, 0x13990000).Word(93, 0x1112).Word(95, 0x2122).Word(101, 0x3132).Word(103, 0x4142)
-      .Word(105, 0x5152).Raw(107, {0x8F, 1, 2, 3, 0xFE, 0x7F}).Word(123, 0x6162).Word(125, signed_word)
-      .Word(127, 0x7172).Byte(143, 0x99).Text(247, "sysop note").Text(278, "line one")
-      .Text(309, "line two").Text(340, "line three").Long(371, 0x81828384).Long(375, 0x91929394);
+  record.Text(0, name)
+      .Text(31, "Real " + name)
+      .Text(62, "Hometown, Place")
+      .Text(78, phone)
+      .Long(89, 0x13990000)
+      .Word(93, 0x1112)
+      .Word(95, 0x2122)
+      .Word(101, 0x3132)
+      .Word(103, 0x4142)
+      .Word(105, 0x5152)
+      .Raw(107, {0x8F, 1, 2, 3, 0xFE, 0x7F})
+      .Word(123, 0x6162)
+      .Word(125, signed_word)
+      .Word(127, 0x7172)
+      .Byte(143, 0x99)
+      .Text(247, "sysop note")
+      .Text(278, "line one")
+      .Text(309, "line two")
+      .Text(340, "line three")
+      .Long(371, 0x81828384)
+      .Long(375, 0x91929394);
   return record;
 }
 
 ExpectedUser ExpectedLsd(const std::string& name, const std::string& phone) {
   ExpectedUser user;
-  user.Text(0, name).Text(31, "Real " + name).Text(336, "Hometown, Place").Text(352, phone)
-      .Long(365, 0x13990000).Word(369, 0x1112).Word(371, 0x2122).Word(968, 0x3132).Word(972, 0x4142)
-      .Word(976, 0x5152).Raw(373, {0x8F, 1, 2, 3, 0xFE, 0x7F}).Word(379, 0x6162).Word(381, 0x7172)
-      .Raw(411, {0x99}).Text(305, "sysop note").Text(62, "line one").Text(143, "line two")
-      .Text(224, "line three").Long(982, 0x81828384).Long(990, 0x91929394).Raw(954, {0}).Long(959, 0);
+  user.Text(0, name)
+      .Text(31, "Real " + name)
+      .Text(336, "Hometown, Place")
+      .Text(352, phone)
+      .Long(365, 0x13990000)
+      .Word(369, 0x1112)
+      .Word(371, 0x2122)
+      .Word(968, 0x3132)
+      .Word(972, 0x4142)
+      .Word(976, 0x5152)
+      .Raw(373, {0x8F, 1, 2, 3, 0xFE, 0x7F})
+      .Word(379, 0x6162)
+      .Word(381, 0x7172)
+      .Raw(411, {0x99})
+      .Text(305, "sysop note")
+      .Text(62, "line one")
+      .Text(143, "line two")
+      .Text(224, "line three")
+      .Long(982, 0x81828384)
+      .Long(990, 0x91929394)
+      .Raw(954, {0})
+      .Long(959, 0);
   return user;
 }
 
@@ -177,7 +253,8 @@ struct Program {
   std::size_t record_size;
 };
 
-const Program kPrograms[] = {{TSV_TELEGARD_CONVERT, "USER.LST", kTelegardSize}, {TSV_LSD_CONVERT, "USERS", kLsdSize}};
+const Program kPrograms[] = {{TSV_TELEGARD_CONVERT, "USER.LST", kTelegardSize},
+                             {TSV_LSD_CONVERT, "USERS", kLsdSize}};
 
 TEST(ConverterFailures, AMissingListIsReportedAndLeavesUsersnewAlone) {
   for (const Program& program : kPrograms) {

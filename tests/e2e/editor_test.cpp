@@ -80,8 +80,10 @@ TEST(EditorEndToEnd, AFailedSaveIsShownAndTheTypingKept) {
     std::string message;
   };
   const Case cases[] = {
-      {"netsubs.dat a directory", -1, false, "  Record # 0/0  ", "Record not saved: access denied - press a key"},
-      {"past the file-size limit", 4, true, "  Record # 4/4  ", "Record not saved: disk write error - press a key"},
+      {"netsubs.dat a directory", -1, false, "  Record # 0/0  ",
+       "Record not saved: access denied - press a key"},
+      {"past the file-size limit", 4, true, "  Record # 4/4  ",
+       "Record not saved: disk write error - press a key"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -82,7 +82,8 @@ class PrintEndToEnd : public testing::Test {
  protected:
   void SetUp() override {
     if (!PrivateNamespacesWork()) GTEST_SKIP() << "no private mount namespaces here";
-    WriteFileBytes("netsubs.dat", Joined({RecordBytes(7, "General", "Chat"), RecordBytes(255, kPcBytes, "")}));
+    WriteFileBytes("netsubs.dat",
+                   Joined({RecordBytes(7, "General", "Chat"), RecordBytes(255, kPcBytes, "")}));
   }
   const std::string listing_ = kTitle + "7  General  Chat\r\n" + "255  " + kPcBytes + "  \r\n";
   ScopedTempDir dir_;
@@ -166,7 +167,8 @@ TEST(PrintToNetsubsTxt, EndsWithTheRuntimeErrorAndTheListIntact) {
     SCOPED_TRACE(c.what);
     ScopedTempDir dir;
     std::vector<std::vector<std::uint8_t>> records;
-    for (int n = 0; n < 8; ++n) records.push_back(RecordBytes(static_cast<std::uint8_t>(n), std::string(80, 'N'), ""));
+    for (int n = 0; n < 8; ++n)
+      records.push_back(RecordBytes(static_cast<std::uint8_t>(n), std::string(80, 'N'), ""));
     WriteFileBytes("netsubs.dat", Joined(records));
     if (c.link_to_list) std::filesystem::create_symlink("netsubs.dat", "netsubs.txt");
     e2e::VtermSession::Options options;
@@ -224,8 +226,10 @@ TEST(TwoInstances, SortingAtOnceKeepsEveryRecord) {
   const std::vector<std::uint8_t> after = ReadFileBytes("netsubs.dat");
   ASSERT_EQ(after.size(), Joined(records).size());
   std::vector<std::vector<std::uint8_t>> stored;
-  for (std::size_t at = 0; at < after.size(); at += 163) stored.emplace_back(after.begin() + at, after.begin() + at + 163);
-  EXPECT_TRUE(std::is_sorted(stored.begin(), stored.end(), [](const auto& a, const auto& b) { return a[0] < b[0]; }));
+  for (std::size_t at = 0; at < after.size(); at += 163)
+    stored.emplace_back(after.begin() + at, after.begin() + at + 163);
+  EXPECT_TRUE(
+      std::is_sorted(stored.begin(), stored.end(), [](const auto& a, const auto& b) { return a[0] < b[0]; }));
   std::sort(stored.begin(), stored.end());
   std::sort(records.begin(), records.end());
   EXPECT_TRUE(stored == records) << "every record once";

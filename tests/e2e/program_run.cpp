@@ -74,7 +74,8 @@ ProgramOutput RunProgram(const std::string& program, const ProgramRunOptions& op
   }
   switch (options.output) {
     case StandardOutput::kCaptured:
-      posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out_path.c_str(),
+                                       O_WRONLY | O_CREAT | O_TRUNC, 0644);
       break;
     case StandardOutput::kBrokenPipe:
       if (pipe(pipe_fds) == 0) {
@@ -86,11 +87,10 @@ ProgramOutput RunProgram(const std::string& program, const ProgramRunOptions& op
     case StandardOutput::kDiskFull:
       posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/full", O_WRONLY, 0);
       break;
-    case StandardOutput::kClosed:
-      posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
-      break;
+    case StandardOutput::kClosed: posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO); break;
   }
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
 
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
@@ -105,7 +105,8 @@ ProgramOutput RunProgram(const std::string& program, const ProgramRunOptions& op
   std::vector<std::string> env = Environment(options.locale);
   ProgramOutput output;
   pid_t pid = -1;
-  if (posix_spawn(&pid, program.c_str(), &actions, &attributes, Pointers(argv).data(), Pointers(env).data()) == 0) {
+  if (posix_spawn(&pid, program.c_str(), &actions, &attributes, Pointers(argv).data(),
+                  Pointers(env).data()) == 0) {
     if (pipe_fds[1] >= 0) close(pipe_fds[1]);
     output.status = WaitBounded(pid);
   } else if (pipe_fds[1] >= 0) {

@@ -20,15 +20,15 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/netsub_records.h"
 #include "tests/e2e/vterm_session.h"
+#include "tests/support/netsub_records.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-using testing_support::RecordBytes;
 using e2e::VtermSession;
 using testing_support::ReadFileBytes;
+using testing_support::RecordBytes;
 using testing_support::ScopedTempDir;
 using namespace std::chrono_literals;
 
@@ -215,10 +215,14 @@ Ended RunWithin(std::chrono::milliseconds limit, int in_fd, int out_fd,
                 std::vector<std::string> env = {"TERM=xterm-256color"}) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  if (in_fd >= 0) posix_spawn_file_actions_adddup2(&actions, in_fd, 0);
-  else posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  if (out_fd >= 0) posix_spawn_file_actions_adddup2(&actions, out_fd, 1);
-  else posix_spawn_file_actions_addopen(&actions, 1, "out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (in_fd >= 0)
+    posix_spawn_file_actions_adddup2(&actions, in_fd, 0);
+  else
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  if (out_fd >= 0)
+    posix_spawn_file_actions_adddup2(&actions, out_fd, 1);
+  else
+    posix_spawn_file_actions_addopen(&actions, 1, "out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, 2, "err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
   std::string program = TSV_TESSARINGOVALE;
   env.push_back("LC_ALL=C.UTF-8");
@@ -255,7 +259,8 @@ TEST(TerminalInput, NoTerminalEndsAtOnceWithOneLine) {
   const struct {
     const char* what;
     int in_fd, out_fd;
-  } cases[] = {{"no terminal at all", -1, -1}, {"output to a file", slave, -1}, {"input from /dev/null", -1, slave}};
+  } cases[] = {
+      {"no terminal at all", -1, -1}, {"output to a file", slave, -1}, {"input from /dev/null", -1, slave}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     ScopedTempDir dir;

@@ -113,25 +113,26 @@ TEST_F(TessaringovaleScreen, FirstScreenGlyphsAndColours) {
     ASSERT_TRUE(s.WaitUntil(MenuShown));
     s.WaitForQuiet();
     using enum Pc;
-    ExpectCells(s, c.palette, {
-        {1, 1, "\u2592", kWhite, kBlue},        // backdrop
-        {80, 24, "\u2592", kWhite, kBlue},
-        {23, 7, "\u2580", kWhite, kBlue},       // top bar
-        {56, 7, "\u2580", kWhite, kBlue},
-        {36, 8, "K", kWhite, kBlue},            // heading 1
-        {23, 10, "\u2500", kWhite, kBlue},      // rule
-        {29, 12, "\u25ba", kWhite, kLightGrey}, // the bar's marker
-        {31, 12, "E", kWhite, kLightGrey},
-        {50, 12, " ", kWhite, kLightGrey},
-        {31, 13, "L", kWhite, kBlue},           // a hot letter
-        {32, 13, "i", kLightGrey, kBlue},
-        {31, 17, "Q", kWhite, kBlue},
-        {22, 8, "\u2588", kDarkGrey, kBlack},   // shadow
-        {54, 19, "\u2588", kDarkGrey, kBlack},
-        {15, 25, "\u2191", kWhite, kBlue},      // help line
-        {16, 25, "\u2193", kWhite, kBlue},
-        {2, 25, "\u2592", kWhite, kBlue},
-    });
+    ExpectCells(s, c.palette,
+                {
+                    {1, 1, "\u2592", kWhite, kBlue},  // backdrop
+                    {80, 24, "\u2592", kWhite, kBlue},
+                    {23, 7, "\u2580", kWhite, kBlue},  // top bar
+                    {56, 7, "\u2580", kWhite, kBlue},
+                    {36, 8, "K", kWhite, kBlue},             // heading 1
+                    {23, 10, "\u2500", kWhite, kBlue},       // rule
+                    {29, 12, "\u25ba", kWhite, kLightGrey},  // the bar's marker
+                    {31, 12, "E", kWhite, kLightGrey},
+                    {50, 12, " ", kWhite, kLightGrey},
+                    {31, 13, "L", kWhite, kBlue},  // a hot letter
+                    {32, 13, "i", kLightGrey, kBlue},
+                    {31, 17, "Q", kWhite, kBlue},
+                    {22, 8, "\u2588", kDarkGrey, kBlack},  // shadow
+                    {54, 19, "\u2588", kDarkGrey, kBlack},
+                    {15, 25, "\u2191", kWhite, kBlue},  // help line
+                    {16, 25, "\u2193", kWhite, kBlue},
+                    {2, 25, "\u2592", kWhite, kBlue},
+                });
     EXPECT_EQ(s.Text(31, 15, 20), "Print to NETSUBS.TXT");
     EXPECT_FALSE(s.CursorVisible());
     EXPECT_TRUE(s.AltScreen());
@@ -184,8 +185,8 @@ TEST_F(TessaringovaleScreen, DirectColourGivesThePcPalette) {
   ASSERT_TRUE(s.WaitUntil(MenuShown));
   s.WaitForQuiet();
   const std::string& out = s.Output();
-  for (const char* colour : {"38:2::255:255:255m", "48:2::0:0:170m", "48:2::170:170:170m", "38:2::170:170:170m",
-                             "38:2::85:85:85m"})
+  for (const char* colour : {"38:2::255:255:255m", "48:2::0:0:170m", "48:2::170:170:170m",
+                             "38:2::170:170:170m", "38:2::85:85:85m"})
     EXPECT_NE(out.find(colour), std::string::npos) << colour;
   EXPECT_EQ(out.find("\x1b]4;"), std::string::npos) << "the palette stays the terminal's";
 }
@@ -319,7 +320,8 @@ TEST_F(TessaringovaleScreen, EditorKeysArriveAsTheirCodes) {
   s.PressKey(VTERM_KEY_INS);
   s.Type("Y");
   ASSERT_TRUE(s.WaitUntil(net_sub_reads("Ybcd")));
-  EXPECT_TRUE(s.WaitUntil([](const VtermSession& v) { return v.CursorShape() == VTERM_PROP_CURSORSHAPE_BLOCK; }));
+  EXPECT_TRUE(
+      s.WaitUntil([](const VtermSession& v) { return v.CursorShape() == VTERM_PROP_CURSORSHAPE_BLOCK; }));
   s.PressChar(U'd', VTERM_MOD_ALT);
   ASSERT_TRUE(s.WaitUntil(net_sub_reads("")));
   s.Type("net");
@@ -409,7 +411,9 @@ TEST_F(TessaringovaleScreen, AResizeRightAfterAKeyIsNotLost) {
   VtermSession s(TSV_TESSARINGOVALE);
   ASSERT_TRUE(s.WaitUntil(MenuShown));
   s.WaitForQuiet(50ms);
-  const auto notice_shown = [](const VtermSession& v) { return ScreenShows(v, "This terminal has 80 columns and 23 rows."); };
+  const auto notice_shown = [](const VtermSession& v) {
+    return ScreenShows(v, "This terminal has 80 columns and 23 rows.");
+  };
   for (int round = 0; round < 100; ++round) {
     SCOPED_TRACE(round);
     const bool to_small = round % 2 == 0;
@@ -418,7 +422,8 @@ TEST_F(TessaringovaleScreen, AResizeRightAfterAKeyIsNotLost) {
     while (std::chrono::steady_clock::now() < resize_at) {
     }
     s.Resize(80, to_small ? 23 : 25);
-    ASSERT_TRUE(s.WaitUntil(to_small ? std::function<bool(const VtermSession&)>(notice_shown) : MenuShown, 1s));
+    ASSERT_TRUE(
+        s.WaitUntil(to_small ? std::function<bool(const VtermSession&)>(notice_shown) : MenuShown, 1s));
   }
 }
 
@@ -427,7 +432,8 @@ TEST_F(TessaringovaleScreen, CtrlCLeavesFromTheNotice) {
   VtermSession::Options small;
   small.rows = 23;
   VtermSession s(TSV_TESSARINGOVALE, small);
-  ASSERT_TRUE(s.WaitUntil([](const VtermSession& v) { return ScreenShows(v, "This terminal has 80 columns and 23 rows."); }));
+  ASSERT_TRUE(s.WaitUntil(
+      [](const VtermSession& v) { return ScreenShows(v, "This terminal has 80 columns and 23 rows."); }));
   s.Send("\x03");
   EXPECT_EQ(s.WaitForExit(), 130);
   EXPECT_FALSE(s.AltScreen());
@@ -444,7 +450,7 @@ TEST_F(TessaringovaleScreen, ColourlessTerminalInAPlainLocale) {
   VtermSession s(TSV_TESSARINGOVALE, plain);
   ASSERT_TRUE(s.WaitUntil([](const VtermSession& v) { return v.Text(33, 9, 14) == "Tessaringovale"; }));
   s.WaitForQuiet();
-  EXPECT_EQ(s.Text(1, 1, 1), "\u2592");   // the line-drawing set's checker board
+  EXPECT_EQ(s.Text(1, 1, 1), "\u2592");  // the line-drawing set's checker board
   EXPECT_EQ(s.Text(23, 10, 1), "\u2500");
   EXPECT_EQ(s.Colours(1, 1).fg, -1);
   EXPECT_TRUE(s.Colours(29, 12).reverse);  // the highlight bar
@@ -459,7 +465,8 @@ TEST_F(TessaringovaleScreen, ColourlessTerminalInAPlainLocale) {
 // empty where localedef cannot make one.
 std::filesystem::path MakeIbm437Locale() {
   const std::filesystem::path dir = std::filesystem::current_path() / "locales";
-  const std::string command = "localedef -f IBM437 -i en_US '" + (dir / "en_US.IBM437").string() + "' >/dev/null 2>&1";
+  const std::string command =
+      "localedef -f IBM437 -i en_US '" + (dir / "en_US.IBM437").string() + "' >/dev/null 2>&1";
   std::filesystem::create_directory(dir);
   return std::system(command.c_str()) == 0 ? dir : std::filesystem::path();
 }
@@ -478,7 +485,8 @@ TEST_F(TessaringovaleScreen, AnIbm437LocaleGetsThePcGlyphsAsTheirOwnBytes) {
     options.locale = "en_US.IBM437";
     options.environment = {{"LOCPATH", locales.string()}};
     VtermSession s(TSV_TESSARINGOVALE, options);
-    ASSERT_TRUE(s.WaitUntil([](const VtermSession& v) { return v.Output().find("Tessaringovale") != std::string::npos; }));
+    ASSERT_TRUE(s.WaitUntil(
+        [](const VtermSession& v) { return v.Output().find("Tessaringovale") != std::string::npos; }));
     s.WaitForQuiet();
     const std::string& out = s.Output();
     for (const char* glyph : {"\xB1\xB1", "\xDF\xDF", "\xC4\xC4", "\xDB"})  // shade, half block, rule, block
@@ -494,7 +502,8 @@ TEST_F(TessaringovaleScreen, AnIbm437LocaleGetsThePcGlyphsAsTheirOwnBytes) {
 TEST_F(TessaringovaleScreen, ColourlessPageBlankingHidesThePreviousPage) {
   std::vector<std::uint8_t> list;
   for (int n = 0; n < 12; ++n) {
-    const std::vector<std::uint8_t> record = testing_support::RecordBytes(static_cast<std::uint8_t>(n), "Sub " + std::to_string(n), "");
+    const std::vector<std::uint8_t> record =
+        testing_support::RecordBytes(static_cast<std::uint8_t>(n), "Sub " + std::to_string(n), "");
     list.insert(list.end(), record.begin(), record.end());
   }
   testing_support::WriteFileBytes("netsubs.dat", list);
@@ -521,15 +530,17 @@ TEST_F(TessaringovaleScreen, TheCountLineShowsWhileALongSortRuns) {
   std::uint32_t random = 12345;
   for (int n = 0; n < kCount; ++n) {
     random = random * 1103515245u + 12345u;
-    const std::vector<std::uint8_t> record = testing_support::RecordBytes(static_cast<std::uint8_t>(random >> 24), "", "");
+    const std::vector<std::uint8_t> record =
+        testing_support::RecordBytes(static_cast<std::uint8_t>(random >> 24), "", "");
     list.insert(list.end(), record.begin(), record.end());
   }
   testing_support::WriteFileBytes("netsubs.dat", list);
   VtermSession s(TSV_TESSARINGOVALE);
   ASSERT_TRUE(s.WaitUntil(MenuShown));
   s.Type("s");
-  EXPECT_TRUE(s.WaitUntil(
-      [](const VtermSession& v) { return v.Text(30, 20, 23) == " 100000 records sorted " && !MenuShown(v); }));
+  EXPECT_TRUE(s.WaitUntil([](const VtermSession& v) {
+    return v.Text(30, 20, 23) == " 100000 records sorted " && !MenuShown(v);
+  }));
   s.Signal(SIGTERM);
   EXPECT_EQ(s.WaitForExit(), 128 + SIGTERM);
   EXPECT_EQ(std::filesystem::file_size("netsubs.dat"), list.size());

@@ -35,9 +35,9 @@ std::chrono::milliseconds Left(Clock::time_point deadline) {
   unsetenv("COLUMNS");
   unsetenv("TMUX");
   unsetenv("COLORTERM");
-  unsetenv("STY");       // a test run inside GNU screen would turn the mouse off
+  unsetenv("STY");            // a test run inside GNU screen would turn the mouse off
   unsetenv("XTERM_VERSION");  // nor would one in xterm get more colours than TERM names
-  unsetenv("ESCDELAY");  // the program's own Esc delay unless a test sets one
+  unsetenv("ESCDELAY");       // the program's own Esc delay unless a test sets one
   for (const auto& [name, value] : options.environment) setenv(name.c_str(), value.c_str(), 1);
   if (!options.controlling_terminal) {
     // Giving the terminal up as session leader hangs up the foreground group: this process.
@@ -215,11 +215,13 @@ bool VtermSession::WaitUntil(const std::function<bool(const VtermSession&)>& con
   for (;;) {
     if (condition(*this)) return true;
     if (Clock::now() >= deadline) return false;
-    if (!ReadSome(std::min(Left(deadline), std::chrono::milliseconds(50))) && exit_status_) return condition(*this);
+    if (!ReadSome(std::min(Left(deadline), std::chrono::milliseconds(50))) && exit_status_)
+      return condition(*this);
   }
 }
 
-bool VtermSession::WaitForText(int column, int row, std::string_view utf8_text, std::chrono::milliseconds timeout) {
+bool VtermSession::WaitForText(int column, int row, std::string_view utf8_text,
+                               std::chrono::milliseconds timeout) {
   std::string wanted(utf8_text);
   int length = 0;
   for (unsigned char c : wanted) length += (c & 0xC0) != 0x80;
@@ -265,8 +267,10 @@ CellColours VtermSession::Colours(int column, int row) const {
   VTermScreenCell cell{};
   vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
   CellColours colours;
-  if (VTERM_COLOR_IS_INDEXED(&cell.fg) && !VTERM_COLOR_IS_DEFAULT_FG(&cell.fg)) colours.fg = cell.fg.indexed.idx;
-  if (VTERM_COLOR_IS_INDEXED(&cell.bg) && !VTERM_COLOR_IS_DEFAULT_BG(&cell.bg)) colours.bg = cell.bg.indexed.idx;
+  if (VTERM_COLOR_IS_INDEXED(&cell.fg) && !VTERM_COLOR_IS_DEFAULT_FG(&cell.fg))
+    colours.fg = cell.fg.indexed.idx;
+  if (VTERM_COLOR_IS_INDEXED(&cell.bg) && !VTERM_COLOR_IS_DEFAULT_BG(&cell.bg))
+    colours.bg = cell.bg.indexed.idx;
   colours.bold = cell.attrs.bold != 0;
   colours.reverse = cell.attrs.reverse != 0;
   return colours;

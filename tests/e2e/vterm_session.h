@@ -55,12 +55,12 @@ class VtermSession {
     int columns = 80;
     int rows = 25;
     std::string term = "xterm-256color";
-    std::string locale = "C.UTF-8";     // LANG and LC_ALL of the program
-    std::filesystem::path directory;    // empty: the current directory
+    std::string locale = "C.UTF-8";   // LANG and LC_ALL of the program
+    std::filesystem::path directory;  // empty: the current directory
     std::vector<std::string> arguments;
     std::vector<std::pair<std::string, std::string>> environment;  // set in addition
-    std::vector<int> ignored_signals;  // as nohup leaves SIGHUP
-    bool alternate_screen = true;  // false: as GNU screen with altscreen off
+    std::vector<int> ignored_signals;                              // as nohup leaves SIGHUP
+    bool alternate_screen = true;                                  // false: as GNU screen with altscreen off
     // False: the pseudo-terminal is not the program's controlling terminal, so closing it
     // sends no SIGHUP and the program learns of it only from its input.
     bool controlling_terminal = true;
@@ -79,7 +79,7 @@ class VtermSession {
   void Type(std::string_view utf8_text);
   void PressKey(VTermKey key, VTermModifier modifiers = VTERM_MOD_NONE);
   void PressFunctionKey(int number, VTermModifier modifiers = VTERM_MOD_NONE);  // F1..F12
-  void PressChar(char32_t character, VTermModifier modifiers);  // e.g. Alt-D
+  void PressChar(char32_t character, VTermModifier modifiers);                  // e.g. Alt-D
   void MoveMouse(int column, int row);
   void ClickMouse(int column, int row, int button = 1);  // 1 left, 3 right
 
@@ -109,9 +109,9 @@ class VtermSession {
   bool CursorVisible() const { return cursor_visible_; }
   std::pair<int, int> CursorPosition() const;  // column, row
   bool AltScreen() const { return alt_screen_; }
-  int MouseMode() const { return mouse_mode_; }  // a VTERM_PROP_MOUSE_* value
+  int MouseMode() const { return mouse_mode_; }      // a VTERM_PROP_MOUSE_* value
   int CursorShape() const { return cursor_shape_; }  // a VTERM_PROP_CURSORSHAPE_* value
-  int Bells() const { return bells_; }  // bells rung so far
+  int Bells() const { return bells_; }               // bells rung so far
   int Columns() const { return columns_; }
   pid_t Pid() const { return child_; }
   int Rows() const { return rows_; }

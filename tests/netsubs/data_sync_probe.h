@@ -11,8 +11,8 @@ namespace testing_support {
 
 struct DataSyncProbe {
   int calls = 0;
-  off_t size_at_last_call = -1;  // of the file flushed last, when it was flushed
-  int fail_with = 0;             // an errno to fail every call with; 0 flushes
+  off_t size_at_last_call = -1;   // of the file flushed last, when it was flushed
+  int fail_with = 0;              // an errno to fail every call with; 0 flushes
   std::function<void()> on_call;  // run at each call: a look at the world mid-step
 
   static DataSyncProbe& Get();

@@ -52,17 +52,18 @@ TEST(ListNetSubs, DrawsTheFrameHeadingRuleAndHelpLine) {
     EXPECT_EQ(s.At(3, row).ch, glyph::kFullBlock) << row;
     EXPECT_EQ(s.At(78, row).ch, glyph::kFullBlock) << row;
   }
-  EXPECT_EQ(RowText(s, 6, 4, 77), "  # " + glyph::Run(glyph::kVerticalLine) + "   Net Sub" + std::string(23, ' ') +
-                                      "Comment" + std::string(29, ' '));
+  EXPECT_EQ(RowText(s, 6, 4, 77), "  # " + glyph::Run(glyph::kVerticalLine) + "   Net Sub" +
+                                      std::string(23, ' ') + "Comment" + std::string(29, ' '));
   EXPECT_EQ(RowText(s, 7, 4, 77), glyph::Run(glyph::kHorizontalLine, 4) + glyph::Run(glyph::kUpwardBranch) +
-                                   glyph::Run(glyph::kHorizontalLine, 69));
+                                      glyph::Run(glyph::kHorizontalLine, 69));
   EXPECT_EQ(RowText(s, 25, 3, 78),
             "   Press any key for next page, <PgUp> for Previous page, <ESC> to Abort    ");
   EXPECT_EQ(RowText(s, 25, 1, 2), glyph::Run(glyph::kShade, 2));
   struct Colour {
     int column, row, fg;
   };
-  for (const Colour c : {Colour{3, 5, 15}, {42, 6, 15}, {8, 7, 15}, {40, 25, 15}, {5, 8, 7}, {9, 8, 7}, {39, 8, 7}}) {
+  for (const Colour c :
+       {Colour{3, 5, 15}, {42, 6, 15}, {8, 7, 15}, {40, 25, 15}, {5, 8, 7}, {9, 8, 7}, {39, 8, 7}}) {
     EXPECT_EQ(s.At(c.column, c.row).fg, c.fg) << c.column << "," << c.row;
     EXPECT_EQ(s.At(c.column, c.row).bg, ui::kBlue) << c.column << "," << c.row;
   }
@@ -98,8 +99,10 @@ TEST(ListNetSubs, TailsOfLongStringsGoWithTheirPage) {
   const ui::Screen& first_page = f.terminal.ScreenAtKey('x');
   EXPECT_EQ(RowText(first_page, 8, 78, 80), "SSS");
   EXPECT_EQ(RowText(first_page, 11, 78, 80), "ccc");
-  EXPECT_EQ(RowText(f.terminal.ScreenAtKey('x', 2), 11, 78, 80), "ccc") << "the first page again, tails and all";
-  for (const ui::Screen* second_page : {&f.terminal.ScreenAtKey(key::kPgUp), &f.terminal.ScreenAtKey(key::kEsc)})
+  EXPECT_EQ(RowText(f.terminal.ScreenAtKey('x', 2), 11, 78, 80), "ccc")
+      << "the first page again, tails and all";
+  for (const ui::Screen* second_page :
+       {&f.terminal.ScreenAtKey(key::kPgUp), &f.terminal.ScreenAtKey(key::kEsc)})
     for (int row = 8; row <= 17; ++row) {
       EXPECT_EQ(second_page->At(78, row), (ui::Cell{glyph::kFullBlock, ui::kWhite, ui::kBlue})) << row;
       for (int column = 79; column <= 80; ++column)
@@ -170,7 +173,8 @@ TEST(ListNetSubs, ListsLongFilesToTheirLastRecord) {
 }
 
 TEST(ListNetSubs, ShowsTheNetIdAndNotTheRecordNumber) {
-  NetSubScreenFixture f({testing_support::MakeNetSub(255, "Top", "max"), testing_support::MakeNetSub(0, "", "")});
+  NetSubScreenFixture f(
+      {testing_support::MakeNetSub(255, "Top", "max"), testing_support::MakeNetSub(0, "", "")});
   f.terminal.Push(key::kEsc);
   netsubs::ListNetSubs(f.toolkit);
   const ui::Screen& s = f.terminal.snapshots()[0];

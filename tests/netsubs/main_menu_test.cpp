@@ -76,7 +76,8 @@ TEST_F(MainProgram, FirstStartCreatesTheFileAndShowsTheMenuOnTheBackdrop) {
   EXPECT_EQ(std::filesystem::file_size("netsubs.dat"), 0u);
 
   const ui::Screen& s = terminal.snapshots().at(0);
-  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{1, 1}, {80, 1}, {1, 24}, {80, 24}, {22, 7}, {57, 12}})
+  for (const auto& [x, y] :
+       std::vector<std::pair<int, int>>{{1, 1}, {80, 1}, {1, 24}, {80, 24}, {22, 7}, {57, 12}})
     EXPECT_EQ(s.At(x, y), kBackdrop) << x << "," << y;
   EXPECT_EQ(s.At(23, 7), (Cell{glyph::kUpperHalfBlock, 15, 1}));
   EXPECT_EQ(RowText(s, 8, 36, 43), "Korvanta");

@@ -206,7 +206,8 @@ TEST(NetSubFile, WhileAnotherInstanceHoldsTheList) {
     std::int32_t count;
     std::uint8_t first_id;
   };
-  for (const Case c : {Case{dos::RecordFile::Mode::kReadOnly, 2, 1}, Case{dos::RecordFile::Mode::kReadWrite, 0, 9}}) {
+  for (const Case c :
+       {Case{dos::RecordFile::Mode::kReadOnly, 2, 1}, Case{dos::RecordFile::Mode::kReadWrite, 0, 9}}) {
     ScopedTempDir dir;
     WriteFileBytes("netsubs.dat", testing_support::BytesOfRecords({Record(1, "a", ""), Record(2, "b", "")}));
     netsubs::EnsureNetSubFile();

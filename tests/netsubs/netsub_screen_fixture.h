@@ -12,8 +12,8 @@
 #include "tests/support/netsub_records.h"
 #include "tests/support/scripted_terminal.h"
 #include "tests/support/temp_dir.h"
-#include "ui/toolkit.h"
 #include "ui/screen_glyphs.h"
+#include "ui/toolkit.h"
 
 namespace testing_support {
 

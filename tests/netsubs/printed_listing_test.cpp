@@ -92,7 +92,8 @@ TEST(PrintNetSubs, FlushesTheWholeOfNetsubsTxtWhileTheListIsStillHeld) {
   // The list is still held when the listing is complete: no other instance may sort it.
   dos::ErrorCode sort_meanwhile = dos::kNoError;
   probe.on_call = [&] {
-    sort_meanwhile = dos::RecordFile::OpenExisting("netsubs.dat", dos::RecordFile::Mode::kReadWrite).Opened().error;
+    sort_meanwhile =
+        dos::RecordFile::OpenExisting("netsubs.dat", dos::RecordFile::Mode::kReadWrite).Opened().error;
   };
   netsubs::PrintNetSubs(false, printer);
   EXPECT_EQ(probe.calls, 1);
@@ -180,8 +181,8 @@ TEST(PrintNetSubsDeathTest, AFailingStepEndsTheProgramWithItsCode) {
        "netsubs.dat"},
       {"netsubs.txt a directory", false, [] { std::filesystem::create_directory("netsubs.txt"); }, 5,
        "netsubs.txt"},
-      {"netsubs.txt on a full disk", false, [] { std::filesystem::create_symlink("/dev/full", "netsubs.txt"); },
-       101, "netsubs.txt"},
+      {"netsubs.txt on a full disk", false,
+       [] { std::filesystem::create_symlink("/dev/full", "netsubs.txt"); }, 101, "netsubs.txt"},
       {"NETSUBS.DAT a directory", false, [] { std::filesystem::create_directory("NETSUBS.DAT"); }, 5,
        "NETSUBS.DAT"},
       {"NetSubs.Txt a directory", false, [] { std::filesystem::create_directory("NetSubs.Txt"); }, 5,

@@ -22,8 +22,8 @@ inline bool MakeReadOnlyInPrivateNamespace(const std::filesystem::path& file) {
 
 // Tries the mount in a throw-away child, so that a test can skip where it is not allowed.
 inline bool ReadOnlyBindMountWorks() {
-  const std::filesystem::path probe = std::filesystem::temp_directory_path() /
-                                      ("tsv-ro-probe-" + std::to_string(getpid()));
+  const std::filesystem::path probe =
+      std::filesystem::temp_directory_path() / ("tsv-ro-probe-" + std::to_string(getpid()));
   std::ofstream(probe).put('x');
   const pid_t child = fork();
   if (child == 0) {
@@ -31,8 +31,8 @@ inline bool ReadOnlyBindMountWorks() {
     _exit(refused ? 0 : 1);
   }
   int status = 0;
-  const bool works = child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
-                     WEXITSTATUS(status) == 0;
+  const bool works =
+      child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
   std::filesystem::remove(probe);
   return works;
 }

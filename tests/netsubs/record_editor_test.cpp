@@ -63,7 +63,9 @@ RecordShown ShownAs(const std::string& position, const NetSubRecord& r) {
           std::string(r.Comment.view())};
 }
 
-std::vector<std::uint8_t> BytesOf(const std::vector<NetSubRecord>& records) { return BytesOfRecords(records); }
+std::vector<std::uint8_t> BytesOf(const std::vector<NetSubRecord>& records) {
+  return BytesOfRecords(records);
+}
 
 TEST(EditNetSubs, DrawsTheWindowOnABlankNewRecord) {
   NetSubScreenFixture f({});
@@ -362,8 +364,8 @@ TEST(EditNetSubs, AtTheRecordNumberLimitTheNewRecordIsRefusedAndKept) {
     const NetSubRecord last = MakeNetSub(77, "Last", "stored");
     netsubs::WriteNetSub(static_cast<std::int32_t>(records - 1), last);
     f.terminal.Type("9\tNine");
-    f.terminal.Push({key::kF2, 'x'});                     // refused on the new record
-    f.terminal.Push({key::kPgUp, key::kTab});             // to record INT32_MAX - 1
+    f.terminal.Push({key::kF2, 'x'});          // refused on the new record
+    f.terminal.Push({key::kPgUp, key::kTab});  // to record INT32_MAX - 1
     f.terminal.Type("!");
     f.terminal.Push({key::kF2, key::kF10, 'x', key::kEsc});  // saved, then refused at the limit
     netsubs::EditNetSubs(f.toolkit, -1);
@@ -436,7 +438,9 @@ TEST(EditNetSubs, ANewRecordIsAddedAfterOneThatAnotherInstanceAddedMeanwhile) {
   terminal.Type("12\tMine");
   terminal.Push(key::kF2);
   terminal.at = 8;  // the F2
-  terminal.action = [] { ASSERT_TRUE(netsubs::WriteNetSub(1, testing_support::MakeNetSub(2, "Theirs", "")).ok()); };
+  terminal.action = [] {
+    ASSERT_TRUE(netsubs::WriteNetSub(1, testing_support::MakeNetSub(2, "Theirs", "")).ok());
+  };
   terminal.Push(key::kEsc);
   netsubs::EditNetSubs(toolkit, -1);
 

@@ -340,7 +340,8 @@ TEST(SortNetSubsDeathTest, AFailedReadOrFlushEndsTheSortWithItsCode) {
   };
   const Case cases[] = {
       // The list loses its second record under the sort.
-      {"read past a shrunk list", [](WatchedFile& file) { file.before_read = [] { truncate("netsubs.dat", 200); }; },
+      {"read past a shrunk list",
+       [](WatchedFile& file) { file.before_read = [] { truncate("netsubs.dat", 200); }; },
        dos::kDiskReadError, "A"},
       {"flush after the last exchange", [](WatchedFile& file) { file.sync_failure = dos::kDeviceWriteFault; },
        dos::kDeviceWriteFault, "BA"},
@@ -366,7 +367,7 @@ void EndOnSignal(int) { _exit(77); }
 TEST(SortNetSubsDeathTest, ATerminatingSignalIsActedOnRightAfterTheStepItCameIn) {
   struct Case {
     const char* what;
-    bool in_write;   // else in the first read
+    bool in_write;  // else in the first read
     const char* names_after;
   };
   // A 3, B 9, C 1: the second step exchanges B and C, the third A and C.

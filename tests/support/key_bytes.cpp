@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-#include "ui/terminal_keys.h"
 #include "ui/terminal_curses.h"
+#include "ui/terminal_keys.h"
 #include "ui/terminal_mouse.h"
 
 namespace testing_support {

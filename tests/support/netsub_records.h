@@ -43,7 +43,8 @@ inline std::vector<std::uint8_t> BytesOfRecords(const std::vector<netsubs::NetSu
 }
 
 // The 163 bytes of one fresh record.
-inline std::vector<std::uint8_t> RecordBytes(std::uint8_t id, std::string_view sub, std::string_view comment) {
+inline std::vector<std::uint8_t> RecordBytes(std::uint8_t id, std::string_view sub,
+                                             std::string_view comment) {
   return BytesOfRecords({MakeNetSub(id, sub, comment)});
 }
 

@@ -88,8 +88,8 @@ TEST_F(BarMenu, MainMenuStandsWhereItsSettingsPutIt) {
   for (int row = 8; row <= 19; ++row)
     EXPECT_EQ(s.At(22, row), (Cell{glyph::kFullBlock, 8, 0})) << "shadow row " << row;
   ExpectCells(s, 23, 54, 19, Cell{glyph::kFullBlock, 8, 0});
-  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{22, 7}, {55, 19}, {56, 19}, {57, 7}, {57, 12},
-                                                             {21, 12}, {30, 20}, {40, 6}})
+  for (const auto& [x, y] : std::vector<std::pair<int, int>>{
+           {22, 7}, {55, 19}, {56, 19}, {57, 7}, {57, 12}, {21, 12}, {30, 20}, {40, 6}})
     EXPECT_EQ(s.At(x, y), before.At(x, y)) << "backdrop kept at " << x << "," << y;
 
   EXPECT_EQ(s.cursor.shape, ui::CursorShape::kHidden);

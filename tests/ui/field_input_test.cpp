@@ -24,7 +24,6 @@ const std::pair<int, int> kRefusal{ui::kRefusalBeepHertz, ui::kRefusalBeepMs};
 
 std::vector<KeyCode> Keys(std::string_view typed) { return {typed.begin(), typed.end()}; }
 
-
 class FieldInput : public ::testing::Test {
  protected:
   FieldInput() {
@@ -70,8 +69,12 @@ TEST_F(FieldInput, TextFieldKeys) {
       {"typing after a full field drops the character", "abcde", 5, Keys("X"), "abcde", 0},
       {"Left moves back", "abc", 5, {key::kLeft, key::kLeft, 'X'}, "aXc", 0},
       {"Left stops at the first place", "abc", 5, {key::kHome, key::kLeft, 'X'}, "Xbc", 0},
-      {"Right stops after the last character", "abc", 9,
-       {key::kHome, key::kRight, key::kRight, key::kRight, key::kRight, 'X'}, "abcX", 0},
+      {"Right stops after the last character",
+       "abc",
+       9,
+       {key::kHome, key::kRight, key::kRight, key::kRight, key::kRight, 'X'},
+       "abcX",
+       0},
       {"End goes after the last character", "abc", 5, {key::kHome, key::kEnd, 'd'}, "abcd", 0},
       {"Del removes the character under the cursor", "abc", 5, {key::kHome, key::kDel}, "bc", 0},
       {"Del after the last character does nothing", "abc", 5, {key::kDel}, "abc", 0},
@@ -80,8 +83,12 @@ TEST_F(FieldInput, TextFieldKeys) {
       {"Backspace after a full field removes its last character", "abcde", 5, {key::kBackspace}, "abcd", 0},
       {"Alt-D empties the field", "abc", 5, {key::kAltD, 'z'}, "z", 0},
       {"a longer text is cut to the width", "abcdefgh", 5, {}, "abcde", 0},
-      {"keys that are neither characters nor ending keys are refused", "abc", 5,
-       {key::kShiftTab, 127, key::kMouseRight, key::kMouseLeft, key::kF1, 1}, "abc", 6},
+      {"keys that are neither characters nor ending keys are refused",
+       "abc",
+       5,
+       {key::kShiftTab, 127, key::kMouseRight, key::kMouseLeft, key::kF1, 1},
+       "abc",
+       6},
       {"characters 32 to 126 are taken", "", 5, {' ', '~', '!'}, " ~!", 0},
   };
   for (const TextCase& c : cases) {
@@ -119,7 +126,8 @@ TEST_F(FieldInput, FieldShowsPaddedInFieldColoursWithTheCursorWhereTypingGoes) {
 
   ASSERT_EQ(terminal.snapshots().size(), 3u);
   const ui::Screen& entered = terminal.ScreenAtKey(key::kIns);
-  EXPECT_EQ(RowText(entered, 11, 29, 37), glyph::Run(glyph::kShade) + "ab____" + glyph::Run(glyph::kShade, 2));
+  EXPECT_EQ(RowText(entered, 11, 29, 37),
+            glyph::Run(glyph::kShade) + "ab____" + glyph::Run(glyph::kShade, 2));
   for (int x = 30; x <= 35; ++x) {
     EXPECT_EQ(entered.At(x, 11).fg, ui::kYellow) << x;
     EXPECT_EQ(entered.At(x, 11).bg, ui::kGreen) << x;

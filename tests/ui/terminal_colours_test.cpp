@@ -50,8 +50,8 @@ TEST(TerminalColoursTest, TwoFiftySixColoursAreTheNearestCubeAndGreyEntries) {
   for (int pc = 0; pc < 16; ++pc) {
     SCOPED_TRACE(pc);
     EXPECT_EQ(ui::Xterm256OfPcColour(static_cast<std::uint8_t>(pc)), nearest[pc]);
-    const ui::CellLook look = LookOf(static_cast<std::uint8_t>(pc), static_cast<std::uint8_t>(pc & 7),
-                                     ColourDepth::kTwoFiftySix);
+    const ui::CellLook look =
+        LookOf(static_cast<std::uint8_t>(pc), static_cast<std::uint8_t>(pc & 7), ColourDepth::kTwoFiftySix);
     EXPECT_EQ(look.fg, nearest[pc]);
     EXPECT_EQ(look.bg, nearest[pc & 7]);
     EXPECT_FALSE(look.bold);
@@ -69,8 +69,8 @@ TEST(TerminalColoursTest, DirectColourIsThePcPalette) {
 
 // Every look needs its own pair, within what the depth asks the terminal for.
 TEST(TerminalColoursTest, PairsAreDistinctAndInRange) {
-  for (ColourDepth depth : {ColourDepth::kEight, ColourDepth::kSixteen, ColourDepth::kTwoFiftySix,
-                            ColourDepth::kDirect}) {
+  for (ColourDepth depth :
+       {ColourDepth::kEight, ColourDepth::kSixteen, ColourDepth::kTwoFiftySix, ColourDepth::kDirect}) {
     SCOPED_TRACE(static_cast<int>(depth));
     std::set<std::pair<int, int>> colours_of_pair[256];
     for (int fg = 0; fg < 16; ++fg)

@@ -20,10 +20,9 @@ TEST(TerminalGlyphsTest, ScreenFurnitureUsesTheLineDrawingSet) {
     char letter;  // the terminal library's name of the line-drawing character
   };
   const Case cases[] = {
-      {196, 'q'}, {205, 'q'}, {179, 'x'}, {186, 'x'}, {218, 'l'}, {201, 'l'}, {191, 'k'},
-      {192, 'm'}, {217, 'j'}, {188, 'j'}, {197, 'n'}, {195, 't'}, {180, 'u'}, {194, 'w'},
-      {193, 'v'}, {177, 'a'}, {176, 'h'}, {219, '0'}, {223, 'o'}, {16, '+'}, {24, '-'},
-      {25, '.'},
+      {196, 'q'}, {205, 'q'}, {179, 'x'}, {186, 'x'}, {218, 'l'}, {201, 'l'}, {191, 'k'}, {192, 'm'},
+      {217, 'j'}, {188, 'j'}, {197, 'n'}, {195, 't'}, {180, 'u'}, {194, 'w'}, {193, 'v'}, {177, 'a'},
+      {176, 'h'}, {219, '0'}, {223, 'o'}, {16, '+'},  {24, '-'},  {25, '.'},
   };
   for (const Case& c : cases) EXPECT_EQ(ui::FallbackGlyphOf(c.byte).line_drawing, c.letter) << int(c.byte);
   EXPECT_EQ(ui::FallbackGlyphOf('A').line_drawing, 0);

@@ -28,6 +28,7 @@ struct Case {
 constexpr int kConsoleShift = 1, kConsoleCtrl = 4;
 
 // xterm and tmux send cursor keys in keypad-transmit form (ESC O), which ncurses asks for.
+// clang-format off
 const Case kCases[] = {
     {"xterm-256color", "F2 and F10", "\x1bOQ\x1b[21~", {key::kF2, key::kF10}},
     {"xterm-256color", "paging", "\x1b[5~\x1b[6~", {key::kPgUp, key::kPgDn}},
@@ -83,6 +84,7 @@ const Case kCases[] = {
     {"linux", "F11 and F20 with Shift held: Shift-F1 and Shift-F10", "\x1b[23~\x1b[34~", {key::kShiftF1, key::kShiftF1 + 9}, kConsoleShift},
     {"linux", "F11 alone", "\x1b[23~", {kNone}, 0},
 };
+// clang-format on
 
 TEST(KeyDecoderTest, TerminalBytesGiveTheirPcCodes) {
   std::setlocale(LC_CTYPE, "C.UTF-8");  // as the program runs in a UTF-8 locale
@@ -105,8 +107,13 @@ TEST(KeyDecoderTest, EscDelayComesFromEscDelayWhenItIsANumber) {
   const struct {
     const char* setting;
     int ms;
-  } cases[] = {{nullptr, ui::kEscDelayMs}, {"", ui::kEscDelayMs}, {"250", 250}, {"0", 0},
-               {"abc", ui::kEscDelayMs}, {"10ms", ui::kEscDelayMs}, {"-5", ui::kEscDelayMs},
+  } cases[] = {{nullptr, ui::kEscDelayMs},
+               {"", ui::kEscDelayMs},
+               {"250", 250},
+               {"0", 0},
+               {"abc", ui::kEscDelayMs},
+               {"10ms", ui::kEscDelayMs},
+               {"-5", ui::kEscDelayMs},
                {"99999999999", ui::kEscDelayMs}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.setting != nullptr ? c.setting : "(unset)");

@@ -21,7 +21,7 @@ TEST(MouseTrackerTest, MovesCountFromWhereTheWaitBegan) {
   mouse.BeginWait();
   EXPECT_EQ(mouse.KeyOf(Move(43, 13)), key::kMouseRight);  // the larger movement wins
   mouse.BeginWait();
-  EXPECT_EQ(mouse.KeyOf(Move(42, 12)), key::kMouseUp);     // a tie goes to up or down
+  EXPECT_EQ(mouse.KeyOf(Move(42, 12)), key::kMouseUp);  // a tie goes to up or down
 }
 
 TEST(MouseTrackerTest, ButtonsAndWheelWhereverThePointerIs) {
