@@ -3,7 +3,7 @@
 # As root it installs what is missing; otherwise it prints the one apt-get line to run.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ clang pkg-config libncurses-dev libgtest-dev libvterm-dev
+packages=(cmake ninja-build g++ clang clang-format pkg-config libncurses-dev libgtest-dev libvterm-dev
           ncurses-base ncurses-term util-linux locales)
 
 missing=()

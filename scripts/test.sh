@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the whole test suite with AddressSanitizer and UndefinedBehaviorSanitizer and runs it.
-# With CI=true warnings are errors, and the Release build as the README makes it (the
+# With CI=true warnings are errors, the Release build as the README makes it (the
 # programs and the benchmarks, no tests) is also made with GCC and with Clang, so that no
-# warning comes back into a new user's first build.
+# warning comes back into a new user's first build, and the code must be as clang-format
+# leaves it.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$here/scripts/deps.sh"
@@ -14,6 +15,7 @@ cmake --build "$here/build/test"
 (cd "$here/build/test" && ctest --output-on-failure -j "$(nproc)" --timeout 300)
 
 if [ "${CI:-}" = true ]; then
+  (cd "$here" && git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror)
   for compiler in gcc:g++ clang:clang++; do
     CC=${compiler%%:*} CXX=${compiler##*:} cmake -S "$here" -B "$here/build/release-${compiler%%:*}" -G Ninja \
       -DCMAKE_BUILD_TYPE=Release -DTSV_TESTS=OFF -DTSV_WERROR=ON
