@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -64,6 +65,9 @@ pid_t StartProgram(const std::filesystem::path& program, int& master) {
     setenv("TERM", "xterm-256color", 1);
     setenv("LANG", "C.UTF-8", 1);
     setenv("LC_ALL", "C.UTF-8", 1);
+    // An Esc delay well inside kQuiet, so that the Esc below has ended before "q" is sent
+    // (with the program's own 100 ms the two could arrive as one Alt-Q).
+    setenv("ESCDELAY", "25", 1);
     execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -99,7 +103,16 @@ int main(int argc, char** argv) {
   SendAndRead(master, "\x1b");
   SendAndRead(master, "q");
   int status = 0;
-  waitpid(child, &status, 0);
+  const auto give_up = Clock::now() + kLongest;
+  while (waitpid(child, &status, WNOHANG) == 0) {
+    if (Clock::now() >= give_up) {
+      std::fprintf(stderr, "the program did not quit; stopped\n");
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      break;
+    }
+    ReadUntilQuiet(master);
+  }
   close(master);
   std::filesystem::current_path("/");
   std::filesystem::remove_all(pattern);
