@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "tests/e2e/child_wait.h"
 #include "tests/support/temp_dir.h"
 
 namespace e2e {
@@ -36,25 +37,6 @@ std::string TakeText(const std::filesystem::path& path) {
   const std::vector<std::uint8_t> bytes = testing_support::ReadFileBytes(path);
   std::filesystem::remove(path);
   return {bytes.begin(), bytes.end()};
-}
-
-int StatusOf(int wait_status) {
-  return WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
-}
-
-// The program's status; one that has not ended within the bound is killed (status 137).
-int WaitBounded(pid_t pid) {
-  const auto deadline = std::chrono::steady_clock::now() + kRunBound;
-  int wait_status = 0;
-  while (waitpid(pid, &wait_status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() >= deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &wait_status, 0);
-      break;
-    }
-    usleep(2'000);
-  }
-  return StatusOf(wait_status);
 }
 
 }  // namespace
@@ -108,7 +90,7 @@ ProgramOutput RunProgram(const std::string& program, const ProgramRunOptions& op
   if (posix_spawn(&pid, program.c_str(), &actions, &attributes, Pointers(argv).data(),
                   Pointers(env).data()) == 0) {
     if (pipe_fds[1] >= 0) close(pipe_fds[1]);
-    output.status = WaitBounded(pid);
+    output.status = WaitWithin(pid, kRunBound).value_or(128 + SIGKILL);  // killed at the bound
   } else if (pipe_fds[1] >= 0) {
     close(pipe_fds[1]);
   }

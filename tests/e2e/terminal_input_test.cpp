@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/e2e/child_wait.h"
 #include "tests/e2e/vterm_session.h"
 #include "tests/support/netsub_records.h"
 #include "tests/support/temp_dir.h"
@@ -27,6 +28,7 @@
 namespace {
 
 using e2e::VtermSession;
+using e2e::WaitWithin;
 using testing_support::ReadFileBytes;
 using testing_support::RecordBytes;
 using testing_support::ScopedTempDir;
@@ -235,17 +237,8 @@ Ended RunWithin(std::chrono::milliseconds limit, int in_fd, int out_fd,
   const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) return ended;
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  int wait_status = 0;
-  while (waitpid(pid, &wait_status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() >= deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &wait_status, 0);
-      return ended;
-    }
-    std::this_thread::sleep_for(10ms);
-  }
-  ended.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
+  ended.status = WaitWithin(pid, limit);
+  if (!ended.status) return ended;
   if (out_fd < 0) ended.out = TextOf("out.txt");
   ended.err = TextOf("err.txt");
   return ended;

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "dos/code_page_437.h"
+#include "tests/e2e/child_wait.h"
 
 namespace e2e {
 namespace {
@@ -240,7 +241,7 @@ std::optional<int> VtermSession::WaitForExit(std::chrono::milliseconds timeout) 
     int status = 0;
     const pid_t done = waitpid(child_, &status, WNOHANG);
     if (done == child_) {
-      exit_status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      exit_status_ = StatusOf(status);
       break;
     }
     if (Clock::now() >= deadline) return std::nullopt;
