@@ -1,6 +1,5 @@
 #include "convert/conversion_run.h"
 
-#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -10,6 +9,7 @@
 #include "convert/record_stream.h"
 #include "dos/dos_error.h"
 #include "dos/record_file.h"
+#include "dos/standard_streams.h"
 
 namespace convert {
 namespace {
@@ -22,19 +22,6 @@ RunResult Failure(ProgressScreen& screen, std::string_view file, dos::ErrorCode 
   std::string message(file);
   message.append(": ").append(dos::ErrorText(code));
   return {code, std::move(message)};
-}
-
-// A standard stream that the caller closed would be the number the next open gets, and
-// the console text would then go into USERSNEW; /dev/null takes its place.
-void KeepStandardStreamsOpen() {
-  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-    if (fcntl(fd, F_GETFD) != -1) continue;
-    const int null_fd = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
-    if (null_fd >= 0 && null_fd != fd) {
-      dup2(null_fd, fd);
-      close(null_fd);
-    }
-  }
 }
 
 }  // namespace
@@ -92,7 +79,7 @@ RunResult RunConversion(const Conversion& conversion, ProgressScreen& screen) {
 int RunConverterProgram(const Conversion& conversion, int argc, const char* const* argv) {
   if (const std::optional<int> answered = dos::AnswerCommandLine(argc, argv, conversion.help))
     return *answered;
-  KeepStandardStreamsOpen();
+  dos::KeepStandardStreamsOpen();
   // A reader that went away makes writes fail with EPIPE instead of ending the program.
   signal(SIGPIPE, SIG_IGN);
   ProgressScreen screen(STDOUT_FILENO, DetectConsoleStyle(STDOUT_FILENO));

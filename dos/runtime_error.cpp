@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -23,6 +24,9 @@ std::string PlaceOf(std::string_view operation, std::string_view file) {
 void RuntimeError(ErrorCode code, std::string_view place) {
   if (restore_hook != nullptr) restore_hook();
   std::fflush(stdout);
+  // Standard error may be a pipe whose reader has gone: the message is lost then, but the
+  // status must still be the code.
+  std::signal(SIGPIPE, SIG_IGN);
   std::fprintf(stderr, "Runtime error %d at %.*s\n", static_cast<int>(code), static_cast<int>(place.size()),
                place.data());
   std::fflush(stderr);

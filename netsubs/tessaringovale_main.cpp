@@ -1,6 +1,7 @@
 // tessaringovale: the net sub list manager.
 #include "dos/command_line.h"
 #include "dos/file_size_limit.h"
+#include "dos/standard_streams.h"
 #include "netsubs/main_menu.h"
 #include "netsubs/printer_stream.h"
 #include "ui/terminal_backend.h"
@@ -23,6 +24,7 @@ constexpr dos::ProgramHelp kHelp{
 
 int main(int argc, char** argv) {
   if (const std::optional<int> answered = dos::AnswerCommandLine(argc, argv, kHelp)) return *answered;
+  dos::KeepStandardStreamsOpen();
   dos::IgnoreFileSizeSignal();
   ui::TerminalBackend terminal;
   if (!terminal.Start()) return 1;
