@@ -1,13 +1,16 @@
 #include "convert/conversion_run.h"
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <new>
 #include <optional>
 
 #include "convert/record_stream.h"
 #include "dos/dos_error.h"
+#include "dos/name_lookup.h"
 #include "dos/record_file.h"
 #include "dos/standard_streams.h"
 
@@ -24,9 +27,13 @@ RunResult Failure(ProgressScreen& screen, std::string_view file, dos::ErrorCode 
   return {code, std::move(message)};
 }
 
-}  // namespace
+// A USERSNEW this run created and wrote nothing into is no result to leave behind.
+void RemoveIfEmpty(const char* name) {
+  struct stat info {};
+  if (stat(name, &info) == 0 && S_ISREG(info.st_mode) && info.st_size == 0) unlink(name);
+}
 
-RunResult RunConversion(const Conversion& conversion, ProgressScreen& screen) {
+RunResult ConvertAll(const Conversion& conversion, ProgressScreen& screen) {
   for (std::string_view line : conversion.banner) screen.WriteLine(line);
 
   // Opened before USERSNEW is created, so that a missing list leaves an existing USERSNEW
@@ -76,16 +83,34 @@ RunResult RunConversion(const Conversion& conversion, ProgressScreen& screen) {
   return {};
 }
 
+}  // namespace
+
+RunResult RunConversion(const Conversion& conversion, ProgressScreen& screen) {
+  const bool output_was_there = dos::FileExists(kOutputName);
+  try {
+    return ConvertAll(conversion, screen);
+  } catch (const std::bad_alloc&) {
+    if (!output_was_there) RemoveIfEmpty(kOutputName.data());
+    return Failure(screen, conversion.help.name, dos::kInsufficientMemory);
+  }
+}
+
 int RunConverterProgram(const Conversion& conversion, int argc, const char* const* argv) {
-  if (const std::optional<int> answered = dos::AnswerCommandLine(argc, argv, conversion.help))
-    return *answered;
-  dos::KeepStandardStreamsOpen();
-  // A reader that went away makes writes fail with EPIPE instead of ending the program.
-  signal(SIGPIPE, SIG_IGN);
-  ProgressScreen screen(STDOUT_FILENO, DetectConsoleStyle(STDOUT_FILENO));
-  const RunResult result = RunConversion(conversion, screen);
-  if (!result.message.empty()) std::fprintf(stderr, "%s\n", result.message.c_str());
-  return result.error;
+  try {
+    if (const std::optional<int> answered = dos::AnswerCommandLine(argc, argv, conversion.help))
+      return *answered;
+    dos::KeepStandardStreamsOpen();
+    // A reader that went away makes writes fail with EPIPE instead of ending the program.
+    signal(SIGPIPE, SIG_IGN);
+    ProgressScreen screen(STDOUT_FILENO, DetectConsoleStyle(STDOUT_FILENO));
+    const RunResult result = RunConversion(conversion, screen);
+    if (!result.message.empty()) std::fprintf(stderr, "%s\n", result.message.c_str());
+    return result.error;
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(conversion.help.name.size()),
+                 conversion.help.name.data(), dos::ErrorText(dos::kInsufficientMemory).data());
+    return dos::kInsufficientMemory;
+  }
 }
 
 }  // namespace convert

@@ -42,6 +42,7 @@ std::string_view ErrorText(ErrorCode code) {
     case kFileNotFound: return "file not found";
     case kTooManyOpenFiles: return "too many open files";
     case kAccessDenied: return "access denied";
+    case kInsufficientMemory: return "insufficient memory";
     case kDiskReadError: return "disk read error";
     case kDiskWriteError: return "disk write error";
     case kDriveNotReady: return "drive not ready";

@@ -13,6 +13,7 @@ enum ErrorCode : int {
   kFileNotFound = 2,
   kTooManyOpenFiles = 4,
   kAccessDenied = 5,
+  kInsufficientMemory = 8,
   kDiskReadError = 100,  // a read that brought fewer bytes than a record
   kDiskWriteError = 101,
   // Device faults are 150 + the DOS critical-error number.

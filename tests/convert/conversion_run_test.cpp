@@ -182,3 +182,27 @@ TEST(ConversionRun, ConvertsListsOfMoreThan32767Records) {
 }
 
 }  // namespace
+
+namespace {
+
+void OutOfMemoryBuilder(std::span<const std::uint8_t>, convert::UserRecordBytes&) { throw std::bad_alloc(); }
+
+// Memory running out (ulimit -v) ends the run with its DOS code and a message; a USERSNEW
+// that the run created and never wrote into is not left behind, one that was there stays.
+TEST(ConversionRun, RunningOutOfMemoryEndsWithCode8AndLeavesNoNewEmptyUsersnew) {
+  convert::Conversion starved = convert::kLsdConversion;
+  starved.build_user = OutOfMemoryBuilder;
+  for (const bool usersnew_there : {false, true}) {
+    SCOPED_TRACE(usersnew_there);
+    ScopedTempDir dir;
+    WriteFileBytes("USERS", ListOfNames(convert::kLsdRecordSize, {"ALPHA"}, 0));
+    if (usersnew_there) WriteFileBytes("USERSNEW", Bytes(1013, 1));
+    const Outcome run = RunWith(starved, Plain());
+    EXPECT_EQ(run.result.error, 8);
+    EXPECT_EQ(run.result.message, "lsd-convert: insufficient memory");
+    EXPECT_EQ(std::filesystem::exists("USERSNEW"), usersnew_there);
+    EXPECT_EQ(ReadFileBytes("USERS"), ListOfNames(convert::kLsdRecordSize, {"ALPHA"}, 0));
+  }
+}
+
+}  // namespace
