@@ -2,7 +2,10 @@
 
 #include <unistd.h>
 
+#include <clocale>
 #include <cstring>
+#include <cwchar>
+#include <cwctype>
 #include <string>
 
 #include "dos/write_all.h"
@@ -14,11 +17,27 @@
 namespace dos {
 namespace {
 
-// An argument as it may be shown: a control byte would reach the terminal as a command.
+// An argument as it may be shown on a terminal: a control byte, 7-bit or 8-bit (0x9B is
+// CSI), would reach it as a command. Each character the locale does not print, and each
+// byte that is no character of it, shows as '?'.
 std::string Shown(std::string_view argument) {
-  std::string shown(argument);
-  for (char& c : shown) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  std::setlocale(LC_CTYPE, "");  // the program ends after the refusal
+  std::string shown;
+  std::mbstate_t state{};
+  while (!argument.empty()) {
+    wchar_t character = 0;
+    const std::size_t used = std::mbrtowc(&character, argument.data(), argument.size(), &state);
+    if (used == 0 || used > argument.size()) {  // a NUL cannot be in an argument; no character
+      shown += '?';
+      argument.remove_prefix(1);
+      state = {};
+      continue;
+    }
+    if (std::iswprint(static_cast<wint_t>(character)) != 0)
+      shown.append(argument.substr(0, used));
+    else
+      shown += '?';
+    argument.remove_prefix(used);
   }
   return shown;
 }

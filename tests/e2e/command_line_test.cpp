@@ -132,3 +132,44 @@ TEST(CommandLine, TessaringovaleAnswersWithoutStartingItsScreen) {
 }
 
 }  // namespace
+
+// What the locale does not print never reaches the terminal from a refused argument:
+// 8-bit controls (0x9B is CSI) and bytes that are no character show as '?', the
+// characters of the locale as themselves.
+TEST(CommandLine, ARefusedArgumentShowsOnlyWhatTheLocalePrints) {
+  struct Case {
+    const char* locale;
+    std::string argument;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"C",
+       "\x9b"
+       "2J",
+       "?2J"},
+      {"C", "caf\xc3\xa9", "caf??"},
+      {"C.UTF-8", "caf\xc3\xa9", "caf\xc3\xa9"},
+      {"C.UTF-8",
+       "\xc2\x9b"
+       "2J",
+       "?2J"},
+      {"C.UTF-8",
+       "\x9b"
+       "2J\xe2\x82",
+       "?2J??"},
+      {"C.UTF-8",
+       "a\x07"
+       "b\x7f",
+       "a?b?"},
+  };
+  ScopedTempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale + (" " + c.shown));
+    ProgramRunOptions options;
+    options.arguments = {c.argument};
+    options.locale = c.locale;
+    const ProgramOutput run = RunProgram(std::filesystem::absolute(TSV_LSD_CONVERT), options);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err.substr(0, run.err.find('\n')), "lsd-convert: extra operand '" + c.shown + "'");
+  }
+}
