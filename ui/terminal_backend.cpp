@@ -55,8 +55,8 @@ std::string CapabilitiesText(std::initializer_list<const char*> names) {
 // buffer of its own, flushed at each update, so these must not wait in stdio's.
 void Emit(std::string_view bytes) {
   if (bytes.empty()) return;
-  std::fwrite(bytes.data(), 1, bytes.size(), stdout);
   std::fflush(stdout);
+  WriteToTerminal(bytes);
 }
 
 // What the ordinary way back needs besides endwin, which undoes the library's own modes.
@@ -93,6 +93,11 @@ void ArmRestore(const SwitchedOn& on) {
   if (on.linux_console) own += kConsoleBellDefault;
   const std::string clear = CapabilitiesText({"sgr0", "op", "clear"});
   const bool alternate_screen = Capability("smcup") != nullptr;
+
+  std::string again;
+  if (on.mouse) again += kAllMotionOn;
+  if (on.alt_sends_esc) again += kAltSendsEscOn;
+  SetJobControlBytes(own, again);
 
   normal_restore.before_endwin = own + clear;
   normal_restore.after_endwin = alternate_screen ? "" : clear;
@@ -266,6 +271,12 @@ bool TerminalBackend::Start() {
   }
   std::setlocale(LC_CTYPE, "");
   SaveTerminalAsFound();
+  // From the first byte sent until the restore is armed, an ending signal waits.
+  const EndingSignalBlock until_armed;
+  // The terminal's real size counts, at start and after every resize: a shell's exported
+  // COLUMNS or LINES would otherwise stand for it. The program starts no other.
+  unsetenv("COLUMNS");
+  unsetenv("LINES");
   if (OpenScreen() == nullptr) {
     const char* type = std::getenv("TERM");
     std::fprintf(stderr, "Cannot use the terminal (TERM=%s).\n", type != nullptr ? type : "");

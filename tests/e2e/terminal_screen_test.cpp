@@ -12,13 +12,19 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/e2e/tessaringovale_screen.h"
 #include "tests/e2e/vterm_session.h"
 #include "tests/support/netsub_records.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
+using e2e::BarOnRow;
 using e2e::CellColours;
+using e2e::EditorShown;
+using e2e::ExpectLineModesRestored;
+using e2e::MenuShown;
+using e2e::ScreenShows;
 using e2e::VtermSession;
 using namespace std::chrono_literals;
 
@@ -58,30 +64,11 @@ void ExpectCells(const VtermSession& s, const Palette& palette, std::initializer
   }
 }
 
-// The line modes a shell needs back: a program that leaves any of them off leaves a
-// terminal that neither shows nor ends what is typed.
-void ExpectLineModesRestored(const VtermSession& s) {
-  const termios modes = s.LineModes();
-  EXPECT_NE(modes.c_lflag & ICANON, 0u);
-  EXPECT_NE(modes.c_lflag & ECHO, 0u);
-  EXPECT_NE(modes.c_lflag & ISIG, 0u);
-}
-
-bool ScreenShows(const VtermSession& s, std::string_view text) {
-  for (int row = 1; row <= s.Rows(); ++row)
-    if (s.Text(1, row, s.Columns()).find(text) != std::string::npos) return true;
-  return false;
-}
-
 bool ScreenBlank(const VtermSession& s) {
   for (int row = 1; row <= s.Rows(); ++row)
     if (s.Text(1, row, s.Columns()) != std::string(static_cast<std::size_t>(s.Columns()), ' ')) return false;
   return true;
 }
-
-bool MenuShown(const VtermSession& s) { return s.Text(33, 9, 14) == "Tessaringovale"; }
-bool BarOnRow(const VtermSession& s, int row) { return s.Text(29, row, 1) == "\u25ba"; }
-bool EditorShown(const VtermSession& s) { return s.Text(29, 7, 23) == "Korvanta Tessaringovale"; }
 
 // Ends the program by Quit (0) or by the signal.
 void LeaveBy(VtermSession& s, int signal_number) {

@@ -377,6 +377,7 @@ TEST(SortNetSubsDeathTest, ATerminatingSignalIsActedOnRightAfterTheStepItCameIn)
   };
   for (const Case& c : cases) {
     for (const int signal_number : ui::kEndingSignals) {
+      if (ui::IsFaultSignal(signal_number)) continue;  // raised here, a fault is never held
       ScopedTempDir dir;
       WriteList(Lettered({3, 9, 1}));
       EXPECT_EXIT(

@@ -1,0 +1,208 @@
+// tessaringovale under every way of ending or stopping it from outside, and started in odd
+// ways: the terminal is always given back, the status is the one a shell expects, and
+// nothing is ever written into the list.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/e2e/tessaringovale_screen.h"
+#include "tests/e2e/vterm_session.h"
+#include "tests/support/joined.h"
+#include "tests/support/netsub_records.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using e2e::EditorShown;
+using e2e::ExpectLineModesRestored;
+using e2e::ExpectTerminalGivenBack;
+using e2e::MenuShown;
+using e2e::ScreenShows;
+using e2e::VtermSession;
+using testing_support::Joined;
+using testing_support::ReadFileBytes;
+using testing_support::RecordBytes;
+using testing_support::ScopedTempDir;
+using testing_support::WriteFileBytes;
+using namespace std::chrono_literals;
+
+using Records = std::vector<std::vector<std::uint8_t>>;
+
+// `count` records in a fixed random order; sorting them takes seconds.
+Records ShuffledRecords(int count) {
+  Records records;
+  std::uint32_t random = 12345;
+  for (int n = 0; n < count; ++n) {
+    random = random * 1103515245u + 12345u;
+    records.push_back(RecordBytes(static_cast<std::uint8_t>(random >> 24), std::to_string(n), ""));
+  }
+  return records;
+}
+
+// The list holds each of `records` once, in any order: nothing lost, nothing doubled.
+void ExpectSameRecords(const std::filesystem::path& list, Records records) {
+  const std::vector<std::uint8_t> bytes = ReadFileBytes(list);
+  ASSERT_EQ(bytes.size(), records.size() * 163);
+  Records stored;
+  for (std::size_t at = 0; at < bytes.size(); at += 163)
+    stored.emplace_back(bytes.begin() + at, bytes.begin() + at + 163);
+  std::sort(stored.begin(), stored.end());
+  std::sort(records.begin(), records.end());
+  EXPECT_TRUE(stored == records) << "every record once";
+}
+
+// What a sort shows while it runs.
+bool SortRunning(const VtermSession& s) { return s.Text(30, 20, 9) == " 20000 re" && !MenuShown(s); }
+
+// Every catchable signal whose default action ends a process, sent from outside. The
+// sanitizer builds answer SIGSEGV, SIGBUS and SIGFPE with reports of their own, so those
+// three count only in a plain build. SIGXFSZ is ignored on purpose (a file-size limit is a
+// write error).
+std::vector<int> EndingSignals() {
+  std::vector<int> signals = {SIGHUP,  SIGINT,  SIGQUIT, SIGILL,  SIGTRAP,   SIGABRT,      SIGUSR1,
+                              SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU,      SIGVTALRM,
+                              SIGPROF, SIGIO,   SIGPWR,  SIGSYS,  SIGRTMIN,  SIGRTMIN + 5, SIGRTMAX};
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__has_feature)
+  signals.insert(signals.end(), {SIGSEGV, SIGBUS, SIGFPE});
+#elif defined(__has_feature)
+#if !__has_feature(address_sanitizer)
+  signals.insert(signals.end(), {SIGSEGV, SIGBUS, SIGFPE});
+#endif
+#endif
+  return signals;
+}
+
+class EndingSignal : public testing::TestWithParam<int> {
+ protected:
+  ScopedTempDir dir_;
+};
+
+// In the menu, in the editor and during a long sort (at a moment that differs from signal
+// to signal): the terminal given back, the program ended by that signal, the list whole.
+TEST_P(EndingSignal, GivesTheTerminalBackAndEndsByIt) {
+  const int signal_number = GetParam();
+  {
+    SCOPED_TRACE("menu");
+    VtermSession s(TSV_TESSARINGOVALE);
+    ASSERT_TRUE(s.WaitUntil(MenuShown));
+    s.Signal(signal_number);
+    EXPECT_EQ(s.WaitForExit(), 128 + signal_number);
+    ExpectTerminalGivenBack(s);
+  }
+  {
+    SCOPED_TRACE("editor");
+    VtermSession s(TSV_TESSARINGOVALE);
+    ASSERT_TRUE(s.WaitUntil(MenuShown));
+    s.Type("e");
+    ASSERT_TRUE(s.WaitUntil(EditorShown));
+    s.Type("12");
+    s.WaitForQuiet(50ms);
+    s.Signal(signal_number);
+    EXPECT_EQ(s.WaitForExit(), 128 + signal_number);
+    ExpectTerminalGivenBack(s);
+  }
+  {
+    SCOPED_TRACE("sort");
+    const Records records = ShuffledRecords(20000);
+    WriteFileBytes("netsubs.dat", Joined(records));
+    VtermSession s(TSV_TESSARINGOVALE);
+    ASSERT_TRUE(s.WaitUntil(MenuShown));
+    s.Type("s");
+    ASSERT_TRUE(s.WaitUntil(SortRunning));
+    std::this_thread::sleep_for(std::chrono::milliseconds(signal_number % 13 * 7));
+    s.Signal(signal_number);
+    EXPECT_EQ(s.WaitForExit(), 128 + signal_number);
+    ExpectTerminalGivenBack(s);
+    ExpectSameRecords("netsubs.dat", records);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Catchable, EndingSignal, testing::ValuesIn(EndingSignals()),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return "Signal" + std::to_string(info.param);
+                         });
+
+constexpr int kUsualSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
+
+// The moments of start-up, from just before the first byte goes out to the menu: when
+// the terminal begins to be taken, how long until the menu shows.
+struct StartUpSpan {
+  std::chrono::microseconds first_byte, menu;
+};
+
+StartUpSpan MeasureStartUp() {
+  const auto start = std::chrono::steady_clock::now();
+  VtermSession s(TSV_TESSARINGOVALE);
+  const auto since_start = [&] {
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+  };
+  s.WaitUntil([](const VtermSession& v) { return v.OutputCount() > 0; });
+  const auto first_byte = since_start();
+  s.WaitUntil(MenuShown);
+  return {first_byte, since_start()};
+}
+
+// A signal at any moment of start-up ends the program by that signal (never by the exit
+// of the terminal library's own handler), with nothing of the program's left switched on.
+TEST(StartAndQuit, ASignalDuringStartUpEndsByItWithTheTerminalGivenBack) {
+  ScopedTempDir dir;
+  const StartUpSpan span = MeasureStartUp();
+  const auto from = span.first_byte / 2;
+  constexpr int kRuns = 32;
+  for (int run = 0; run < kRuns; ++run) {
+    const int signal_number = kUsualSignals[run % 4];
+    const auto at = from + (span.menu - from) * run / kRuns;
+    SCOPED_TRACE(testing::Message() << "signal " << signal_number << " after " << at.count() << " us");
+    const auto start = std::chrono::steady_clock::now();
+    VtermSession s(TSV_TESSARINGOVALE);
+    std::this_thread::sleep_until(start + at);
+    s.Signal(signal_number);
+    EXPECT_EQ(s.WaitForExit(), 128 + signal_number);
+    ExpectTerminalGivenBack(s);
+  }
+}
+
+// How long after Q the terminal is seen given back.
+std::chrono::microseconds MeasureQuit() {
+  VtermSession s(TSV_TESSARINGOVALE);
+  s.WaitUntil(MenuShown);
+  s.WaitForQuiet(30ms);
+  const auto start = std::chrono::steady_clock::now();
+  s.Type("q");
+  s.WaitUntil([](const VtermSession& v) { return !v.AltScreen(); });
+  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+}
+
+// Right after Quit: ended by Quit or by the signal, the terminal given back either way.
+TEST(StartAndQuit, ASignalRightAfterQuitFindsTheTerminalGivenBack) {
+  ScopedTempDir dir;
+  const std::chrono::microseconds span = MeasureQuit();
+  constexpr int kRuns = 24;
+  for (int run = 0; run < kRuns; ++run) {
+    const int signal_number = kUsualSignals[run % 4];
+    const auto at = span * run / (kRuns - 4);
+    SCOPED_TRACE(testing::Message() << "signal " << signal_number << " after " << at.count() << " us");
+    VtermSession s(TSV_TESSARINGOVALE);
+    ASSERT_TRUE(s.WaitUntil(MenuShown));
+    s.WaitForQuiet(30ms);
+    const auto start = std::chrono::steady_clock::now();
+    s.Type("q");
+    std::this_thread::sleep_until(start + at);
+    s.Signal(signal_number);
+    const std::optional<int> status = s.WaitForExit();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(*status == 0 || *status == 128 + signal_number) << *status;
+    ExpectTerminalGivenBack(s);
+  }
+}
+
+}  // namespace
