@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <cwchar>
 
 #include "ui/terminal_curses.h"
@@ -155,10 +156,61 @@ MouseReport::Action MouseActionOf(mmask_t state) {
 bool IsCsiFinal(int c) { return c >= 0x40 && c <= 0x7E; }
 bool IsFunctionKeyCode(int c) { return c >= KEY_MIN; }
 
+// ncurses reads the rest of a mouse report (after ESC [ <) in a blocking read of its own,
+// whatever the wait asked for: a report that never completes would hold every later key
+// and resize until some byte ends it. So every call for input runs under a one-shot
+// timer whose signal, SIGURG (of no use on a terminal), interrupts that read after the
+// Esc delay and more; the broken report is then one key of no use, like any other.
+struct InputGuard {
+  bool ready = false;
+  timer_t timer{};
+  struct sigaction found {};
+};
+
+InputGuard input_guard;
+volatile std::sig_atomic_t input_guard_fired = 0;
+
+extern "C" void OnInputGuard(int) { input_guard_fired = 1; }
+
+void SetUpInputGuard() {
+  struct sigaction action {};
+  action.sa_handler = OnInputGuard;  // no SA_RESTART: the read is to end
+  sigemptyset(&action.sa_mask);
+  if (sigaction(SIGURG, &action, &input_guard.found) != 0) return;
+  sigevent event{};
+  event.sigev_notify = SIGEV_SIGNAL;
+  event.sigev_signo = SIGURG;
+  input_guard.ready = timer_create(CLOCK_MONOTONIC, &event, &input_guard.timer) == 0;
+  if (!input_guard.ready) sigaction(SIGURG, &input_guard.found, nullptr);
+}
+
+void EndInputGuard() {
+  if (!input_guard.ready) return;
+  timer_delete(input_guard.timer);
+  sigaction(SIGURG, &input_guard.found, nullptr);
+  input_guard.ready = false;
+}
+
+void SetInputGuard(int milliseconds) {
+  if (!input_guard.ready) return;
+  itimerspec when{};
+  when.it_value = {milliseconds / 1000, (milliseconds % 1000) * 1'000'000L};
+  timer_settime(input_guard.timer, 0, &when, nullptr);
+}
+
+// ncurses' wgetch under the guard: `wait_ms` is the wait asked of ncurses (timeout).
+int GuardedGetch(int wait_ms) {
+  input_guard_fired = 0;
+  SetInputGuard(wait_ms + 2 * get_escdelay() + 20);
+  const int got = wgetch(stdscr);
+  SetInputGuard(0);
+  return got;
+}
+
 // The next byte or key within the Esc delay; ERR when none comes.
 int ReadWithinEscDelay() {
   timeout(get_escdelay());
-  return wgetch(stdscr);
+  return GuardedGetch(get_escdelay());
 }
 
 // ncurses cuts input bytes to seven bits unless its meta mode is on, and where it cannot
@@ -240,6 +292,7 @@ bool SetUpKeyInput(bool want_mouse) {
   TakeEightBitInput();
   set_escdelay(EscDelayOf(std::getenv("ESCDELAY")));
   BlockResizeSignal();
+  SetUpInputGuard();
   if (!want_mouse) return false;
   const char* mouse = tigetstr("kmous");
   if (mouse == nullptr || mouse == reinterpret_cast<char*>(-1)) return false;
@@ -249,6 +302,7 @@ bool SetUpKeyInput(bool want_mouse) {
 }
 
 void EndKeyInput() {
+  EndInputGuard();
   if (resize_signal_was_blocked) return;
   const sigset_t resize = ResizeSignal();
   sigprocmask(SIG_UNBLOCK, &resize, nullptr);
@@ -353,7 +407,7 @@ DecodedInput KeyDecoder::MultibyteCharacter(int first_byte) {
 DecodedInput KeyDecoder::AfterEsc() {
   using Kind = DecodedInput::Kind;
   timeout(0);
-  int next = wgetch(stdscr);
+  int next = GuardedGetch(0);
   if (next == ERR) return {Kind::kKey, key::kEsc};
   if (next == KEY_RESIZE || next == KEY_MOUSE) {
     ungetch(next);
@@ -398,7 +452,7 @@ int KeyDecoder::NextInput(int timeout_ms) {
   Waited waited = Waited::kSignal;  // nothing found yet that ncurses should have read
   for (;;) {
     timeout(0);
-    const int got = wgetch(stdscr);
+    const int got = GuardedGetch(0);
     if (got != ERR) {
       failed_reads_ = 0;
       return got;
@@ -418,7 +472,7 @@ DecodedInput KeyDecoder::ReadOne(MouseTracker& mouse, int timeout_ms) {
   if (got == KEY_RESIZE) return {Kind::kResize, 0};
   if (got == KEY_MOUSE) {
     MEVENT event{};
-    if (getmouse(&event) != OK) return {};
+    if (getmouse(&event) != OK) return input_guard_fired != 0 ? kNoPcKey : DecodedInput{};
     const MouseReport report{MouseActionOf(event.bstate), event.x, event.y};
     if (const auto k = mouse.KeyOf(report)) return {Kind::kKey, *k};
     return {};

@@ -205,4 +205,124 @@ TEST(StartAndQuit, ASignalRightAfterQuitFindsTheTerminalGivenBack) {
   }
 }
 
+// The program under /bin/sh running `script` (with $0 the program), in the test directory.
+VtermSession UnderShell(const std::string& script, VtermSession::Options options = {}) {
+  options.arguments = {"-c", script, TSV_TESSARINGOVALE};
+  return VtermSession("/bin/sh", options);
+}
+
+std::optional<int> StatusInFile(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  int status = -1;
+  if (!(in >> status)) return std::nullopt;
+  return status;
+}
+
+// A sort that fails on its second write: the list's fifth record lies past a file-size
+// limit of 512 bytes. With standard error closed the list's descriptor would be 2, and
+// the message would land on record 0; with it a broken pipe, the message would kill the
+// program by SIGPIPE. Either way the status is the code and the list as it was.
+TEST(OddStarts, ARuntimeErrorNeverWritesIntoTheListAndEndsWithItsCode) {
+  struct Case {
+    const char* what;
+    const char* script;
+  };
+  const Case cases[] = {
+      {"standard error closed", "ulimit -f 1; \"$0\" 2>&-; echo $? >status"},
+      {"standard error a broken pipe",
+       "ulimit -f 1; exec 3>&1; { \"$0\" 2>&1 >&3 3>&-; echo $? >status; } | true"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedTempDir dir;
+    Records records;
+    for (int n = 8; n > 0; --n)
+      records.push_back(RecordBytes(static_cast<std::uint8_t>(n), "Sub", "Comment"));
+    WriteFileBytes("netsubs.dat", Joined(records));
+    VtermSession s = UnderShell(c.script);
+    ASSERT_TRUE(s.WaitUntil(MenuShown));
+    s.Type("s");
+    ASSERT_TRUE(s.WaitForExit().has_value());
+    EXPECT_EQ(StatusInFile("status"), 101);
+    EXPECT_EQ(ReadFileBytes("netsubs.dat"), Joined(records));
+    ExpectTerminalGivenBack(s);
+  }
+}
+
+// A CPU limit met during a long sort ends the program by SIGXCPU with the terminal given
+// back and the list whole.
+void ExpectCpuLimitEndsBySigxcpu(const std::string& limit) {
+  ScopedTempDir dir;
+  const Records records = ShuffledRecords(100000);
+  WriteFileBytes("netsubs.dat", Joined(records));
+  VtermSession s = UnderShell(limit + " && exec \"$0\"");
+  ASSERT_TRUE(s.WaitUntil(MenuShown));
+  s.Type("s");
+  EXPECT_EQ(s.WaitForExit(20s), 128 + SIGXCPU);
+  ExpectTerminalGivenBack(s);
+  ExpectSameRecords("netsubs.dat", records);
+}
+
+TEST(OddStarts, ASoftCpuLimitEndsBySigxcpuWithTheTerminalGivenBack) {
+  ExpectCpuLimitEndsBySigxcpu("ulimit -S -t 1");
+}
+
+// At the hard limit the kernel sends SIGKILL, which nothing catches: the program meets a
+// soft limit a second short of it first.
+TEST(OddStarts, AHardCpuLimitEndsBySigxcpuWithTheTerminalGivenBack) {
+  ExpectCpuLimitEndsBySigxcpu("ulimit -t 2");
+}
+
+// A shell's exported COLUMNS and LINES say nothing of this terminal's size: the real
+// size counts at start and after a resize.
+TEST(OddStarts, ExportedColumnsAndLinesDoNotStandForTheRealSize) {
+  ScopedTempDir dir;
+  VtermSession::Options exported;
+  exported.environment = {{"COLUMNS", "10"}, {"LINES", "5"}};
+  VtermSession s(TSV_TESSARINGOVALE, exported);
+  ASSERT_TRUE(s.WaitUntil(MenuShown));
+  s.Resize(70, 25);
+  ASSERT_TRUE(
+      s.WaitUntil([](const VtermSession& v) { return ScreenShows(v, "This terminal has 70 columns"); }));
+  s.Resize(80, 25);
+  ASSERT_TRUE(s.WaitUntil(MenuShown));
+  s.Type("q");
+  EXPECT_EQ(s.WaitForExit(), 0);
+}
+
+// The start of a mouse report that never completes is one key of no use within the Esc
+// delay: the keys and resizes after it are seen.
+TEST(OddStarts, ALoneMouseReportStartHoldsNothingBack) {
+  ScopedTempDir dir;
+  VtermSession s(TSV_TESSARINGOVALE);
+  ASSERT_TRUE(s.WaitUntil(MenuShown));
+  s.Send("\x1b[<");
+  s.WaitForQuiet(400ms);
+  s.Resize(70, 25);
+  ASSERT_TRUE(
+      s.WaitUntil([](const VtermSession& v) { return ScreenShows(v, "This terminal has 70 columns"); }, 2s));
+  s.Resize(80, 25);
+  ASSERT_TRUE(s.WaitUntil(MenuShown));
+  s.Type("q");
+  EXPECT_EQ(s.WaitForExit(2s), 0);
+}
+
+// A terminal in non-blocking mode whose output queue is full (nobody reads it while the
+// program redraws again and again) refuses bytes for a while: the restore waits for it
+// rather than drop them.
+TEST(OddStarts, ARestoreWaitsForAFullOutputQueue) {
+  ScopedTempDir dir;
+  VtermSession::Options nonblocking;
+  nonblocking.nonblocking_input = true;
+  VtermSession s(TSV_TESSARINGOVALE, nonblocking);
+  ASSERT_TRUE(s.WaitUntil(MenuShown));
+  for (int n = 0; n < 60; ++n) {  // each resize redraws the whole screen; none of it is read
+    s.Resize(n % 2 == 0 ? 81 : 80, 25);
+    std::this_thread::sleep_for(3ms);
+  }
+  s.Signal(SIGTERM);
+  EXPECT_EQ(s.WaitForExit(), 128 + SIGTERM);
+  ExpectTerminalGivenBack(s);
+}
+
 }  // namespace
