@@ -325,4 +325,58 @@ TEST(OddStarts, ARestoreWaitsForAFullOutputQueue) {
   ExpectTerminalGivenBack(s);
 }
 
+// The program's process under a shell: the shell's one child.
+std::optional<pid_t> ChildOf(pid_t shell) {
+  std::ifstream children("/proc/" + std::to_string(shell) + "/task/" + std::to_string(shell) + "/children");
+  pid_t child = 0;
+  if (!(children >> child)) return std::nullopt;
+  return child;
+}
+
+bool PromptShown(const VtermSession& s) { return !s.AltScreen() && ScreenShows(s, "tsv$ "); }
+
+// Under a job-control shell: stopped (SIGTSTP, as `kill -TSTP` does; Ctrl-Z is a key) the
+// program leaves none of its modes on, xterm's Alt keys as the user had them; after `fg`
+// all of them are back, all-motion mouse reports included; `kill %1` on the stopped job
+// ends it rather than stopping it again.
+TEST(JobControl, StopAndContinueGiveAndTakeEveryModeAndKillEndsAStoppedJob) {
+  if (!std::filesystem::exists("/bin/bash")) GTEST_SKIP() << "no bash for a job-control shell";
+  ScopedTempDir dir;
+  VtermSession::Options shell;
+  shell.arguments = {"--norc", "--noprofile", "-i"};
+  shell.environment = {{"PS1", "tsv$ "}, {"PROGRAM", TSV_TESSARINGOVALE}};
+  VtermSession s("/bin/bash", shell);
+  ASSERT_TRUE(s.WaitUntil(PromptShown));
+  s.Type("\"$PROGRAM\"\r");
+  ASSERT_TRUE(s.WaitUntil(MenuShown));
+  ASSERT_EQ(s.MouseMode(), VTERM_PROP_MOUSE_MOVE);
+  const std::optional<pid_t> program = ChildOf(s.Pid());
+  ASSERT_TRUE(program.has_value());
+
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    s.WaitForQuiet(30ms);
+    s.ResetOutputCount();
+    const std::size_t stopped_at = s.Output().size();
+    kill(*program, SIGTSTP);
+    ASSERT_TRUE(s.WaitUntil(PromptShown));
+    EXPECT_EQ(s.MouseMode(), VTERM_PROP_MOUSE_NONE);
+    EXPECT_TRUE(s.CursorVisible());
+    EXPECT_NE(s.Output().find("\x1b[?1036r", stopped_at), std::string::npos)
+        << "Alt keys as the user had them";
+    if (round == 1) break;
+    s.Type("fg\r");
+    ASSERT_TRUE(s.WaitUntil(MenuShown));
+    EXPECT_TRUE(s.WaitUntil([](const VtermSession& v) { return v.MouseMode() == VTERM_PROP_MOUSE_MOVE; }));
+    EXPECT_NE(s.Output().find("\x1b[?1036s\x1b[?1036h", stopped_at), std::string::npos);
+    s.PressKey(VTERM_KEY_DOWN);  // the menu still answers
+    ASSERT_TRUE(s.WaitUntil([](const VtermSession& v) { return e2e::BarOnRow(v, 13); }));
+  }
+  s.Type("kill %1; wait -f %1; echo \"status=$?\"\r");  // -f: until it ends, not until it changes
+  EXPECT_TRUE(s.WaitUntil([](const VtermSession& v) { return ScreenShows(v, "status=143"); }));
+  EXPECT_NE(kill(*program, 0), 0) << "the program has ended";
+  s.Type("exit\r");
+  EXPECT_TRUE(s.WaitForExit().has_value());
+}
+
 }  // namespace
