@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <climits>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -255,6 +256,7 @@ constexpr int kTerminalGoneStatus = 1;
 // rather than wait on input that will never come.
 [[noreturn]] void EndWithoutTerminal(TerminalBackend& backend) {
   backend.Finish();
+  std::signal(SIGPIPE, SIG_IGN);  // a broken-pipe standard error must not change the status
   std::fputs("The terminal has gone away.\n", stderr);
   std::exit(kTerminalGoneStatus);
 }
