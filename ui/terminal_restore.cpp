@@ -103,10 +103,16 @@ bool EndsTheProgram(const struct sigaction& action) {
   return (action.sa_flags & SA_SIGINFO) == 0 && action.sa_handler == SIG_DFL;
 }
 
-// Raised by the kernel at the faulting instruction: returning from the handler runs it
-// again, and it then meets the disposition put back.
 bool IsKernelFault(int signal_number, const siginfo_t* info) {
   return IsFaultSignal(signal_number) && info != nullptr && info->si_code > 0;
+}
+
+// Raised by the kernel at an instruction that faults again when run again: returning from
+// the handler runs it, and it then meets the disposition put back (a sanitizer's report,
+// or the default) with the fault's own details.
+bool FaultsAgain(int signal_number, const siginfo_t* info) {
+  return IsKernelFault(signal_number, info) && (signal_number == SIGSEGV || signal_number == SIGBUS ||
+                                                signal_number == SIGFPE || signal_number == SIGILL);
 }
 
 bool IsOwnFault(int signal_number, const siginfo_t* info) {
@@ -129,7 +135,7 @@ extern "C" void OnEndingSignal(int signal_number, siginfo_t* info, void*) {
   if (holding != 0 && !IsOwnFault(signal_number, info)) {
     if (held_signal == 0) held_signal = signal_number;
   } else {
-    PassOn(signal_number, !IsKernelFault(signal_number, info));
+    PassOn(signal_number, !FaultsAgain(signal_number, info));
   }
   errno = saved_errno;
 }
@@ -252,12 +258,19 @@ bool IsEndingSignal(int signal_number) {
   return found;
 }
 
+// Only what it blocked is unblocked at the end: what the block's lifetime blocked besides
+// (SIGWINCH, by the key input set up meanwhile) stays blocked.
 EndingSignalBlock::EndingSignalBlock() {
   const sigset_t ending = EndingSignalSet(false);
-  sigprocmask(SIG_BLOCK, &ending, &before_);
+  sigset_t before;
+  sigprocmask(SIG_BLOCK, &ending, &before);
+  sigemptyset(&blocked_);
+  ForEachEndingSignal([&](int s) {
+    if (sigismember(&ending, s) == 1 && sigismember(&before, s) == 0) sigaddset(&blocked_, s);
+  });
 }
 
-EndingSignalBlock::~EndingSignalBlock() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
+EndingSignalBlock::~EndingSignalBlock() { sigprocmask(SIG_UNBLOCK, &blocked_, nullptr); }
 
 void SaveTerminalAsFound() {
   restore_state.have_modes = tcgetattr(STDIN_FILENO, &restore_state.modes) == 0;

@@ -66,7 +66,7 @@ class EndingSignalBlock {
   EndingSignalBlock& operator=(const EndingSignalBlock&) = delete;
 
  private:
-  sigset_t before_;
+  sigset_t blocked_;  // the ending signals that were not blocked already
 };
 
 // The backend's own modes that the terminal library does not know of: `off` undoes them
