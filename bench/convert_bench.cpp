@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Times both converters against a bare C loop that does the same work, with standard
 // output to /dev/null and to a pseudo-terminal that is drained as fast as it fills; counts
 // the bytes the terminal gets; compares peak memory for a small and a full list. The lists

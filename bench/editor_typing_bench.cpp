@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bytes the program writes to an xterm-256color terminal for each character typed into
 // a 30-character text field of the record editor (target: at most 40 for any one).
 //

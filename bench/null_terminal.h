@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A terminal that draws nothing and answers every wait with Esc, for benchmarks that run a
 // screen's work without a screen.
 #pragma once

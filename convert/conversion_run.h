@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The run that both converters share: banner, the source list opened read-only, USERSNEW
 // created, then one user record built and written for every whole source record, at the
 // same record number. Any failure stops the run with a message that names the file and

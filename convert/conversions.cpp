@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two converters: what differs between them is all here.
 #include "convert/banners.h"
 #include "convert/conversion_run.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "convert/progress_screen.h"
 
 #include <langinfo.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The converters' console: banner lines written at the cursor, and the progress line that
 // each record puts on the progress row, replacing the one before. When the output is not
 // a terminal, or a terminal that cannot move its cursor, there is no cursor control: each

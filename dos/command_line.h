@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line that each program answers before it touches a file or the terminal,
 // in the way of the GNU and Debian tools: --help and --version, and a one-line refusal of
 // anything else. The programs themselves take no arguments.

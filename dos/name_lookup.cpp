@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Names are matched without regard to case, and the entry a name reaches depends only on
 // what the directory holds, never on the spelling asked for: of all the entries that
 // equal the name ignoring case, the first in byte order. So "Netsubs.dat" and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // File names as DOS saw them: matched without regard to case, in the current directory.
 #pragma once
 

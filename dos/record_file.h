@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A file of fixed-size records, reached the way DOS programs reached theirs: opened whole,
 // read and written one record at a byte offset, and closed. Every failure comes back as a
 // DOS error code; nothing here prints or ends the program.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "netsubs/help_line.h"
 
 namespace netsubs {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The listing pages through netsubs.dat ten records at a time. It asks the file for its
 // count before every line and after every key, so a file that changes while the listing
 // waits is shown as it is now. The record counter is as wide as a record number, so a

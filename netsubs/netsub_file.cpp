@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "netsubs/netsub_file.h"
 
 #include <cstring>

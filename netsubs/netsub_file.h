@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The operations through which every screen reaches netsubs.dat. Each one that touches
 // the file opens it, does its one thing and closes it again, so every call sees the
 // file as it is now; nothing is cached and no failure is left pending.

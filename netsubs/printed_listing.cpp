@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The listing goes to one of two sinks that fail differently: the printer gets each line
 // as soon as it is built, so that a printer fault stops the run after the lines already
 // on paper; netsubs.txt is gathered into large writes, since a disk file gains nothing

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The printer stream: the first printer device, opened once at start-up, written raw
 // (bytes unchanged). Each Write goes to the device at once with nothing held back, so a
 // caller that writes a line at a time hands the device one line per write.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The record editor shows one record of netsubs.dat at a time in a form window. The
 // record number n runs from 0 to the count, n equal to the count being the new record
 // after the last; the count is asked afresh whenever it decides something, so the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // tessaringovale: the net sub list manager.
 #include "dos/command_line.h"
 #include "dos/file_size_limit.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the Debian package from a configured build directory and checks what it installs:
 # the three programs, their manual pages and the dependency on the ncursesw library.
 # Usage: scripts/check-package.sh BUILD_DIR [KEEP_DIR]

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs the release build of tessaringovale in real terminal emulators with their stock
 # settings -- xterm under Xvfb (its default 80x24 and 80x25), tmux (attached from an xterm,
 # status line on: an 80x25 window leaves a pane of 80x24) and GNU screen (altscreen off,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds tessaringovale and starts it in the directory this script was called from,
 # which is where it keeps netsubs.dat and writes netsubs.txt.
 set -euo pipefail

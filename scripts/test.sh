@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the whole test suite with AddressSanitizer and UndefinedBehaviorSanitizer and runs it.
 # With CI=true warnings are errors, the Release build as the README makes it (the
 # programs and the benchmarks, no tests) is also made with GCC and with Clang, so that no
@@ -16,6 +17,7 @@ cmake --build "$here/build/test"
 
 if [ "${CI:-}" = true ]; then
   (cd "$here" && git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror)
+  "$here/scripts/check-licence-lines.sh"
   for compiler in gcc:g++ clang:clang++; do
     CC=${compiler%%:*} CXX=${compiler##*:} cmake -S "$here" -B "$here/build/release-${compiler%%:*}" -G Ninja \
       -DCMAKE_BUILD_TYPE=Release -DTSV_TESTS=OFF -DTSV_WERROR=ON

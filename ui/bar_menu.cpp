@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bar menu: a panel of topics with a highlight bar, drawn into the cell buffer.
 //
 // The panel's size follows from the description: as wide as the longest topic (plus the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Field input: a one-line editor drawn straight into the cell buffer.
 //
 // The text and the number field share one key loop; they differ only in which characters

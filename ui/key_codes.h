@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PC key codes: a character gives its own code, an extended key 128 + its scan code, and
 // mouse actions have codes of their own. Every screen speaks only in these codes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the screen logic needs from the machine: draw the cell buffer, wait for a key or
 // mouse action, sound a beep. The ncurses backend is one implementation; tests script
 // their own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal the program runs on, over ncursesw.
 //
 // The cell buffer is the program's video memory; the terminal shows it when the program

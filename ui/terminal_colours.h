@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How a PC colour pair looks on the terminal: the terminal's colour numbers for it and the
 // attributes that stand in where the terminal has fewer colours than the PC.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How code page 437 bytes are drawn on a terminal. In a UTF-8 locale every byte is its
 // Unicode glyph; elsewhere the box lines, blocks and arrows come from the terminal's
 // line-drawing set and the rest from look-alike ASCII, so that screens stay readable.

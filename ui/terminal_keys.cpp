@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/terminal_keys.h"
 
 #include <poll.h>

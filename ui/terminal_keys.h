@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Terminal input to PC key codes.
 //
 // ncurses does the decoding of escape sequences, from the terminal's own description: the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text-window toolkit the screens are written in: direct writes to the 80x25 cell
 // buffer, windows that save and restore what lies under them, the cursor, keys, beeps,
 // field input and the bar menu. It reports nothing: every operation just does its work.

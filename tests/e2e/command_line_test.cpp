@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What each program answers on its command line, before it touches a file or the
 // terminal.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The converters on a terminal, as a user at the console sees them.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The printed listing and the sort through the real program. The program runs in a
 // private mount namespace with a /dev of its own, so that the test decides what printer
 // it finds: /dev/lp0 or /dev/usb/lp0 leading to a file in the test directory, /dev/full,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a built program the way a script or a pipeline does: in the current directory,
 // standard input from /dev/null, standard output and error captured in files beside that
 // directory (or a broken pipe, a full disk, nothing at all), a fixed locale and TERM=dumb,

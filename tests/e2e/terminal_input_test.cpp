@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Key input through the real program on a pseudo-terminal: sequences split on the way,
 // bytes that are no whole character, keys with no PC code, and the terminal missing at
 // start or going away under the program.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // tessaringovale in a pseudo-terminal under libvterm: what a user sees and what the
 // keys, the mouse, a resize and the ways out do to the terminal.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a built program in a pseudo-terminal and reads its screen through libvterm, the
 // way a user in xterm would see it.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/netsubs/data_sync_probe.h"
 
 #include <sys/stat.h>

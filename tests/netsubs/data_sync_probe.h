@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // This test program's fdatasync(2): it stands in for the C library's, so that tests see
 // when a file is flushed and can make the flush fail, which no real disk does on demand.
 // Unless a test asks for a failure it flushes as the system call does.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "netsubs/printed_listing.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "netsubs/printer_stream.h"
 
 #include <fcntl.h>

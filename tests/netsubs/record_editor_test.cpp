@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "netsubs/record_editor.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "netsubs/record_sort.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/key_bytes.h"
 
 #include <unistd.h>

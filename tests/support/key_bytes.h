@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keys a terminal's bytes give, decoded by the code the program runs, with no
 // terminal attached: ncurses reads the bytes from a pipe.
 #pragma once

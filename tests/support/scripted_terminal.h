@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A terminal for in-process screen tests: keys come from a script, beeps are recorded,
 // and the cell buffer can be read back at every wait.
 #pragma once
