@@ -98,7 +98,9 @@ int RunConverterProgram(const Conversion& conversion, int argc, const char* cons
   signal(SIGPIPE, SIG_IGN);
   ProgressScreen screen(STDOUT_FILENO, DetectConsoleStyle(STDOUT_FILENO));
   const RunResult result = RunConversion(conversion, screen);
-  if (!result.message.empty()) std::fprintf(stderr, "%s\n", result.message.c_str());
+  if (!result.message.empty())
+    std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(conversion.help.name.size()),
+                 conversion.help.name.data(), result.message.c_str());
   return result.error;
 }
 

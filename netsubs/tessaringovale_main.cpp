@@ -25,7 +25,7 @@ constexpr dos::ProgramHelp kHelp{
 int main(int argc, char** argv) {
   if (const std::optional<int> answered = dos::AnswerCommandLine(argc, argv, kHelp)) return *answered;
   dos::IgnoreFileSizeSignal();
-  ui::TerminalBackend terminal;
+  ui::TerminalBackend terminal(kHelp.name);
   if (!terminal.Start()) return 1;
   netsubs::PrinterStream printer = netsubs::PrinterStream::OpenFirstPrinter();
   ui::Toolkit toolkit(terminal);

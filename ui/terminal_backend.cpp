@@ -249,9 +249,9 @@ constexpr int kTerminalGoneStatus = 1;
 
 // The terminal has gone (closed, hung up): give back what can still be given and end,
 // rather than wait on input that will never come.
-[[noreturn]] void EndWithoutTerminal(TerminalBackend& backend) {
+[[noreturn]] void EndWithoutTerminal(TerminalBackend& backend, const std::string& program_name) {
   backend.Finish();
-  std::fputs("The terminal has gone away.\n", stderr);
+  std::fprintf(stderr, "%s: The terminal has gone away.\n", program_name.c_str());
   std::exit(kTerminalGoneStatus);
 }
 
@@ -262,14 +262,16 @@ TerminalBackend::~TerminalBackend() { Finish(); }
 bool TerminalBackend::Start() {
   if (started_) return false;
   if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
-    std::fputs("This program needs a terminal on standard input and output.\n", stderr);
+    std::fprintf(stderr, "%s: This program needs a terminal on standard input and output.\n",
+                 program_name_.c_str());
     return false;
   }
   std::setlocale(LC_CTYPE, "");
   SaveTerminalAsFound();
   if (OpenScreen() == nullptr) {
     const char* type = std::getenv("TERM");
-    std::fprintf(stderr, "Cannot use the terminal (TERM=%s).\n", type != nullptr ? type : "");
+    std::fprintf(stderr, "%s: Cannot use the terminal (TERM=%s).\n", program_name_.c_str(),
+                 type != nullptr ? type : "");
     return false;
   }
   started_ = true;
@@ -326,7 +328,7 @@ KeyCode TerminalBackend::ReadKeyCode(const Screen& screen) {
     const DecodedInput input = decoder_.ReadOne(mouse_, -1);
     if (input.kind == DecodedInput::Kind::kKey) return input.key;
     if (input.kind == DecodedInput::Kind::kResize) RedrawAll();
-    if (input.kind == DecodedInput::Kind::kEnd) EndWithoutTerminal(*this);
+    if (input.kind == DecodedInput::Kind::kEnd) EndWithoutTerminal(*this, program_name_);
   }
 }
 
@@ -415,7 +417,7 @@ void TerminalBackend::WaitUntilLargeEnough() {
   while (!LargeEnough()) {
     ShowSmallTerminalNotice();
     const DecodedInput input = decoder_.ReadOne(mouse_, -1);
-    if (input.kind == DecodedInput::Kind::kEnd) EndWithoutTerminal(*this);
+    if (input.kind == DecodedInput::Kind::kEnd) EndWithoutTerminal(*this, program_name_);
     if (input.kind == DecodedInput::Kind::kKey && input.key == kCtrlC) LeaveFromNotice();
   }
   flushinp();  // keys typed before the resize was seen

@@ -19,6 +19,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "ui/terminal.h"
 #include "ui/terminal_colours.h"
@@ -34,7 +35,8 @@ constexpr int kLeftFromNoticeStatus = 130;
 
 class TerminalBackend final : public Terminal {
  public:
-  TerminalBackend() = default;
+  // `program_name` begins the messages the backend writes on standard error.
+  explicit TerminalBackend(std::string_view program_name) : program_name_(program_name) {}
   ~TerminalBackend() override;  // gives the terminal back if Finish did not
   TerminalBackend(const TerminalBackend&) = delete;
   TerminalBackend& operator=(const TerminalBackend&) = delete;
@@ -66,6 +68,7 @@ class TerminalBackend final : public Terminal {
   void RedrawAll();
   int HiddenTopRows() const;
 
+  std::string program_name_;
   bool started_ = false;
   ColourDepth depth_ = ColourDepth::kNone;
   bool linux_console_ = false;

@@ -250,12 +250,13 @@ TEST(LsdConvert, ConvertsEveryWholeRecordOfTheList) {
 
 struct Program {
   const char* path;
+  std::string name;  // the start of its messages
   const char* list;
   std::size_t record_size;
 };
 
-const Program kPrograms[] = {{TSV_TELEGARD_CONVERT, "USER.LST", kTelegardSize},
-                             {TSV_LSD_CONVERT, "USERS", kLsdSize}};
+const Program kPrograms[] = {{TSV_TELEGARD_CONVERT, "telegard-convert", "USER.LST", kTelegardSize},
+                             {TSV_LSD_CONVERT, "lsd-convert", "USERS", kLsdSize}};
 
 TEST(ConverterFailures, AMissingListIsReportedAndLeavesUsersnewAlone) {
   for (const Program& program : kPrograms) {
@@ -263,7 +264,7 @@ TEST(ConverterFailures, AMissingListIsReportedAndLeavesUsersnewAlone) {
     WriteFileBytes("USERSNEW", Bytes(kUserSize, 0x42));
     const ProgramOutput run = Convert(program.path);
     EXPECT_EQ(run.status, 2) << program.list;
-    EXPECT_EQ(run.err, std::string(program.list) + ": file not found\n");
+    EXPECT_EQ(run.err, program.name + ": " + program.list + ": file not found\n");
     EXPECT_EQ(ReadFileBytes("USERSNEW"), Bytes(kUserSize, 0x42)) << program.list;
   }
 }
@@ -298,7 +299,7 @@ TEST(ConverterFailures, EachFileStepThatFailsGivesItsCodeAndMessage) {
       c.arrange(program);
       const ProgramOutput run = Convert(program.path);
       EXPECT_EQ(run.status, c.status) << program.list << ": " << c.what;
-      EXPECT_EQ(run.err, std::string(c.file ? c.file : program.list) + ": " + c.reason + "\n")
+      EXPECT_EQ(run.err, program.name + ": " + (c.file ? c.file : program.list) + ": " + c.reason + "\n")
           << program.list << ": " << c.what;
     }
   }
@@ -312,7 +313,7 @@ TEST(ConverterFailures, UsersnewLinkedToTheListLeavesTheListWhole) {
     std::filesystem::create_symlink(program.list, "usersnew");
     const ProgramOutput run = Convert(program.path);
     EXPECT_EQ(run.status, 5) << program.list;
-    EXPECT_EQ(run.err, std::string("USERSNEW: access denied (it is ") + program.list + " itself)\n");
+    EXPECT_EQ(run.err, program.name + ": USERSNEW: access denied (it is " + program.list + " itself)\n");
     EXPECT_EQ(ReadFileBytes(program.list), list) << program.list;
   }
 }
@@ -328,7 +329,7 @@ TEST(ConverterFailures, AFileSizeLimitIsADiskWriteError) {
     limited.arguments = {"-c", "ulimit -f 1 && exec \"$0\"", AbsolutePath(program.path)};
     const ProgramOutput run = RunProgram("/bin/sh", limited);
     EXPECT_EQ(run.status, 101) << program.list;
-    EXPECT_EQ(run.err, "USERSNEW: disk write error\n") << program.list;
+    EXPECT_EQ(run.err, program.name + ": USERSNEW: disk write error\n") << program.list;
   }
 }
 
