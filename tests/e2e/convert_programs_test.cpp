@@ -10,6 +10,7 @@
 #include "convert/banners.h"
 #include "tests/convert/source_records.h"
 #include "tests/e2e/program_run.h"
+#include "tests/support/dropped_privileges.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -334,7 +335,7 @@ TEST(ConverterFailures, AFileSizeLimitIsADiskWriteError) {
 }
 
 // A list restored from a backup or copied from a CD is read-only, and must convert. Root
-// may write anything, so the programs run as an unprivileged user for this.
+// may write anything, so as root the programs run as an unprivileged user for this.
 TEST(ConverterFailures, AReadOnlyListConverts) {
   for (const Program& program : kPrograms) {
     ScopedTempDir dir;
@@ -347,7 +348,8 @@ TEST(ConverterFailures, AReadOnlyListConverts) {
                                                    std::filesystem::perms::others_read);
     ProgramRunOptions as_nobody;
     as_nobody.arguments = {"--reuid=65534", "--regid=65534", "--clear-groups", copy.string()};
-    const ProgramOutput run = RunProgram("/usr/bin/setpriv", as_nobody);
+    const ProgramOutput run = testing_support::CanDropPrivileges() ? RunProgram("/usr/bin/setpriv", as_nobody)
+                                                                   : RunProgram(copy.string());
     EXPECT_EQ(run.status, 0) << program.list << ": " << run.err;
     EXPECT_EQ(std::filesystem::file_size("USERSNEW"), 2 * kUserSize) << program.list;
   }
