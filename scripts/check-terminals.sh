@@ -34,8 +34,7 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 "$here/scripts/deps.sh"
-cmake -S "$here" -B "$here/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-      -DTSV_TESTS=OFF -DTSV_BENCH=OFF >/dev/null
+(cd "$here" && cmake --preset release >/dev/null)
 cmake --build "$here/build/release" >/dev/null || { echo "FAIL build: the release build failed"; exit 1; }
 program="$here/build/release/netsubs/tessaringovale"
 

@@ -6,7 +6,6 @@
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$here/scripts/deps.sh" --build
-cmake -S "$here" -B "$here/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-      -DTSV_TESTS=OFF -DTSV_BENCH=OFF >/dev/null
+(cd "$here" && cmake --preset release >/dev/null)
 cmake --build "$here/build/release"
 exec "$here/build/release/netsubs/tessaringovale" "$@"

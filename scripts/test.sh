@@ -11,8 +11,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$here/scripts/deps.sh"
 werror=OFF
 [ "${CI:-}" = true ] && werror=ON
-cmake -S "$here" -B "$here/build/test" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-      -DTSV_SANITIZE=ON -DTSV_WERROR=$werror
+(cd "$here" && cmake --preset test -DTSV_WERROR=$werror)
 cmake --build "$here/build/test"
 (cd "$here/build/test" && ctest --output-on-failure -j "$(nproc)" --timeout 300)
 
@@ -21,7 +20,7 @@ if [ "${CI:-}" = true ]; then
   "$here/scripts/check-licence-lines.sh"
   for compiler in gcc:g++ clang:clang++; do
     CC=${compiler%%:*} CXX=${compiler##*:} cmake -S "$here" -B "$here/build/release-${compiler%%:*}" -G Ninja \
-      -DCMAKE_BUILD_TYPE=Release -DTSV_TESTS=OFF -DTSV_WERROR=ON
+      -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DTSV_WERROR=ON
     cmake --build "$here/build/release-${compiler%%:*}"
   done
   # As a Debian package is built: dpkg-buildflags with all hardening, the preprocessor
@@ -32,4 +31,5 @@ if [ "${CI:-}" = true ]; then
     cmake -S "$here" -B "$here/build/debian-flags" -G Ninja -DCMAKE_BUILD_TYPE=None -DTSV_WERROR=ON -DTSV_BENCH=OFF
     cmake --build "$here/build/debian-flags"
   )
+  "$here/scripts/check-package.sh" "$here/build/debian-flags"
 fi
