@@ -153,7 +153,10 @@ TEST(TelegardConvert, ConvertsEveryWholeRecordOfTheList) {
   WriteFileBytes("usersnew", Bytes(10 * kUserSize, 0xEE));  // replaced, whatever its case
   const ProgramOutput run = Convert(TSV_TELEGARD_CONVERT);
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.err, "");
+  // The partial record is not converted, and told.
+  EXPECT_EQ(run.err,
+            "telegard-convert: USER.LST: 446 bytes after the last whole record of 893 bytes not converted: "
+            "the list may come from another version than Telegard 2.5\n");
   EXPECT_EQ(run.out, kTelegardBanner + "\nUser #1    " + long_name + "\nUser #2    BOB\nUser #3    CAROL");
 
   EXPECT_FALSE(std::filesystem::exists("USERSNEW"));
@@ -239,7 +242,9 @@ TEST(LsdConvert, ConvertsEveryWholeRecordOfTheList) {
                                        100));
   const ProgramOutput run = Convert(TSV_LSD_CONVERT);
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.err,
+            "lsd-convert: USERS: 100 bytes after the last whole record of 1202 bytes not converted: the list "
+            "may come from another version than LSD 1.27\n");
   EXPECT_EQ(run.out, kLsdBanner + "\nUser #1    ANN\nUser #2    BEN\nUser #3    CY\n");
 
   const Bytes output = ReadFileBytes("USERSNEW");
@@ -267,6 +272,20 @@ TEST(ConverterFailures, AMissingListIsReportedAndLeavesUsersnewAlone) {
     EXPECT_EQ(run.status, 2) << program.list;
     EXPECT_EQ(run.err, program.name + ": " + program.list + ": file not found\n");
     EXPECT_EQ(ReadFileBytes("USERSNEW"), Bytes(kUserSize, 0x42)) << program.list;
+  }
+}
+
+// The notice of bytes left over comes on standard error after the run, which succeeds.
+TEST(ConverterNotice, AListOfAnotherRecordSizeIsToldOnStandardErrorAfterTheRun) {
+  for (const Program& program : kPrograms) {
+    ScopedTempDir dir;
+    WriteFileBytes(program.list, Bytes(2 * program.record_size + 7, 0x41));
+    const ProgramOutput run = Convert(program.path);
+    EXPECT_EQ(run.status, 0) << program.list;
+    EXPECT_TRUE(
+        run.err.starts_with(program.name + ": " + program.list + ": 7 bytes after the last whole record"))
+        << run.err;
+    EXPECT_EQ(std::filesystem::file_size("USERSNEW"), 2 * kUserSize) << program.list;
   }
 }
 
