@@ -18,7 +18,8 @@ constexpr dos::ProgramHelp kHelp{
     "Files, in the current directory (any case):\n"
     "  netsubs.dat  the list, 163-byte records; created empty when missing\n"
     "  netsubs.txt  written anew by \"Print to NETSUBS.TXT\"\n"
-    "The printer is /dev/lp0, or /dev/usb/lp0 where only that one exists.\n"};
+    "The printer is /dev/lp0, or /dev/usb/lp0 where only that one exists; printing\n"
+    "needs write access to it (group lp).\n"};
 
 }  // namespace
 
