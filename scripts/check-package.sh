@@ -11,7 +11,10 @@ out=${2:-$(mktemp -d)}
 mkdir -p "$out"
 [ -n "${2:-}" ] || trap 'rm -rf "$out"' EXIT
 
-(cd "$out" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$out" >/dev/null)
+if ! made=$(cd "$out" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$out" 2>&1); then
+  echo "$made" >&2
+  exit 1
+fi
 deb=$(ls "$out"/*.deb)
 
 expected='./usr/bin/lsd-convert
