@@ -317,7 +317,7 @@ void TerminalBackend::Finish() {
   RestoreTerminal();
 }
 
-KeyCode TerminalBackend::ReadKeyCode(const Screen& screen) {
+KeyEvent TerminalBackend::ReadKey(const Screen& screen) {
   mouse_.BeginWait();
   for (;;) {
     if (!LargeEnough()) WaitUntilLargeEnough();
@@ -415,7 +415,7 @@ void TerminalBackend::WaitUntilLargeEnough() {
     ShowSmallTerminalNotice();
     const DecodedInput input = decoder_.ReadOne(mouse_, -1);
     if (input.kind == DecodedInput::Kind::kEnd) EndWithoutTerminal(*this);
-    if (input.kind == DecodedInput::Kind::kKey && input.key == kCtrlC) LeaveFromNotice();
+    if (input.kind == DecodedInput::Kind::kKey && input.key.IsKey(kCtrlC)) LeaveFromNotice();
   }
   flushinp();  // keys typed before the resize was seen
   RedrawAll();

@@ -42,7 +42,7 @@ class TerminalBackend final : public Terminal {
   // standard error, when there is no usable terminal. One backend at a time.
   bool Start();
 
-  KeyCode ReadKeyCode(const Screen& screen) override;
+  KeyEvent ReadKey(const Screen& screen) override;
   void Present(const Screen& screen) override;
   void Beep(int hertz, int milliseconds) override;
   bool IsMonochrome() const override { return depth_ == ColourDepth::kNone; }

@@ -186,12 +186,12 @@ TEST(ListNetSubs, ShowsTheNetIdAndNotTheRecordNumber) {
 class GrowingFileTerminal : public testing_support::ScriptedTerminal {
  public:
   using ScriptedTerminal::ScriptedTerminal;
-  ui::KeyCode ReadKeyCode(const ui::Screen& screen) override {
+  ui::KeyEvent ReadKey(const ui::Screen& screen) override {
     if (!grown_) {
       for (int k = 10; k < 15; ++k) netsubs::WriteNetSub(k, NumberedNetSub(k));
       grown_ = true;
     }
-    return ScriptedTerminal::ReadKeyCode(screen);
+    return ScriptedTerminal::ReadKey(screen);
   }
 
  private:
