@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/e2e/private_locale.h"
 #include "tests/e2e/vterm_session.h"
 #include "tests/support/netsub_records.h"
 #include "tests/support/temp_dir.h"
@@ -465,10 +466,7 @@ TEST_F(TessaringovaleScreen, ColourlessTerminalInAPlainLocale) {
 // empty where localedef cannot make one.
 std::filesystem::path MakeIbm437Locale() {
   const std::filesystem::path dir = std::filesystem::current_path() / "locales";
-  const std::string command =
-      "localedef -f IBM437 -i en_US '" + (dir / "en_US.IBM437").string() + "' >/dev/null 2>&1";
-  std::filesystem::create_directory(dir);
-  return std::system(command.c_str()) == 0 ? dir : std::filesystem::path();
+  return e2e::MakePrivateLocale(dir, "en_US.IBM437", "en_US", "IBM437") ? dir : std::filesystem::path();
 }
 
 // In a locale whose character set has the PC glyphs, each goes out as the locale's own

@@ -63,7 +63,7 @@ std::chrono::milliseconds Left(Clock::time_point deadline) {
 VtermSession::VtermSession(const std::string& program, const Options& options)
     : columns_(options.columns), rows_(options.rows) {
   vterm_ = vterm_new(rows_, columns_);
-  vterm_set_utf8(vterm_, 1);
+  vterm_set_utf8(vterm_, options.utf8 ? 1 : 0);
   vterm_output_set_callback(vterm_, OnOutput, this);
   screen_ = vterm_obtain_screen(vterm_);
   vterm_screen_enable_altscreen(screen_, options.alternate_screen ? 1 : 0);

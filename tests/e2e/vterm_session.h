@@ -56,6 +56,7 @@ class VtermSession {
     int rows = 25;
     std::string term = "xterm-256color";
     std::string locale = "C.UTF-8";   // LANG and LC_ALL of the program
+    bool utf8 = true;                 // false: the terminal takes each byte for one character
     std::filesystem::path directory;  // empty: the current directory
     std::vector<std::string> arguments;
     std::vector<std::pair<std::string, std::string>> environment;  // set in addition
