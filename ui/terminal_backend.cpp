@@ -62,14 +62,25 @@ void Emit(std::string_view bytes) {
 // What the ordinary way back needs besides endwin, which undoes the library's own modes.
 struct NormalRestore {
   std::string before_endwin;  // the backend's own modes undone, the screen cleared
-  std::string after_endwin;   // without an alternate screen: the cursor home again
+  std::string after_endwin;   // the screen cleared again, then the alternate screen left
 };
 
 NormalRestore normal_restore;
 
+// endwin puts the cursor on the last row before it leaves the alternate screen. Where the
+// terminal does not act on that (GNU screen with altscreen off, mosh), the shell's prompt
+// would come back at the bottom; so endwin leaves the alternate screen alone, and the
+// screen is cleared, the cursor at the top left, just before it is left here. Where an
+// alternate screen is left, the shell's own screen comes back as it was.
+void LeaveAlternateScreenAfterEndwin() {
+  char* leave = tigetstr("rmcup");
+  if (leave != nullptr && leave != reinterpret_cast<char*>(-1)) *leave = '\0';
+}
+
 void RestoreNormally() {
   Emit(normal_restore.before_endwin);
   mousemask(0, nullptr);
+  LeaveAlternateScreenAfterEndwin();
   endwin();
   EndKeyInput();
   Emit(normal_restore.after_endwin);
@@ -92,10 +103,8 @@ void ArmRestore(const SwitchedOn& on) {
   if (on.cursor_shapes) own += kDefaultCursorShape;
   if (on.linux_console) own += kConsoleBellDefault;
   const std::string clear = CapabilitiesText({"sgr0", "op", "clear"});
-  const bool alternate_screen = Capability("smcup") != nullptr;
-
   normal_restore.before_endwin = own + clear;
-  normal_restore.after_endwin = alternate_screen ? "" : clear;
+  normal_restore.after_endwin = clear + CapabilityText("rmcup");
 
   std::string undo = own;
   if (on.mouse) {

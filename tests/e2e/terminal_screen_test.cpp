@@ -204,8 +204,9 @@ TEST_F(TessaringovaleScreen, QuitGivesTheTerminalBack) {
   ExpectLineModesRestored(s);
 }
 
-// A terminal that keeps one screen for all (GNU screen with altscreen off) must not be
-// left showing the menu, whichever way the program ends.
+// A terminal that keeps one screen for all (GNU screen with altscreen off, mosh) must not
+// be left showing the menu, whichever way the program ends, and the shell's prompt comes
+// back at the top left of the cleared screen.
 TEST_F(TessaringovaleScreen, EveryWayOutLeavesNothingOnAScreenWithoutAlternate) {
   VtermSession::Options one_screen;
   one_screen.alternate_screen = false;
@@ -216,6 +217,7 @@ TEST_F(TessaringovaleScreen, EveryWayOutLeavesNothingOnAScreenWithoutAlternate) 
     LeaveBy(s, signal_number);
     ASSERT_TRUE(s.WaitForExit().has_value());
     EXPECT_TRUE(ScreenBlank(s));
+    EXPECT_EQ(s.CursorPosition(), std::make_pair(1, 1));
   }
 }
 
