@@ -197,19 +197,6 @@ SCREEN* OpenScreen() {
   return newterm(nullptr, stdout, stdin);
 }
 
-void InitColourPairs(ColourDepth depth) {
-  use_default_colors();
-  for (std::uint8_t fg = 0; fg < 16; ++fg)
-    for (std::uint8_t bg = 0; bg < 8; ++bg) {
-      const CellLook look = LookOf(fg, bg, depth);
-      // Pair 0 cannot be set like the others.
-      if (look.pair == 0)
-        assume_default_colors(look.fg, look.bg);
-      else
-        init_extended_pair(look.pair, look.fg, look.bg);
-    }
-}
-
 // Lines of at most `width` characters, broken at blanks where a word would pass the end.
 std::vector<std::string> WrappedAtBlanks(std::string_view text, int width) {
   std::vector<std::string> lines(1);
@@ -248,6 +235,10 @@ bool LargeEnough() { return LINES >= kLeastRows && COLS >= kColumns; }
   RestoreTerminal();
   std::exit(kLeftFromNoticeStatus);
 }
+
+// The common NO_COLOR convention: set and not empty, no colour at all, drawn as on a
+// monochrome screen.
+bool ColoursWanted() { return !IsSet("NO_COLOR"); }
 
 // GNU screen (which sets STY) holds a lone Esc back while mouse reporting is on, waiting
 // to see whether a mouse report follows, so Esc would never arrive by itself there.
@@ -295,8 +286,11 @@ bool TerminalBackend::Start() {
 
   SwitchedOn on;
   on.mouse = SetUpKeyInput(MouseWanted());
-  if (has_colors() && start_color() == OK) depth_ = DepthOf(COLORS, COLOR_PAIRS);
-  if (depth_ != ColourDepth::kNone) InitColourPairs(depth_);
+  if (ColoursWanted() && has_colors() && start_color() == OK) depth_ = DepthOf(COLORS, COLOR_PAIRS);
+  if (depth_ != ColourDepth::kNone) {
+    use_default_colors();
+    pairs_ = ColourPairs(COLOR_PAIRS);
+  }
 
   if (on.mouse) Emit(kAllMotionOn);
   // xterm's family describes its meta mode; its Alt keys are then asked to come as Esc
@@ -370,6 +364,13 @@ void TerminalBackend::Present(const Screen& screen) {
   doupdate();
 }
 
+int TerminalBackend::PairOf(const CellLook& look) {
+  if (depth_ == ColourDepth::kNone) return 0;
+  const ColourPairs::Pair pair = pairs_.PairOf(look.fg, look.bg);
+  if (pair.is_new) init_extended_pair(pair.number, look.fg, look.bg);
+  return pair.number;
+}
+
 // `row` is the terminal's, counted from 1.
 void TerminalBackend::DrawCell(int column, int row, const Cell& cell) {
   const CellLook look = LookOf(cell.fg, cell.bg, depth_);
@@ -378,14 +379,14 @@ void TerminalBackend::DrawCell(int column, int row, const Cell& cell) {
   if (glyph.encodable) {
     const wchar_t text[2] = {glyph.character, L'\0'};
     cchar_t shown;
-    setcchar(&shown, text, attributes, static_cast<short>(look.pair), nullptr);
+    setcchar(&shown, text, attributes, static_cast<short>(PairOf(look)), nullptr);
     mvwadd_wch(stdscr, row - 1, column - 1, &shown);
     return;
   }
   const chtype ch = glyph.fallback.line_drawing != 0
                         ? NCURSES_ACS(glyph.fallback.line_drawing)
                         : static_cast<chtype>(static_cast<unsigned char>(glyph.fallback.ascii));
-  mvwaddch(stdscr, row - 1, column - 1, ch | attributes | COLOR_PAIR(look.pair));
+  mvwaddch(stdscr, row - 1, column - 1, ch | attributes | COLOR_PAIR(PairOf(look)));
 }
 
 void TerminalBackend::PlaceCursor(const Cursor& cursor) {
@@ -436,7 +437,7 @@ void TerminalBackend::ShowSmallTerminalNotice() {
   const std::vector<std::string> lines = SmallTerminalNotice(COLS, LINES);
   const int top = std::max(0, (LINES - static_cast<int>(lines.size())) / 2);
   const CellLook look = LookOf(kLightGrey, kBlack, depth_);
-  attrset(COLOR_PAIR(look.pair));
+  attrset(COLOR_PAIR(PairOf(look)));
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const int length = std::min(static_cast<int>(lines[i].size()), width);
     mvaddnstr(top + static_cast<int>(i), std::max(0, (width - length) / 2), lines[i].c_str(), length);

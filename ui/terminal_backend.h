@@ -57,6 +57,7 @@ class TerminalBackend final : public Terminal {
     FallbackGlyph fallback;
   };
 
+  int PairOf(const CellLook& look);
   void DrawCell(int column, int row, const Cell& cell);
   void PlaceCursor(const Cursor& cursor);
   void SetCursorShape(CursorShape shape);
@@ -67,6 +68,7 @@ class TerminalBackend final : public Terminal {
 
   bool started_ = false;
   ColourDepth depth_ = ColourDepth::kNone;
+  ColourPairs pairs_;
   bool linux_console_ = false;
   std::string underline_cursor_;   // the sequences that set the cursor's shape; empty where
   std::string half_block_cursor_;  // the terminal cannot
