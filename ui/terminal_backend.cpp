@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "dos/code_page_437.h"
+#include "dos/locale_glyph.h"
 #include "ui/terminal_console.h"
 #include "ui/terminal_curses.h"
 #include "ui/terminal_restore.h"
@@ -129,15 +130,6 @@ void DropCharsetSelectFromAttributeReset() {
   const std::size_t length = std::strlen(reset);
   if (!std::string_view(reset, length).starts_with(kSelectAscii) || length == kSelectAscii.size()) return;
   std::memmove(reset, reset + kSelectAscii.size(), length - kSelectAscii.size() + 1);
-}
-
-// A glyph the locale's character set can encode, one cell wide: UTF-8 encodes them all,
-// IBM437 most, the C locale only ASCII.
-bool LocaleDraws(char32_t glyph) {
-  char bytes[MB_LEN_MAX];
-  std::mbstate_t state{};
-  const wchar_t wide = static_cast<wchar_t>(glyph);
-  return std::wcrtomb(bytes, wide, &state) != static_cast<std::size_t>(-1) && wcwidth(wide) == 1;
 }
 
 bool IsSet(const char* variable) {
@@ -276,9 +268,8 @@ bool TerminalBackend::Start() {
   bool every_glyph_a_character = true;
   for (int b = 0; b < 256; ++b) {
     DrawnGlyph& glyph = glyphs_[b];
-    const char32_t unicode = dos::Cp437Glyph(static_cast<std::uint8_t>(b));
-    glyph.encodable = LocaleDraws(unicode);
-    glyph.character = static_cast<wchar_t>(unicode);
+    glyph.encodable = dos::LocaleGlyphOf(static_cast<std::uint8_t>(b)).has_value();
+    glyph.character = static_cast<wchar_t>(dos::Cp437Glyph(static_cast<std::uint8_t>(b)));
     glyph.fallback = FallbackGlyphOf(static_cast<std::uint8_t>(b));
     every_glyph_a_character &= glyph.encodable;
   }

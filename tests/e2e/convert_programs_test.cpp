@@ -8,6 +8,7 @@
 
 #include "convert/banners.h"
 #include "tests/convert/source_records.h"
+#include "tests/e2e/private_locale.h"
 #include "tests/e2e/program_run.h"
 #include "tests/support/temp_dir.h"
 
@@ -152,7 +153,7 @@ TEST(TelegardConvert, ConvertsEveryWholeRecordOfTheList) {
   const ProgramOutput run = Convert(TSV_TELEGARD_CONVERT);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.out, kTelegardBanner + "\nUser #1    " + long_name + "\nUser #2    BOB\nUser #3    CAROL");
+  EXPECT_EQ(run.out, kTelegardBanner + "\nUser #1    " + long_name + "\nUser #2    BOB\nUser #3    CAROL\n");
 
   EXPECT_FALSE(std::filesystem::exists("USERSNEW"));
   const Bytes output = ReadFileBytes("usersnew");
@@ -255,6 +256,31 @@ struct Program {
 
 const Program kPrograms[] = {{TSV_TELEGARD_CONVERT, "USER.LST", kTelegardSize},
                              {TSV_LSD_CONVERT, "USERS", kLsdSize}};
+
+// Names are drawn through the locale's own character set, as tessaringovale draws them:
+// Ren\x82 is René in UTF-8 and in Latin-1 alike; what Latin-1 lacks (the PC's ☺) is '?'.
+TEST(ConverterConsole, NamesAreDrawnInTheLocalesCharacterSet) {
+  ScopedTempDir dir;
+  const std::filesystem::path locales = dir.path() / "locales";
+  ASSERT_TRUE(e2e::MakePrivateLocale(locales, "de_DE.ISO-8859-1", "de_DE", "ISO-8859-1"));
+  const std::string name = std::string("Ren") + static_cast<char>(0x82) + " \x01";
+  const struct {
+    const char* locale;
+    std::string shown;
+  } cases[] = {
+      {"C.UTF-8", "Ren\u00e9 \u263a"},
+      {"de_DE.ISO-8859-1", "Ren\xe9 ?"},
+      {"C", "Ren? ?"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.locale);
+    WriteFileBytes("USER.LST", Concatenated({TelegardUser(name, "", 'M', 0, 0)}, 0));
+    ProgramRunOptions options;
+    options.locale = c.locale;
+    options.environment = {{"LOCPATH", locales.string()}};
+    EXPECT_EQ(Convert(TSV_TELEGARD_CONVERT, options).out, kTelegardBanner + "\nUser #1    " + c.shown + "\n");
+  }
+}
 
 TEST(ConverterFailures, AMissingListIsReportedAndLeavesUsersnewAlone) {
   for (const Program& program : kPrograms) {

@@ -546,6 +546,7 @@ TEST_F(TessaringovaleScreen, ColourlessPageBlankingHidesThePreviousPage) {
     options.environment = c.environment;
     VtermSession s(TSV_TESSARINGOVALE, options);
     ASSERT_TRUE(s.WaitUntil(MenuShown));
+    s.WaitForQuiet();
     EXPECT_EQ(s.Colours(29, 12).reverse, !c.colours) << "the bar stands out";
     s.Type("l");
     ASSERT_TRUE(s.WaitForText(5, 17, "9   Sub 9"));
