@@ -160,24 +160,45 @@ int ColoursOfType(const char* type) {
   return colours;
 }
 
-// xterm draws 256 colours whichever description TERM names, and sets XTERM_VERSION for the
-// program it runs. Debian's stock xterm names TERM=xterm, of 8 colours, in which the bar is
-// white on colour 7, drawn #e5e5e5 by xterm: unreadable. Inside tmux or GNU screen (TMUX,
-// STY) the variable is the outer xterm's and the terminal theirs, so it counts only outside.
-bool IsXtermOfFewerColours(std::string_view type) {
-  if (!IsSet("XTERM_VERSION") || IsSet("TMUX") || IsSet("STY")) return false;
-  if (type != "xterm" && !type.starts_with("xterm-")) return false;
-  const int colours = ColoursOfType(std::string(type).c_str());
-  return colours == 8 || colours == 16;
+// Terminals that draw 256 colours whichever description TERM names, known by a variable
+// they set for the program they run: xterm (XTERM_VERSION; Debian's stock xterm names
+// TERM=xterm, of 8 colours), the VTE terminals and konsole (which name TERM=xterm too) and
+// mlterm. The 8-colour drawing is readable, but the 256-colour one is the PC's own.
+struct TerminalOfMoreColours {
+  const char* variable;
+  std::string_view family;  // TERM is this or begins with it and "-"
+  const char* richer_type;
+};
+
+constexpr TerminalOfMoreColours kTerminalsOfMoreColours[] = {
+    {"XTERM_VERSION", "xterm", "xterm-256color"},
+    {"VTE_VERSION", "xterm", "xterm-256color"},
+    {"KONSOLE_VERSION", "xterm", "xterm-256color"},
+    {"MLTERM", "mlterm", "mlterm-256color"},
+};
+
+// The richer description for a terminal of those whose TERM names 8 or 16 colours. Inside
+// tmux or GNU screen (TMUX, STY) the variable is the outer terminal's and the terminal
+// theirs, so it counts only outside.
+const char* RicherTypeOfKnownTerminal(std::string_view type) {
+  if (IsSet("TMUX") || IsSet("STY")) return nullptr;
+  for (const TerminalOfMoreColours& t : kTerminalsOfMoreColours) {
+    if (!IsSet(t.variable)) continue;
+    if (type != t.family && !(type.starts_with(t.family) && type.substr(t.family.size()).starts_with("-")))
+      continue;
+    const int colours = ColoursOfType(std::string(type).c_str());
+    if (colours == 8 || colours == 16) return t.richer_type;
+  }
+  return nullptr;
 }
 
 // Descriptions of the terminal with more colours than TERM's, best first: the one with
 // direct colour for a terminal that says it takes it (COLORTERM) while its description
-// offers only a palette, and xterm-256color for an xterm that TERM undersells.
+// offers only a palette, and the 256-colour one for a terminal that TERM undersells.
 std::vector<std::string> RicherTypesOf(std::string_view type) {
   std::vector<std::string> types;
   if (WantsDirectColour() && !type.ends_with("-direct")) types.push_back(DirectColourTypeOf(type));
-  if (IsXtermOfFewerColours(type)) types.emplace_back("xterm-256color");
+  if (const char* richer = RicherTypeOfKnownTerminal(type)) types.emplace_back(richer);
   return types;
 }
 

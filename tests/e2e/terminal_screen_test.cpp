@@ -144,10 +144,10 @@ TEST_F(TessaringovaleScreen, FirstScreenGlyphsAndColours) {
   }
 }
 
-// xterm draws 256 colours whatever TERM names, and says it is xterm in XTERM_VERSION: the
-// stock TERM=xterm (8 colours) would make the bar white on xterm's #e5e5e5. Inside tmux or
-// GNU screen the variable is the outer xterm's, and elsewhere TERM's colours stay, with
-// the bar drawn black on light grey.
+// xterm draws 256 colours whatever TERM names, and says it is xterm in XTERM_VERSION (as
+// VTE terminals, konsole and mlterm say who they are): the stock TERM=xterm gives only 8.
+// Inside tmux or GNU screen the variable is the outer terminal's, and elsewhere TERM's
+// colours stay, with the bar drawn black on light grey.
 TEST_F(TessaringovaleScreen, StockXtermGetsThe256ColourPalette) {
   using Environment = std::vector<std::pair<std::string, std::string>>;
   const std::pair<std::string, std::string> in_xterm{"XTERM_VERSION", "XTerm(379)"};
@@ -161,6 +161,9 @@ TEST_F(TessaringovaleScreen, StockXtermGetsThe256ColourPalette) {
   } cases[] = {
       {"xterm", "xterm", {in_xterm}, cube_bar},
       {"xterm with TERM=xterm-16color", "xterm-16color", {in_xterm}, cube_bar},
+      {"a VTE terminal", "xterm", {{"VTE_VERSION", "7600"}}, cube_bar},
+      {"konsole", "xterm", {{"KONSOLE_VERSION", "230804"}}, cube_bar},
+      {"mlterm", "mlterm", {{"MLTERM", "3.9.3"}}, cube_bar},
       {"no xterm", "xterm", {}, eight_colour_bar},
       {"tmux in xterm", "xterm", {in_xterm, {"TMUX", "/tmp/tmux-0/default,1,0"}}, eight_colour_bar},
       {"GNU screen in xterm", "xterm", {in_xterm, {"STY", "1.pts-0.host"}}, eight_colour_bar},
