@@ -79,11 +79,13 @@ xterm_args=()         # xterm's stock settings
 menu_text="List all Net Subs"
 
 without_xterm_version=""  # set: the program runs without XTERM_VERSION, as over ssh
+probe_bytes=""            # set: instead of the program, keep that many bytes typed in "typed"
 runner() {  # writes the script the terminal runs: the program, then its exit status
-  local unset_version=""
-  [ -n "$without_xterm_version" ] && unset_version="unset XTERM_VERSION;"
+  local command="\"$program\""
+  [ -n "$without_xterm_version" ] && command="unset XTERM_VERSION; $command"
+  [ -n "$probe_bytes" ] && command="stty raw -echo; head -c $probe_bytes >typed"
   cat >"$run_dir/run.sh" <<EOF
-$unset_version cd "$run_dir" && "$program"
+cd "$run_dir" && $command
 echo \$? > "$run_dir/status"
 sleep 60
 EOF
@@ -454,8 +456,21 @@ check_colours() {  # check-name
 # each with a code page 437 number that is some key's code: typed, none may act as a key.
 # In the menu nothing moves, so Enter then opens the editor; each field refuses them and
 # keeps the rest of the word; what is saved is exactly the ASCII typed.
-letters="äöüéèàáçñß£ÇÅ─╝╔╚╨╟╦"
+# xdotool under Xvfb types capitals beyond ASCII as small letters and box glyphs not at
+# all, so xterm gets the small letters; tmux and GNU screen get the whole list.
 check_national_letters() {
+  local letters="äöüéèàáçñß£ÇÅ─╝╔╚╨╟╦"
+  [ "$terminal" = xterm ] && letters="äöüéèàáçñß£"
+  # First that the terminal sends them at all, to a plain reader of its input.
+  probe_bytes=$(printf '%s' "$letters" | wc -c)
+  start 25
+  sleep 0.5
+  keys "type:$letters"
+  exit_status >/dev/null
+  if printf '%s' "$letters" | cmp -s - "$run_dir/typed"; then pass "the terminal sends the letters typed, in UTF-8"
+  else fail "typed letters" "the terminal did not send them as typed (got: $(od -An -tx1 "$run_dir/typed" 2>/dev/null | head -c 80))"; fi
+  probe_bytes=""
+  stop
   start 25
   if menu_up "typed letters"; then
     mark

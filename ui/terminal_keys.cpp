@@ -120,8 +120,8 @@ constexpr DecodedInput TypedInput(char32_t c) { return {DecodedInput::Kind::kKey
 // The keypad's + - * / are taught by the characters they type.
 bool IsTypedByKey(KeyCode code) { return code >= 0x20 && code < 0x7F; }
 
-// Backspace as ncurses reports it, or as DEL or Ctrl-H when the description names the other.
-bool IsBackspace(int c) { return c == KEY_BACKSPACE || c == 0x7F || c == 0x08; }
+// Backspace as a byte: DEL from most terminals, Ctrl-H from the rest.
+bool IsBackspaceByte(int c) { return c == 0x7F || c == 0x08; }
 
 // A code ncurses has bound to no sequence, for a sequence taught to it.
 int FreeKeyCode() {
@@ -325,7 +325,7 @@ DecodedInput KeyDecoder::FunctionKeyInput(int curses_key) const {
 
 DecodedInput KeyDecoder::Character(wchar_t character) const {
   // Backspace arrives as DEL from most terminals.
-  if (IsBackspace(character)) return KeyInput(key::kBackspace);
+  if (IsBackspaceByte(character)) return KeyInput(key::kBackspace);
   if (character >= 0 && character < 0x20)
     return KeyInput(WithConsoleModifiers(static_cast<KeyCode>(character)));
   if (character < 0) return kNoPcKey;
@@ -370,7 +370,7 @@ DecodedInput KeyDecoder::AfterEsc() {
     ungetch(next);
     return KeyInput(key::kEsc);
   }
-  if (IsBackspace(next)) return KeyInput(key::kAltBackspace);
+  if (next == KEY_BACKSPACE || IsBackspaceByte(next)) return KeyInput(key::kAltBackspace);
   if (IsFunctionKeyCode(next)) return FunctionKeyInput(next);
   if (next == kEsc) {
     ungetch(next);

@@ -96,6 +96,16 @@ void LeaveBy(VtermSession& s, int signal_number) {
   }
 }
 
+using Environment = std::vector<std::pair<std::string, std::string>>;
+
+// A terminal of type `term`, the program run with `environment` set besides.
+VtermSession::Options TerminalOf(const char* term, const Environment& environment = {}) {
+  VtermSession::Options options;
+  options.term = term;
+  options.environment = environment;
+  return options;
+}
+
 class TessaringovaleScreen : public testing::Test {
  protected:
   testing_support::ScopedTempDir dir_;
@@ -149,7 +159,6 @@ TEST_F(TessaringovaleScreen, FirstScreenGlyphsAndColours) {
 // Inside tmux or GNU screen the variable is the outer terminal's, and elsewhere TERM's
 // colours stay, with the bar drawn black on light grey.
 TEST_F(TessaringovaleScreen, StockXtermGetsThe256ColourPalette) {
-  using Environment = std::vector<std::pair<std::string, std::string>>;
   const std::pair<std::string, std::string> in_xterm{"XTERM_VERSION", "XTerm(379)"};
   const CellColours eight_colour_bar{0, 7, false, false};  // black: readable in every stock palette
   const CellColours cube_bar{e2e::colour256::kWhite, e2e::colour256::kLightGrey, false, false};
@@ -170,10 +179,7 @@ TEST_F(TessaringovaleScreen, StockXtermGetsThe256ColourPalette) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    VtermSession::Options options;
-    options.term = c.term;
-    options.environment = c.environment;
-    VtermSession s(TSV_TESSARINGOVALE, options);
+    VtermSession s(TSV_TESSARINGOVALE, TerminalOf(c.term, c.environment));
     ASSERT_TRUE(s.WaitUntil(MenuShown));
     s.WaitForQuiet();
     const CellColours bar = s.Colours(31, 12);
@@ -534,7 +540,7 @@ TEST_F(TessaringovaleScreen, ColourlessPageBlankingHidesThePreviousPage) {
   const struct {
     const char* what;
     const char* term;
-    std::vector<std::pair<std::string, std::string>> environment;
+    Environment environment;
     bool colours;
   } cases[] = {
       {"vt100", "vt100", {}, false},
@@ -544,10 +550,7 @@ TEST_F(TessaringovaleScreen, ColourlessPageBlankingHidesThePreviousPage) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    VtermSession::Options options;
-    options.term = c.term;
-    options.environment = c.environment;
-    VtermSession s(TSV_TESSARINGOVALE, options);
+    VtermSession s(TSV_TESSARINGOVALE, TerminalOf(c.term, c.environment));
     ASSERT_TRUE(s.WaitUntil(MenuShown));
     s.WaitForQuiet();
     EXPECT_EQ(s.Colours(29, 12).reverse, !c.colours) << "the bar stands out";

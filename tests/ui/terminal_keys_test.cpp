@@ -48,6 +48,8 @@ const Case kCases[] = {
     {"xterm-256color", "two Escs", "\x1b\x1b", {K(key::kEsc), K(key::kEsc)}},
     {"xterm-256color", "letters and box glyphs are typed characters, never the PC codes of their glyphs",
      "\xc3\xa9\xc3\x84\xc3\xa4\xe2\x95\x9d\xe2\x82\xac", {T(U'\u00e9'), T(U'\u00c4'), T(U'\u00e4'), T(U'\u255d'), T(U'\u20ac')}},
+    // U+0107 and U+0112 have the numbers of ncurses' KEY_BACKSPACE and KEY_F(10).
+    {"xterm-256color", "letters numbered as ncurses' own key codes", "\xc4\x87\xc4\x92", {T(U'\u0107'), T(U'\u0112')}},
     {"xterm-256color", "Alt-Backspace, as DEL and as Ctrl-H", "\x1b\x7f\x1b\x08", {K(key::kAltBackspace), K(key::kAltBackspace)}},
     {"xterm-256color", "an unknown sequence is swallowed whole", "\x1b[99;9~x\x1bOzy", {K(kNone), T('x'), K(kNone), T('y')}},
     {"xterm-256color", "Shift-, Ctrl- and Alt-F1 and F10", "\x1b[1;2P\x1b[21;2~\x1b[1;5P\x1b[21;5~\x1b[1;3P\x1b[21;3~",
