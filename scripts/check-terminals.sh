@@ -481,7 +481,7 @@ check_national_letters() {
       keys F10
       back_in_menu && keys q
       expect_exit_zero "typed letters: Q after F10"
-      record 42 Jose xy | expect_file "typed letters and box glyphs act as no key; the fields keep the ASCII typed"
+      record 42 Jose xy | expect_file "typed letters act as no key; the fields keep the ASCII typed"
     else
       fail "typed letters" "the letters moved the bar or left the menu: Enter did not open the editor"
     fi
