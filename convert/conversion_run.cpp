@@ -101,6 +101,8 @@ RunResult RunConversion(const Conversion& conversion, ProgressScreen& screen) {
     return Failure(screen, kOutputName, closed.error);
 
   if (conversion.line_break_at_end) screen.LineBreak();
+  // The shell's prompt, or a log's next line, starts on a line of its own.
+  screen.EndOpenLine();
   screen.Flush();
   RunResult converted;
   converted.notice = LeftOverNotice(conversion, size.count);

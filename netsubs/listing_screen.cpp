@@ -86,10 +86,11 @@ void ListNetSubs(ui::Toolkit& toolkit) {
       ++line;
       ++next;
     }
-    const ui::KeyCode key = toolkit.ReadKeyCode();
+    // Any key or typed character but Esc and PgUp pages on.
+    const ui::KeyEvent key = toolkit.ReadKey();
     right_edge.RestoreTo(toolkit.screen());
-    if (key == ui::key::kEsc) break;
-    if (key == ui::key::kPgUp) next = PreviousPageStart(next, line);
+    if (key.IsKey(ui::key::kEsc)) break;
+    if (key.IsKey(ui::key::kPgUp)) next = PreviousPageStart(next, line);
     if (next >= NetSubCount()) break;
     toolkit.PaintArea(4, 8, 77, 18, ui::kBlue, ui::kBlue);
   }

@@ -112,7 +112,7 @@ void ShowSaveFailure(ui::Toolkit& toolkit, std::string_view reason) {
   EndBeep(toolkit);
   toolkit.OpenWindow(3, 25, 78, 25, fg, ui::kBlack, 0);
   toolkit.PutCentred(25, fg, ui::kBlack, "Record not saved: " + std::string(reason) + " - press a key");
-  toolkit.ReadKeyCode();
+  toolkit.ReadKey();
   toolkit.CloseWindow();
 }
 

@@ -45,7 +45,7 @@ class TerminalBackend final : public Terminal {
   // standard error, when there is no usable terminal. One backend at a time.
   bool Start();
 
-  KeyCode ReadKeyCode(const Screen& screen) override;
+  KeyEvent ReadKey(const Screen& screen) override;
   void Present(const Screen& screen) override;
   void Beep(int hertz, int milliseconds) override;
   bool IsMonochrome() const override { return depth_ == ColourDepth::kNone; }
@@ -60,6 +60,7 @@ class TerminalBackend final : public Terminal {
     FallbackGlyph fallback;
   };
 
+  int PairOf(const CellLook& look);
   void DrawCell(int column, int row, const Cell& cell);
   void PlaceCursor(const Cursor& cursor);
   void SetCursorShape(CursorShape shape);
@@ -71,6 +72,7 @@ class TerminalBackend final : public Terminal {
   std::string program_name_;
   bool started_ = false;
   ColourDepth depth_ = ColourDepth::kNone;
+  ColourPairs pairs_;
   bool linux_console_ = false;
   std::string underline_cursor_;   // the sequences that set the cursor's shape; empty where
   std::string half_block_cursor_;  // the terminal cannot

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 
 namespace ui {
 
@@ -18,9 +17,5 @@ struct FallbackGlyph {
 };
 
 FallbackGlyph FallbackGlyphOf(std::uint8_t byte);
-
-// The code page 437 byte a typed character stands for: printable ASCII as itself, other
-// characters by their glyph; nothing for characters the code page lacks.
-std::optional<std::uint8_t> Cp437OfTyped(char32_t character);
 
 }  // namespace ui

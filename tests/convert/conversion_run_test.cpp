@@ -3,7 +3,9 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
 #include <unistd.h>
+#include <clocale>
 
 #include <chrono>
 #include <cstdint>
@@ -37,7 +39,7 @@ ConsoleStyle Plain() { return {}; }
 // A terminal of 80 columns whose sequences are easy to read in an expected text, redrawn
 // at most once per `interval`: zero redraws every record.
 ConsoleStyle FakeTerminal(std::chrono::milliseconds interval = std::chrono::milliseconds(0)) {
-  return {true, false, {"<row24>", "<clear>", 80}, interval};
+  return {true, {"<row24>", "<clear>", 80}, interval};
 }
 
 // Long enough that no test run reaches a second redraw by the clock.
@@ -72,7 +74,7 @@ TEST(ConversionRun, WritesOneRecordPerWholeSourceRecordAndAProgressLineForEach) 
   EXPECT_EQ(run.result.error, dos::kNoError);
   EXPECT_EQ(run.result.message, "");
   // Not a terminal: each progress line on its own line; the cursor stays behind the last.
-  EXPECT_EQ(run.screen, kTelegardBanner + "\nUser #1    ALPHA\nUser #2    BETA\nUser #3    GAMMA");
+  EXPECT_EQ(run.screen, kTelegardBanner + "\nUser #1    ALPHA\nUser #2    BETA\nUser #3    GAMMA\n");
   const Bytes output = ReadFileBytes("USERSNEW");
   ASSERT_EQ(output.size(), 3039u);
   EXPECT_EQ(TextOf(output, 0), "ALPHA");
@@ -174,10 +176,11 @@ TEST(ConversionRun, ShowsNamesAsCodePage437Glyphs) {
   ScopedTempDir dir;
   const std::string name = {static_cast<char>(130), 1, 27, 'A', 0, static_cast<char>(0xDB)};
   WriteFileBytes("USER.LST", ListOfNames(convert::kTelegardRecordSize, {name}));
-  EXPECT_EQ(RunWith(convert::kTelegardConversion, {false, true, {}}).screen,
-            kTelegardBanner + "\nUser #1    \u00E9\u263A\u2190A \u2588");
-  EXPECT_EQ(RunWith(convert::kTelegardConversion, {false, false, {}}).screen,
-            kTelegardBanner + "\nUser #1    ???A??");
+  std::setlocale(LC_CTYPE, "C.UTF-8");
+  EXPECT_EQ(RunWith(convert::kTelegardConversion, Plain()).screen,
+            kTelegardBanner + "\nUser #1    \u00E9\u263A\u2190A \u2588\n");
+  std::setlocale(LC_CTYPE, "C");
+  EXPECT_EQ(RunWith(convert::kTelegardConversion, Plain()).screen, kTelegardBanner + "\nUser #1    ???A ?\n");
 }
 
 // The records are written in chunks, so the disk is found full after the last progress
@@ -205,7 +208,7 @@ TEST(ConversionRun, ConvertsListsOfMoreThan32767Records) {
   }
   const Outcome run = RunWith(convert::kTelegardConversion, Plain());
   EXPECT_EQ(run.result.error, dos::kNoError);
-  EXPECT_TRUE(run.screen.ends_with("\nUser #32767    \nUser #32768    LAST"))
+  EXPECT_TRUE(run.screen.ends_with("\nUser #32767    \nUser #32768    LAST\n"))
       << run.screen.substr(run.screen.size() - 60);
   ASSERT_EQ(std::filesystem::file_size("USERSNEW"), static_cast<std::uintmax_t>(kRecords * 1013));
   Bytes last(1013);

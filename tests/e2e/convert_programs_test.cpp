@@ -9,6 +9,7 @@
 
 #include "convert/banners.h"
 #include "tests/convert/source_records.h"
+#include "tests/e2e/private_locale.h"
 #include "tests/e2e/program_run.h"
 #include "tests/support/dropped_privileges.h"
 #include "tests/support/temp_dir.h"
@@ -157,7 +158,7 @@ TEST(TelegardConvert, ConvertsEveryWholeRecordOfTheList) {
   EXPECT_EQ(run.err,
             "telegard-convert: USER.LST: 446 bytes after the last whole record of 893 bytes not converted: "
             "the list may come from another version than Telegard 2.5\n");
-  EXPECT_EQ(run.out, kTelegardBanner + "\nUser #1    " + long_name + "\nUser #2    BOB\nUser #3    CAROL");
+  EXPECT_EQ(run.out, kTelegardBanner + "\nUser #1    " + long_name + "\nUser #2    BOB\nUser #3    CAROL\n");
 
   EXPECT_FALSE(std::filesystem::exists("USERSNEW"));
   const Bytes output = ReadFileBytes("usersnew");
@@ -263,6 +264,31 @@ struct Program {
 
 const Program kPrograms[] = {{TSV_TELEGARD_CONVERT, "telegard-convert", "USER.LST", kTelegardSize},
                              {TSV_LSD_CONVERT, "lsd-convert", "USERS", kLsdSize}};
+
+// Names are drawn through the locale's own character set, as tessaringovale draws them:
+// Ren\x82 is René in UTF-8 and in Latin-1 alike; what Latin-1 lacks (the PC's ☺) is '?'.
+TEST(ConverterConsole, NamesAreDrawnInTheLocalesCharacterSet) {
+  ScopedTempDir dir;
+  const std::filesystem::path locales = dir.path() / "locales";
+  ASSERT_TRUE(e2e::MakePrivateLocale(locales, "de_DE.ISO-8859-1", "de_DE", "ISO-8859-1"));
+  const std::string name = std::string("Ren") + static_cast<char>(0x82) + " \x01";
+  const struct {
+    const char* locale;
+    std::string shown;
+  } cases[] = {
+      {"C.UTF-8", "Ren\u00e9 \u263a"},
+      {"de_DE.ISO-8859-1", "Ren\xe9 ?"},
+      {"C", "Ren? ?"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.locale);
+    WriteFileBytes("USER.LST", Concatenated({TelegardUser(name, "", 'M', 0, 0)}, 0));
+    ProgramRunOptions options;
+    options.locale = c.locale;
+    options.environment = {{"LOCPATH", locales.string()}};
+    EXPECT_EQ(Convert(TSV_TELEGARD_CONVERT, options).out, kTelegardBanner + "\nUser #1    " + c.shown + "\n");
+  }
+}
 
 TEST(ConverterFailures, AMissingListIsReportedAndLeavesUsersnewAlone) {
   for (const Program& program : kPrograms) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace e2e {
@@ -22,6 +23,7 @@ enum class StandardOutput {
 struct ProgramRunOptions {
   std::vector<std::string> arguments;  // after the program's own name
   std::string locale = "C";
+  std::vector<std::pair<std::string, std::string>> environment;  // set in addition
   StandardOutput output = StandardOutput::kCaptured;
   bool close_stdin = false;
 };
