@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ clang clang-format pkg-config libncurses-dev libgtest-dev libvterm-dev
-          ncurses-base ncurses-term util-linux locales)
+          ncurses-base ncurses-term util-linux e2fsprogs locales)
 
 missing=()
 for package in "${packages[@]}"; do
