@@ -315,3 +315,33 @@ TEST(PrintNetSubs, ReplacesTheFileALinkNamesAndKeepsTheLink) {
 }
 
 }  // namespace
+
+namespace {
+
+// A file made in the directory (the new list, the new listing renamed over the old) has
+// its directory flushed, so that the entry survives a power cut; an existing list is not
+// made again and costs no flush.
+TEST(NewFiles, TheirDirectoryIsFlushed) {
+  struct Case {
+    const char* what;
+    bool list_exists;
+    bool print;
+    int directory_syncs;
+  };
+  const Case cases[] = {
+      {"netsubs.dat made", false, false, 1},
+      {"netsubs.dat there", true, false, 0},
+      {"netsubs.txt replaced", true, true, 1},
+  };
+  for (const Case& c : cases) {
+    ScopedTempDir dir;
+    if (c.list_exists) WriteList({Record(1, "a", "")});
+    PrinterStream printer = FilePrinter();
+    testing_support::DataSyncProbe::Reset();
+    netsubs::EnsureNetSubFile();
+    if (c.print) netsubs::PrintNetSubs(false, printer);
+    EXPECT_EQ(testing_support::DataSyncProbe::Get().directory_syncs, c.directory_syncs) << c.what;
+  }
+}
+
+}  // namespace
