@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,18 +71,35 @@ void EditRecordThree(e2e::VtermSession& b, const std::string& typed) {
   ASSERT_TRUE(WaitForMenu(b));
 }
 
-TEST(TwoInstancesEditing, PagingInOneNeverWritesOverWhatTheOtherSortedOrSaved) {
-  testing_support::ScopedTempDir dir;
-  auto records = Descending();
-  WriteFileBytes("netsubs.dat", Joined(records));
-  e2e::VtermSession a(TSV_TESSARINGOVALE), b(TSV_TESSARINGOVALE);
-  ASSERT_TRUE(WaitForMenu(a));
-  ASSERT_TRUE(WaitForMenu(b));
-  a.PressKey(VTERM_KEY_ENTER);
-  ASSERT_TRUE(WaitForRecordLine(a, "5/5"));
+// The list of Descending() and two instances at the main menu, A gone into the editor
+// on the new record 5/5.
+class TwoInstancesEditing : public testing::Test {
+ protected:
+  void SetUp() override {
+    WriteFileBytes("netsubs.dat", Joined(records));
+    a_.emplace(TSV_TESSARINGOVALE);
+    b_.emplace(TSV_TESSARINGOVALE);
+    ASSERT_TRUE(WaitForMenu(*a_));
+    ASSERT_TRUE(WaitForMenu(*b_));
+    a_->PressKey(VTERM_KEY_ENTER);
+    ASSERT_TRUE(WaitForRecordLine(*a_, "5/5"));
+  }
+  void QuitBoth() {
+    a_->Type("q");
+    b_->Type("q");
+    EXPECT_EQ(a_->WaitForExit(), 0);
+    EXPECT_EQ(b_->WaitForExit(), 0);
+  }
+
+  testing_support::ScopedTempDir dir_;
+  std::vector<std::vector<std::uint8_t>> records = Descending();
+  std::optional<e2e::VtermSession> a_, b_;
+};
+
+TEST_F(TwoInstancesEditing, PagingInOneNeverWritesOverWhatTheOtherSortedOrSaved) {
+  e2e::VtermSession &a = *a_, &b = *b_;
   a.PressKey(VTERM_KEY_PAGEUP);
   ASSERT_TRUE(WaitForRecordLine(a, "4/5"));
-
   // B sorts while A shows record 4; A pages on without a change.
   b.Type("s");
   ASSERT_TRUE(b.WaitForText(30, 20, " 5 records sorted "));
@@ -121,21 +139,11 @@ TEST(TwoInstancesEditing, PagingInOneNeverWritesOverWhatTheOtherSortedOrSaved) {
 
   a.PressKey(VTERM_KEY_ESCAPE);
   ASSERT_TRUE(WaitForMenu(a));
-  a.Type("q");
-  b.Type("q");
-  EXPECT_EQ(a.WaitForExit(), 0);
-  EXPECT_EQ(b.WaitForExit(), 0);
+  QuitBoth();
 }
 
-TEST(TwoInstancesEditing, TheNewRecordIsCountOverCountAndAHeldListIsSaidSo) {
-  testing_support::ScopedTempDir dir;
-  auto records = Descending();
-  WriteFileBytes("netsubs.dat", Joined(records));
-  e2e::VtermSession a(TSV_TESSARINGOVALE), b(TSV_TESSARINGOVALE);
-  ASSERT_TRUE(WaitForMenu(a));
-  ASSERT_TRUE(WaitForMenu(b));
-  a.PressKey(VTERM_KEY_ENTER);
-  ASSERT_TRUE(WaitForRecordLine(a, "5/5"));
+TEST_F(TwoInstancesEditing, TheNewRecordIsCountOverCountAndAHeldListIsSaidSo) {
+  e2e::VtermSession &a = *a_, &b = *b_;
   a.Type("9\tMine");
 
   // B adds a record while A types the new one.
@@ -163,10 +171,7 @@ TEST(TwoInstancesEditing, TheNewRecordIsCountOverCountAndAHeldListIsSaidSo) {
   ASSERT_TRUE(WaitForMessage(a, "netsubs.dat is in use by another program - press a key"));
   a.Type("x");
   ASSERT_TRUE(a.WaitForText(29, 13, "\u25BA List all Net Subs"));
-  a.Type("q");
-  b.Type("q");
-  EXPECT_EQ(a.WaitForExit(), 0);
-  EXPECT_EQ(b.WaitForExit(), 0);
+  QuitBoth();
 }
 
 }  // namespace
