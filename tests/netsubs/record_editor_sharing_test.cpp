@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -13,6 +14,7 @@
 #include "netsubs/record_editor.h"
 #include "tests/netsubs/data_sync_probe.h"
 #include "tests/netsubs/netsub_screen_fixture.h"
+#include "tests/support/failing_disk.h"
 #include "tests/support/lock_holder.h"
 
 namespace {
@@ -221,6 +223,38 @@ TEST(EditorOnAFailingDisk, AFailedFlushLeavesNoCopyAndARetrySavesOnce) {
     else
       records.push_back(MakeNetSub(5, "New", ""));
     EXPECT_EQ(e.FileBytes(), BytesOfRecords(records)) << "the retry saved it once";
+  }
+}
+
+// On real disks: one that takes only part of the record (a full tmpfs: 21 of its 163
+// bytes fit after 25 records), and one that takes the write and then fails its flush.
+// Either way the new record is not saved, the list keeps its 25 records and not a byte
+// more, and what was typed stays on the screen.
+TEST(EditorOnAFailingDisk, ANewRecordThatCannotBeStoredLeavesTheListAsItWas) {
+  using Kind = testing_support::FailingDisk::Kind;
+  for (const Kind kind : {Kind::kFull, Kind::kFlushFails}) {
+    const testing_support::FailingDisk disk(kind);
+    if (!disk.Ready()) GTEST_SKIP() << testing_support::FailingDisk::kWhyNot;
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(disk.Mount());
+    const auto before = BytesOfRecords(Descending(25));
+    WriteFileBytes("netsubs.dat", before);
+    netsubs::EnsureNetSubFile();
+    disk.Fill();
+    testing_support::ScriptedTerminal terminal;
+    ui::Toolkit toolkit(terminal);
+    netsubs::MakeFieldSettings(toolkit.field_settings);
+    terminal.Type("5\tNew");
+    terminal.Push({key::kF2, 'x', key::kEsc});
+    netsubs::EditNetSubs(toolkit, -1);
+    const auto after = testing_support::ReadFileBytes("netsubs.dat");
+    std::filesystem::current_path(previous);
+
+    const bool flush = kind == Kind::kFlushFails;
+    EXPECT_TRUE(Row25Says(terminal.ScreenAtKey('x'), "Record not saved: disk write error - press a key"))
+        << flush;
+    EXPECT_EQ(Shown(terminal.ScreenAtKey(key::kEsc)), "25/25 New") << flush;
+    EXPECT_EQ(after, before) << flush;
   }
 }
 
