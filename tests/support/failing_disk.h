@@ -45,12 +45,15 @@ class FailingDisk {
   // Where the ext4 file system is mounted.
   std::filesystem::path Mount() const { return base_ / "fs"; }
   // Writes out what the file system holds so far, then fills the store under it; a full
-  // disk is full already.
+  // disk is full already. Now and then the kernel still stores a new block (it can reuse
+  // one whose page the store holds already); a test then skips, as nothing failed.
   void Fill() const {
     if (kind_ == Kind::kFull) return;
     Run("sync -f " + Q(Mount()) + " && dd if=/dev/zero of=" + Q(base_ / "back" / "filler") +
         " bs=64k 2>/dev/null; true");
   }
+  static constexpr const char* kStoredAfterAll =
+      "the full store took the new block after all: nothing failed";
 
  private:
   static std::string Q(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
