@@ -136,6 +136,7 @@ bool Measure(const std::filesystem::path& parent) {
   // From the new record up to record 0 and down again to the last one.
   std::vector<ui::KeyCode> paging(kRecords, ui::key::kPgUp);
   paging.insert(paging.end(), kRecords - 1, ui::key::kPgDn);
+  Cost(paging, 1);  // a first pass warms the caches, so that both are timed alike
   const std::int64_t flushes_before = flushes;
   const KeyCost page = Cost(paging, 1);
   const std::int64_t paging_flushes = flushes - flushes_before;
