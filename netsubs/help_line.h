@@ -11,4 +11,12 @@ namespace netsubs {
 
 void ShowHelpLine(ui::Toolkit& toolkit, std::string_view text);
 
+// A message of the program's own, centred on row 25 in light red on black (white on black
+// on a monochrome screen) until a key is pressed; then row 25 is as it was.
+void ShowMessageUntilKey(ui::Toolkit& toolkit, std::string_view text);
+
+// Another instance holds netsubs.dat (a sort, a save): said on row 25 where the list would
+// have shown, rather than showing it empty.
+void ShowListInUse(ui::Toolkit& toolkit);
+
 }  // namespace netsubs

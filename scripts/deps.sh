@@ -10,7 +10,7 @@ packages=(cmake ninja-build g++ pkg-config libncurses-dev)
 if [ "${1:-}" != --build ]; then
   # The tests, the formatting check, the package checks (lintian, mandoc, dpkg-shlibdeps)
   # and the build with Debian's flags.
-  packages+=(clang clang-format libgtest-dev libvterm-dev ncurses-base ncurses-term util-linux locales
+  packages+=(clang clang-format libgtest-dev libvterm-dev ncurses-base ncurses-term util-linux e2fsprogs locales
              dpkg-dev lintian mandoc)
 fi
 

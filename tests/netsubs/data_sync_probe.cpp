@@ -28,3 +28,9 @@ extern "C" int fdatasync(int fd) {
   }
   return static_cast<int>(syscall(SYS_fdatasync, fd));
 }
+
+extern "C" int fsync(int fd) {
+  struct stat info;
+  if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) ++testing_support::DataSyncProbe::Get().directory_syncs;
+  return static_cast<int>(syscall(SYS_fsync, fd));
+}
