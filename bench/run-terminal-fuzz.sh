@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds tessaringovale and the terminal fuzzer with AddressSanitizer and
 # UndefinedBehaviorSanitizer and runs the fuzzer for the given number of seconds (default
 # 300). Cases that went wrong are written to build/terminal-fuzz/failures; copy those worth

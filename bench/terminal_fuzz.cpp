@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal fuzzer: tessaringovale in a pseudo-terminal of random size, TERM, locale
 // and Esc delay, fed random key bytes (broken sequences and 8-bit bytes among them),
 // resizes and signals at random moments, for a fixed time. Each run must end with the

@@ -1,7 +1,10 @@
+// SPDX-License-Identifier: MIT
 #include "dos/command_line.h"
 
+#include <getopt.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstring>
 #include <cwchar>
@@ -16,6 +19,23 @@
 
 namespace dos {
 namespace {
+
+constexpr CommandLineOption kHelpOption{"help", "", "show this help and exit"};
+constexpr CommandLineOption kVersionOption{"version", "", "show the version and the licence and exit"};
+
+// getopt_long's value for option i of `AllOptions`: above every byte, so that it never
+// reads as a short option.
+constexpr int kFirstOptionValue = 256;
+
+std::vector<const CommandLineOption*> AllOptions(const ProgramHelp& help) {
+  std::vector<const CommandLineOption*> all{&kHelpOption, &kVersionOption};
+  for (const CommandLineOption& option : help.options) all.push_back(&option);
+  return all;
+}
+
+const CommandLineOption& OptionOf(const std::vector<const CommandLineOption*>& all, int value) {
+  return *all[static_cast<std::size_t>(value - kFirstOptionValue)];
+}
 
 // An argument as it may be shown on a terminal: a control byte, 7-bit or 8-bit (0x9B is
 // CSI), would reach it as a command. Each character the locale does not print, and each
@@ -42,13 +62,25 @@ std::string Shown(std::string_view argument) {
   return shown;
 }
 
-int Refuse(std::string_view name, std::string_view argument) {
-  const bool option = argument.size() > 1 && argument.front() == '-';
+UsageError Refusal(std::string_view name, const std::string& reason) {
   std::string text(name);
-  text.append(option ? ": unrecognized option '" : ": extra operand '").append(Shown(argument)).append("'\n");
+  text.append(": ").append(reason).append("\n");
   text.append("Try '").append(name).append(" --help' for more information.\n");
-  WriteAll(STDERR_FILENO, text);
-  return kUsageError;
+  return {std::move(text)};
+}
+
+// Why a long option was not taken: no option has the name, or several begin with it.
+std::string UnknownLongOption(std::string_view argument, const std::vector<const CommandLineOption*>& all) {
+  const std::string_view given = argument.substr(2, argument.find('=') - 2);
+  std::string possibilities;
+  int matches = 0;
+  for (const CommandLineOption* option : all) {
+    if (!option->name.starts_with(given)) continue;
+    possibilities.append(" '--").append(option->name).append("'");
+    ++matches;
+  }
+  if (matches > 1) return "option '--" + Shown(given) + "' is ambiguous; possibilities:" + possibilities;
+  return "unrecognized option '" + Shown(argument) + "'";
 }
 
 int Answer(std::string_view name, const std::string& text) {
@@ -64,13 +96,73 @@ int Answer(std::string_view name, const std::string& text) {
 
 }  // namespace
 
+std::variant<ParsedCommandLine, UsageError> ParseCommandLine(int argc, const char* const* argv,
+                                                             const ProgramHelp& help) {
+  const std::vector<const CommandLineOption*> all = AllOptions(help);
+  std::vector<option> table;
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    table.push_back({all[i]->name.data(), all[i]->argument.empty() ? no_argument : required_argument, nullptr,
+                     kFirstOptionValue + static_cast<int>(i)});
+  }
+  table.push_back({nullptr, 0, nullptr, 0});
+  // getopt_long moves the operands behind the options in the array it is given.
+  std::vector<char*> arguments;
+  for (int i = 0; i < argc; ++i) arguments.push_back(const_cast<char*>(argv[i]));
+  arguments.push_back(nullptr);
+
+  ParsedCommandLine parsed;
+  opterr = 0;  // the refusals are written here, in the program's own words
+  optind = 0;  // a fresh scan, also when called again
+  // ':' first: a missing argument is told apart from an unknown option.
+  for (;;) {
+    int index = -1;
+    const int found = getopt_long(argc, arguments.data(), ":", table.data(), &index);
+    if (found == -1) break;
+    if (found == ':') {
+      return Refusal(help.name,
+                     "option '--" + std::string(OptionOf(all, optopt).name) + "' requires an argument");
+    }
+    if (found == '?') {
+      if (optopt >= kFirstOptionValue) {
+        return Refusal(help.name, "option '--" + std::string(OptionOf(all, optopt).name) +
+                                      "' doesn't allow an argument");
+      }
+      if (optopt != 0)
+        return Refusal(help.name, "unrecognized option '-" + Shown(std::string(1, optopt)) + "'");
+      return Refusal(help.name, UnknownLongOption(arguments[optind - 1], all));
+    }
+    const CommandLineOption* option = &OptionOf(all, found);
+    if (option == &kHelpOption) return ParsedCommandLine{Request::kHelp, {}};
+    if (option == &kVersionOption) return ParsedCommandLine{Request::kVersion, {}};
+    parsed.options.push_back({option, optarg != nullptr ? optarg : ""});
+  }
+  if (optind < argc) return Refusal(help.name, "extra operand '" + Shown(arguments[optind]) + "'");
+  return parsed;
+}
+
 std::string HelpText(const ProgramHelp& help) {
+  const std::vector<const CommandLineOption*> all = AllOptions(help);
   std::string text("Usage: ");
-  text.append(help.name).append(" [--help | --version]\n");
+  text.append(help.name).append(" [");
+  for (const CommandLineOption* option : all) {
+    if (option != all.front()) text.append(" | ");
+    text.append("--").append(option->name);
+    if (!option->argument.empty()) text.append("=").append(option->argument);
+  }
+  text.append("]\n");
   text.append(help.description);
   text.append("\nOptions:\n");
-  text.append("  --help     show this help and exit\n");
-  text.append("  --version  show the program's name and version and exit\n");
+  std::size_t width = 0;
+  for (const CommandLineOption* option : all)
+    width =
+        std::max(width, option->name.size() + (option->argument.empty() ? 0 : option->argument.size() + 1));
+  for (const CommandLineOption* option : all) {
+    std::string left("--");
+    left.append(option->name);
+    if (!option->argument.empty()) left.append("=").append(option->argument);
+    left.resize(width + 2 + 2, ' ');
+    text.append("  ").append(left).append(option->description).append("\n");
+  }
   text.append("\nThe manual: man ").append(help.name).append("\n");
   return text;
 }
@@ -78,15 +170,23 @@ std::string HelpText(const ProgramHelp& help) {
 std::string VersionText(std::string_view name) {
   std::string text(name);
   text.append(" " TSV_VERSION " (Korvanta v1.37)\n");
+  text.append("Copyright (c) 2026 The Korvanta net sub tools developers\n");
+  text.append("License MIT: the MIT licence <https://spdx.org/licenses/MIT.html>; there is NO WARRANTY.\n");
   return text;
 }
 
-std::optional<int> AnswerCommandLine(int argc, const char* const* argv, const ProgramHelp& help) {
-  if (argc <= 1) return std::nullopt;
-  const std::string_view first = argv[1];
-  if (first == "--help") return Answer(help.name, HelpText(help));
-  if (first == "--version") return Answer(help.name, VersionText(help.name));
-  return Refuse(help.name, first);
+std::optional<int> AnswerCommandLine(int argc, const char* const* argv, const ProgramHelp& help,
+                                     std::vector<GivenOption>* given) {
+  const std::variant<ParsedCommandLine, UsageError> parsed = ParseCommandLine(argc, argv, help);
+  if (const UsageError* refused = std::get_if<UsageError>(&parsed)) {
+    WriteAll(STDERR_FILENO, refused->text);
+    return kUsageError;
+  }
+  const ParsedCommandLine& line = std::get<ParsedCommandLine>(parsed);
+  if (line.request == Request::kHelp) return Answer(help.name, HelpText(help));
+  if (line.request == Request::kVersion) return Answer(help.name, VersionText(help.name));
+  if (given != nullptr) *given = line.options;
+  return std::nullopt;
 }
 
 }  // namespace dos

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Standard input, output and error as the programs need them before they open a file.
 //
 // A caller that closed one of them (`2>&-`, as some service managers and scripts do)

@@ -1,5 +1,7 @@
+// SPDX-License-Identifier: MIT
 #include "netsubs/netsub_file.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "dos/name_lookup.h"
@@ -49,33 +51,64 @@ void ReadNetSubFrom(const dos::RecordFile& list, std::int32_t n, NetSubRecord& r
   if (read.count > 0) std::memcpy(&record, &scratch, static_cast<std::size_t>(read.count));
 }
 
+dos::RecordFile OpenNetSubFileToRead() {
+  return dos::RecordFile::OpenExisting(bound_name, dos::RecordFile::Mode::kReadOnly);
+}
+
+std::int32_t NetSubCountOf(const dos::RecordFile& list) {
+  const dos::IoResult size = list.Size();
+  return size.ok() ? NetSubCountOfSize(size.count) : 0;
+}
+
 namespace {
 
-// The write of a save on the open list, then its flush: a save the editor acknowledges
-// is on the disk, not only in the cache.
-dos::IoResult WriteAndFlush(dos::RecordFile& file, std::int32_t n, const NetSubRecord& record) {
-  const dos::IoResult written = file.WriteAt(NetSubOffset(n), BytesOf(record));
-  if (!written.ok()) return written;
-  if (const dos::IoResult flushed = file.SyncData(); !flushed.ok()) return flushed;
-  return file.Close();
+dos::RecordFile OpenToWrite() {
+  return dos::RecordFile::OpenExisting(bound_name, dos::RecordFile::Mode::kReadWrite);
+}
+
+NetSubSave SaveOf(const dos::RecordFile::DurableWrite& written) {
+  using Outcome = NetSubSave::Outcome;
+  if (written.ok()) return {};
+  return {written.undo_failed ? Outcome::kMayBeSaved : Outcome::kNotSaved, written.result.error};
+}
+
+// A save the editor acknowledges is on the disk, not only in the cache; closing the list
+// is part of it.
+NetSubSave Closed(dos::RecordFile& file, NetSubSave save) {
+  const dos::IoResult closed = file.Close();
+  if (save.ok() && !closed.ok()) return {NetSubSave::Outcome::kMayBeSaved, closed.error};
+  return save;
 }
 
 }  // namespace
 
 dos::IoResult WriteNetSub(std::int32_t n, const NetSubRecord& record) {
   if (n < 0) return {dos::kGeneralFailure, 0};
-  auto file = dos::RecordFile::OpenExisting(bound_name, dos::RecordFile::Mode::kReadWrite);
-  return WriteAndFlush(file, n, record);
+  auto file = OpenToWrite();
+  const NetSubSave saved = Closed(file, SaveOf(file.WriteAtDurably(NetSubOffset(n), BytesOf(record))));
+  return {saved.error, 0};
 }
 
-dos::IoResult AppendNetSub(const NetSubRecord& record, std::int32_t& n) {
-  auto file = dos::RecordFile::OpenExisting(bound_name, dos::RecordFile::Mode::kReadWrite);
+NetSubSave ReplaceNetSub(std::int32_t n, const NetSubRecord& as_read, const NetSubRecord& record) {
+  if (n < 0) return {NetSubSave::Outcome::kNotSaved, dos::kGeneralFailure};
+  auto file = OpenToWrite();
+  if (!file.IsOpen()) return {NetSubSave::Outcome::kNotSaved, file.Opened().error};
+  NetSubRecord stored;
+  const dos::IoResult read = file.ReadAt(NetSubOffset(n), BytesOf(stored));
+  if (read.count != static_cast<std::int64_t>(kNetSubRecordSize) ||
+      !std::equal(BytesOf(stored).begin(), BytesOf(stored).end(), BytesOf(as_read).begin()))
+    return {NetSubSave::Outcome::kChangedElsewhere, dos::kNoError};
+  return Closed(file, SaveOf(file.WriteAtDurably(NetSubOffset(n), BytesOf(record))));
+}
+
+NetSubSave AppendNetSub(const NetSubRecord& record, std::int32_t& n) {
+  auto file = OpenToWrite();
   const dos::IoResult size = file.Size();
-  if (!size.ok()) return size;
-  const std::int32_t end = NetSubCountOfSize(size.count);
-  const dos::IoResult saved = WriteAndFlush(file, end, record);
-  if (saved.ok()) n = end;
-  return saved;
+  if (!size.ok()) return {NetSubSave::Outcome::kNotSaved, size.error};
+  std::int64_t first = 0;
+  const auto written = file.AppendRecords(kNetSubRecordSize, BytesOf(record), first);
+  if (written.ok() || written.undo_failed) n = NetSubCountOfSize(size.count);
+  return Closed(file, SaveOf(written));
 }
 
 void ClearNetSub(NetSubRecord& record) { std::memset(&record, 0, sizeof record); }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The listing goes to one of two sinks that fail differently: the printer gets each line
 // as soon as it is built, so that a printer fault stops the run after the lines already
 // on paper; netsubs.txt is gathered into large writes, since a disk file gains nothing
@@ -14,6 +15,7 @@
 
 #include "dos/dos_error.h"
 #include "dos/record_file.h"
+#include "dos/replacement_file.h"
 #include "dos/runtime_error.h"
 #include "netsubs/netsub_file.h"
 #include "ui/toolkit.h"
@@ -57,17 +59,17 @@ class PrinterSink : public ListingSink {
   PrinterStream& printer_;
 };
 
-// netsubs.txt, replaced on every run, but never when it is the list itself (a link to
-// it): that would empty the list before it is read. Written as a stream from the start,
-// so that a device behind the name (a symlink to /dev/full) fails the way a full disk
-// does.
+// netsubs.txt, replaced on every run: the new listing is written beside it and renamed
+// over it once complete and flushed, so a failure keeps the old listing whole. Never when
+// it is the list itself (a link to it), and never a FIFO or a device, which would take
+// the listing and keep nothing.
 class TextFileSink : public ListingSink {
  public:
-  TextFileSink() : file_(dos::RecordFile::Create(kTextName, kListName)) {
+  TextFileSink() : file_(dos::ReplacementFile::Begin(kTextName, kListName)) {
     if (file_.IsKeptFile())
       dos::RuntimeError(dos::kAccessDenied,
                         dos::PlaceOf(kOperation, file_.Path() + " is the list " + NetSubFileOnDisk()));
-    Check(file_.Opened(), file_.Path());
+    CheckText(file_.Opened());
     buffer_.reserve(kTextBufferSize);
   }
   void Put(std::string_view text) override {
@@ -76,16 +78,21 @@ class TextFileSink : public ListingSink {
   }
   void Finish() override {
     Flush();
-    Check(file_.SyncData(), file_.Path());
-    Check(file_.Close(), file_.Path());
+    CheckText(file_.Commit());
   }
 
  private:
+  // The program ends on a failure, so the new text is removed first.
+  void CheckText(const dos::IoResult& result) {
+    if (result.ok()) return;
+    file_.Abandon();
+    Check(result, file_.Path());
+  }
   void Flush() {
-    Check(file_.Write(buffer_), file_.Path());
+    CheckText(file_.Write(buffer_));
     buffer_.clear();
   }
-  dos::RecordFile file_;
+  dos::ReplacementFile file_;
   std::string buffer_;
 };
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // tessaringovale: the net sub list manager.
 #include "dos/command_line.h"
 #include "dos/file_size_limit.h"
@@ -18,7 +19,8 @@ constexpr dos::ProgramHelp kHelp{
     "Files, in the current directory (any case):\n"
     "  netsubs.dat  the list, 163-byte records; created empty when missing\n"
     "  netsubs.txt  written anew by \"Print to NETSUBS.TXT\"\n"
-    "The printer is /dev/lp0, or /dev/usb/lp0 where only that one exists.\n"};
+    "The printer is /dev/lp0, or /dev/usb/lp0 where only that one exists; printing\n"
+    "needs write access to it (group lp).\n"};
 
 }  // namespace
 
@@ -26,7 +28,7 @@ int main(int argc, char** argv) {
   if (const std::optional<int> answered = dos::AnswerCommandLine(argc, argv, kHelp)) return *answered;
   dos::KeepStandardStreamsOpen();
   dos::IgnoreFileSizeSignal();
-  ui::TerminalBackend terminal;
+  ui::TerminalBackend terminal(kHelp.name);
   if (!terminal.Start()) return 1;
   netsubs::PrinterStream printer = netsubs::PrinterStream::OpenFirstPrinter();
   ui::Toolkit toolkit(terminal);

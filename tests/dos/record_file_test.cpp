@@ -1,14 +1,19 @@
+// SPDX-License-Identifier: MIT
 #include "dos/record_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
+#include <vector>
 
 #include "dos/dos_error.h"
+#include "tests/support/failing_disk.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -220,6 +225,97 @@ TEST(RecordFile, CreateKnowsTheKeptFileInAnySpelling) {
   EXPECT_FALSE(RecordFile::Create("other", "users").IsKeptFile());
   EXPECT_FALSE(RecordFile::Create("new", "missing").IsKeptFile());
   EXPECT_EQ(ReadFileBytes("USERS"), std::vector<std::uint8_t>{1});
+}
+
+}  // namespace
+
+namespace {
+
+// A disk that takes no more than `bytes` in a file: the file size limit, as a full disk.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    previous_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, previous_);
+  }
+
+ private:
+  rlimit saved_{};
+  void (*previous_)(int) = nullptr;
+};
+
+std::vector<std::uint8_t> Bytes(std::size_t count, std::uint8_t value) {
+  return std::vector<std::uint8_t>(count, value);
+}
+
+// A write the disk takes only in part is taken back: the bytes it covered come back and
+// the file has its old size. Records of 163 bytes, as the list's.
+TEST(RecordFile, AnAppendThatDoesNotFitLeavesTheOldSizeAndBytes) {
+  struct Case {
+    const char* what;
+    std::size_t old_size;
+    rlim_t limit;
+  };
+  const Case cases[] = {
+      {"25 records, room up to 4096", 25 * 163, 4096},
+      {"2 records and a partial one, no room beyond it", 2 * 163 + 74, 2 * 163 + 74},
+  };
+  for (const Case& c : cases) {
+    ScopedTempDir dir;
+    std::vector<std::uint8_t> before = Bytes(c.old_size, 0x11);
+    WriteFileBytes("list", before);
+    const RecordFile file = RecordFile::OpenExisting("list", RecordFile::Mode::kReadWrite);
+    std::int64_t first = -1;
+    {
+      const FileSizeLimit full(c.limit);
+      const auto written = file.AppendRecords(163, Bytes(163, 0x22), first);
+      EXPECT_EQ(written.result.error, dos::kDiskWriteError) << c.what;
+      EXPECT_FALSE(written.undo_failed) << c.what;
+    }
+    EXPECT_EQ(first, -1) << c.what;
+    EXPECT_EQ(ReadFileBytes("list"), before) << c.what;
+  }
+}
+
+TEST(RecordFile, AppendRecordsGoesAfterTheLastWholeRecord) {
+  ScopedTempDir dir;
+  WriteFileBytes("list", Bytes(2 * 163 + 74, 0x11));
+  const RecordFile file = RecordFile::OpenExisting("list", RecordFile::Mode::kReadWrite);
+  std::int64_t first = -1;
+  ASSERT_TRUE(file.AppendRecords(163, Bytes(2 * 163, 0x22), first).ok());
+  EXPECT_EQ(first, 2);
+  std::vector<std::uint8_t> expected = Bytes(2 * 163, 0x11);
+  const auto appended = Bytes(2 * 163, 0x22);
+  expected.insert(expected.end(), appended.begin(), appended.end());
+  EXPECT_EQ(ReadFileBytes("list"), expected);
+}
+
+// A real flush that fails after the write went through (the blocks the write needs cannot
+// be stored): the append is taken back, so the file keeps its old size and a retry, once
+// there is room again, adds the records once.
+TEST(RecordFile, AnAppendWhoseFlushFailsIsTakenBack) {
+  const testing_support::FailingDisk disk;
+  if (!disk.Ready()) GTEST_SKIP() << testing_support::FailingDisk::kWhyNot;
+  const auto list = disk.Mount() / "list";
+  const std::vector<std::uint8_t> before =
+      Bytes(25 * 163, 0x11);  // 4075 bytes: the next record needs a new block
+  WriteFileBytes(list, before);
+  disk.Fill();
+  const RecordFile file = RecordFile::OpenExisting(list.string(), RecordFile::Mode::kReadWrite);
+  std::int64_t first = -1;
+  const auto written = file.AppendRecords(163, Bytes(163, 0x22), first);
+  if (written.ok()) GTEST_SKIP() << testing_support::FailingDisk::kStoredAfterAll;
+  EXPECT_EQ(written.result.error, dos::kDiskWriteError);
+  EXPECT_FALSE(written.undo_failed);
+  EXPECT_EQ(std::filesystem::file_size(list), before.size());
+  EXPECT_EQ(ReadFileBytes(list), before);
 }
 
 }  // namespace

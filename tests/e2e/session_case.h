@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One run of tessaringovale in a pseudo-terminal, written down as text: the terminal it
 // starts on and the steps done to it (keys as bytes, resizes, signals, pauses). The
 // terminal fuzzer (bench/terminal_fuzz.cpp) makes such cases at random and keeps those

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal fuzzer's kept cases (tests/fuzz/regressions/terminal_session), replayed:
 // each once went wrong.
 #include <gtest/gtest.h>

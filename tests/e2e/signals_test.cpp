@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // tessaringovale under every way of ending or stopping it from outside, and started in odd
 // ways: the terminal is always given back, the status is the one a shell expects, and
 // nothing is ever written into the list.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the end-to-end tests look for on tessaringovale's screen and on the terminal it
 // leaves behind.
 #pragma once
