@@ -334,6 +334,12 @@ std::optional<pid_t> ChildOf(pid_t shell) {
   return child;
 }
 
+std::string ScreenText(const VtermSession& s) {
+  std::string text;
+  for (int row = 1; row <= s.Rows(); ++row) text += s.Text(1, row, s.Columns()) + "\n";
+  return text;
+}
+
 bool PromptShown(const VtermSession& s) { return !s.AltScreen() && ScreenShows(s, "tsv$ "); }
 
 // Under a job-control shell: stopped (SIGTSTP, as `kill -TSTP` does; Ctrl-Z is a key) the
@@ -373,9 +379,13 @@ TEST(JobControl, StopAndContinueGiveAndTakeEveryModeAndKillEndsAStoppedJob) {
     s.PressKey(VTERM_KEY_DOWN);  // the menu still answers
     ASSERT_TRUE(s.WaitUntil([](const VtermSession& v) { return e2e::BarOnRow(v, 13); }));
   }
-  s.Type("kill %1; wait -f %1; echo \"status=$?\"\r");  // -f: until it ends, not until it changes
-  EXPECT_TRUE(s.WaitUntil([](const VtermSession& v) { return ScreenShows(v, "status=143"); }));
-  EXPECT_NE(kill(*program, 0), 0) << "the program has ended";
+  s.Type("kill %1\r");
+  const pid_t pid = *program;
+  EXPECT_TRUE(s.WaitUntil([pid](const VtermSession&) { return kill(pid, 0) != 0; }))
+      << "the program has ended";
+  s.Type("echo listed\r");  // bash tells how the job ended before its next prompt
+  EXPECT_TRUE(s.WaitUntil([](const VtermSession& v) { return ScreenShows(v, "Terminated"); }))
+      << ScreenText(s);
   s.Type("exit\r");
   EXPECT_TRUE(s.WaitForExit().has_value());
 }
