@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <utility>
+#include <vector>
 
 #include "dos/name_lookup.h"
 #include "dos/write_all.h"
@@ -108,6 +109,34 @@ IoResult RecordFile::SyncData() const {
   if (!IsOpen()) return NotOpen();
   if (fdatasync(fd_.Get()) == 0 || errno == EINVAL || errno == EROFS) return {};
   return {DiskErrorOf(errno, Access::kWrite), 0};
+}
+
+IoResult RecordFile::AppendRecords(std::size_t record_size, std::span<const std::uint8_t> records,
+                                   std::int64_t& first) const {
+  const IoResult size = Size();
+  if (!size.ok()) return size;
+  const auto whole = static_cast<std::int64_t>(record_size);
+  const std::int64_t end = size.count / whole * whole;
+  std::vector<std::uint8_t> tail(static_cast<std::size_t>(size.count - end));
+  if (const IoResult kept = ReadAt(end, tail); !kept.ok()) return kept;
+  if (records.empty()) {
+    first = end / whole;
+    return {};
+  }
+  IoResult saved = WriteAt(end, records);
+  if (saved.ok()) saved = SyncData();
+  if (!saved.ok()) {
+    UndoAppend(size.count, tail);
+    return saved;
+  }
+  first = end / whole;
+  return saved;
+}
+
+void RecordFile::UndoAppend(std::int64_t size, std::span<const std::uint8_t> tail) const {
+  if (ftruncate(fd_.Get(), size) != 0) return;
+  if (!tail.empty()) WriteAt(size - static_cast<std::int64_t>(tail.size()), tail);
+  fdatasync(fd_.Get());
 }
 
 IoResult RecordFile::Close() {

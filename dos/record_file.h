@@ -53,12 +53,21 @@ class RecordFile {
   // Flushes the file's data to the disk (fdatasync), so that what was written survives a
   // power cut. A device or FIFO behind the name has nothing to flush and succeeds.
   IoResult SyncData() const;
+  // Appends `records`, whole records of `record_size` bytes, after the last whole record as
+  // the file stands (over a trailing partial record), and flushes them to the disk; `first`
+  // gets the number of the first one. All or nothing: when the write or the flush fails,
+  // the file gets back its size and its bytes as before (the partial record too), and the
+  // failure is returned.
+  IoResult AppendRecords(std::size_t record_size, std::span<const std::uint8_t> records,
+                         std::int64_t& first) const;
   IoResult Close();
 
  private:
   RecordFile(FileDescriptor fd, ErrorCode open_error, std::string path);
   // What a step on a file that did not open gives: the reason it did not.
   IoResult NotOpen() const;
+  // Puts the file back as it was before an append failed: `size` bytes, the last ones `tail`.
+  void UndoAppend(std::int64_t size, std::span<const std::uint8_t> tail) const;
 
   FileDescriptor fd_;
   ErrorCode open_error_ = kNoError;

@@ -1,5 +1,6 @@
 #include "netsubs/netsub_file.h"
 
+#include <climits>
 #include <cstring>
 
 #include "dos/name_lookup.h"
@@ -75,6 +76,20 @@ dos::IoResult AppendNetSub(const NetSubRecord& record, std::int32_t& n) {
   const std::int32_t end = NetSubCountOfSize(size.count);
   const dos::IoResult saved = WriteAndFlush(file, end, record);
   if (saved.ok()) n = end;
+  return saved;
+}
+
+dos::IoResult AppendNetSubs(std::span<const NetSubRecord> records, std::int32_t& first) {
+  const auto file = dos::RecordFile::OpenExisting(bound_name, dos::RecordFile::Mode::kReadWrite);
+  const dos::IoResult size = file.Size();
+  if (!size.ok()) return size;
+  const std::int64_t count = size.count / static_cast<std::int64_t>(kNetSubRecordSize);
+  if (count + static_cast<std::int64_t>(records.size()) > INT32_MAX) return {dos::kDiskWriteError, 0};
+  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(records.data()),
+                                            records.size_bytes());
+  std::int64_t at = 0;
+  const dos::IoResult saved = file.AppendRecords(kNetSubRecordSize, bytes, at);
+  if (saved.ok()) first = static_cast<std::int32_t>(at);
   return saved;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -42,6 +43,12 @@ dos::IoResult WriteNetSub(std::int32_t n, const NetSubRecord& record);
 // same lock, and flushes it; when saved, `n` gets its record number. So a record that another
 // instance added meanwhile is kept, not written over.
 dos::IoResult AppendNetSub(const NetSubRecord& record, std::int32_t& n);
+
+// Appends `records` in one write after the last whole record, under the list's exclusive
+// lock, and flushes them: all of them or, on any failure, none (the list as it was).
+// `first` gets the number of the first. The cost per record does not grow with the list.
+// A list that would pass the largest record number takes none (disk write error).
+dos::IoResult AppendNetSubs(std::span<const NetSubRecord> records, std::int32_t& first);
 
 // All 163 bytes zero: NetId 0, both strings empty.
 void ClearNetSub(NetSubRecord& record);

@@ -7,8 +7,10 @@
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
+#include <vector>
 
 #include "dos/dos_error.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -223,3 +225,44 @@ TEST(RecordFile, CreateKnowsTheKeptFileInAnySpelling) {
 }
 
 }  // namespace
+
+// An append of several records goes after the last whole record, over a partial one, and
+// is all or nothing: a disk that takes only part of it (or none) leaves the file exactly
+// as it was, the partial record included.
+TEST(RecordFile, AppendRecordsIsAllOrNothing) {
+  constexpr std::size_t kSize = 4;
+  const std::vector<std::uint8_t> before{1, 1, 1, 1, 2, 2, 2, 2, 9, 9, 9};  // two records and a partial one
+  const std::vector<std::uint8_t> added{3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5};
+  struct Case {
+    const char* what;
+    rlim_t limit;
+    dos::ErrorCode error;
+  };
+  const Case cases[] = {
+      {"room for all", RLIM_INFINITY, dos::kNoError},
+      {"room for one and a half", 14, dos::kDiskWriteError},
+      {"no room beyond the file", 11, dos::kDiskWriteError},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedTempDir dir;
+    WriteFileBytes("list.dat", before);
+    const RecordFile file = RecordFile::OpenExisting("list.dat", RecordFile::Mode::kReadWrite);
+    std::int64_t first = -1;
+    dos::IoResult result;
+    {
+      testing_support::FileSizeLimit limit(c.limit);
+      result = file.AppendRecords(kSize, added, first);
+    }
+    EXPECT_EQ(result.error, c.error);
+    if (c.error == dos::kNoError) {
+      EXPECT_EQ(first, 2);
+      std::vector<std::uint8_t> after(before.begin(), before.begin() + 8);
+      after.insert(after.end(), added.begin(), added.end());
+      EXPECT_EQ(ReadFileBytes("list.dat"), after);
+    } else {
+      EXPECT_EQ(first, -1);
+      EXPECT_EQ(ReadFileBytes("list.dat"), before);
+    }
+  }
+}
