@@ -1,7 +1,6 @@
 // The listing goes to one of two sinks that fail differently: the printer gets each line
 // as soon as it is built, so that a printer fault stops the run after the lines already
-// on paper; netsubs.txt is gathered into large writes, since a disk file gains nothing
-// from a write per line.
+// on paper; netsubs.txt is a TextOutput, gathered into large writes.
 //
 // The list is only read here, so netsubs.dat is opened read-only: a read-only list prints.
 // It is held open (with its shared lock) for the whole run.
@@ -16,6 +15,7 @@
 #include "dos/record_file.h"
 #include "dos/runtime_error.h"
 #include "netsubs/netsub_file.h"
+#include "netsubs/text_output.h"
 #include "ui/toolkit.h"
 
 namespace netsubs {
@@ -28,7 +28,6 @@ constexpr std::string_view kTitleLine = "List of general access KorvantaNet conf
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kFieldGap = "  ";
 constexpr std::string_view kFormFeed = "\f";
-constexpr std::size_t kTextBufferSize = 64 * 1024;
 
 void Check(const dos::IoResult& result, std::string_view file) { dos::EndIfFailed(result, kOperation, file); }
 
@@ -57,36 +56,15 @@ class PrinterSink : public ListingSink {
   PrinterStream& printer_;
 };
 
-// netsubs.txt, replaced on every run, but never when it is the list itself (a link to
-// it): that would empty the list before it is read. Written as a stream from the start,
-// so that a device behind the name (a symlink to /dev/full) fails the way a full disk
-// does.
+// netsubs.txt, replaced on every run.
 class TextFileSink : public ListingSink {
  public:
-  TextFileSink() : file_(dos::RecordFile::Create(kTextName, kListName)) {
-    if (file_.IsKeptFile())
-      dos::RuntimeError(dos::kAccessDenied,
-                        dos::PlaceOf(kOperation, file_.Path() + " is the list " + NetSubFileOnDisk()));
-    Check(file_.Opened(), file_.Path());
-    buffer_.reserve(kTextBufferSize);
-  }
-  void Put(std::string_view text) override {
-    if (buffer_.size() + text.size() > kTextBufferSize) Flush();
-    buffer_ += text;
-  }
-  void Finish() override {
-    Flush();
-    Check(file_.SyncData(), file_.Path());
-    Check(file_.Close(), file_.Path());
-  }
+  TextFileSink() : output_(TextOutput::ReplacedFile(kTextName, kOperation)) {}
+  void Put(std::string_view text) override { output_.Put(text); }
+  void Finish() override { output_.Finish(); }
 
  private:
-  void Flush() {
-    Check(file_.Write(buffer_), file_.Path());
-    buffer_.clear();
-  }
-  dos::RecordFile file_;
-  std::string buffer_;
+  TextOutput output_;
 };
 
 void WriteListing(ListingSink& sink, const dos::RecordFile& list, std::int32_t count) {
