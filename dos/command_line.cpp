@@ -12,10 +12,8 @@
 #endif
 
 namespace dos {
-namespace {
 
-// An argument as it may be shown: a control byte would reach the terminal as a command.
-std::string Shown(std::string_view argument) {
+std::string ShownArgument(std::string_view argument) {
   std::string shown(argument);
   for (char& c : shown) {
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
@@ -23,13 +21,12 @@ std::string Shown(std::string_view argument) {
   return shown;
 }
 
+namespace {
+
 int Refuse(std::string_view name, std::string_view argument) {
   const bool option = argument.size() > 1 && argument.front() == '-';
-  std::string text(name);
-  text.append(option ? ": unrecognized option '" : ": extra operand '").append(Shown(argument)).append("'\n");
-  text.append("Try '").append(name).append(" --help' for more information.\n");
-  WriteAll(STDERR_FILENO, text);
-  return kUsageError;
+  return RefuseUsage(name,
+                     (option ? "unrecognized option '" : "extra operand '") + ShownArgument(argument) + "'");
 }
 
 int Answer(std::string_view name, const std::string& text) {
@@ -44,6 +41,14 @@ int Answer(std::string_view name, const std::string& text) {
 }
 
 }  // namespace
+
+int RefuseUsage(std::string_view name, std::string_view problem) {
+  std::string text(name);
+  text.append(": ").append(problem).append("\n");
+  text.append("Try '").append(name).append(" --help' for more information.\n");
+  WriteAll(STDERR_FILENO, text);
+  return kUsageError;
+}
 
 std::string HelpText(const ProgramHelp& help) {
   std::string text("Usage: ");

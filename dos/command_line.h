@@ -21,6 +21,13 @@ inline constexpr int kUsageError = 2;
 std::string HelpText(const ProgramHelp& help);
 std::string VersionText(std::string_view name);
 
+// An argument as it may be shown: a control byte would reach the terminal as a command,
+// so each becomes '?'.
+std::string ShownArgument(std::string_view argument);
+
+// Writes "NAME: PROBLEM" and the usage hint on standard error; returns kUsageError.
+int RefuseUsage(std::string_view name, std::string_view problem);
+
 // Nothing when there are no arguments: the program runs. Otherwise the exit status, once
 // the help or the version is on standard output (0, or 1 when that write failed) or a
 // refusal with the usage hint is on standard error (kUsageError).

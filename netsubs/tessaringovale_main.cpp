@@ -3,6 +3,7 @@
 #include "dos/file_size_limit.h"
 #include "netsubs/main_menu.h"
 #include "netsubs/printer_stream.h"
+#include "netsubs/script_command.h"
 #include "ui/terminal_backend.h"
 #include "ui/toolkit.h"
 
@@ -17,11 +18,23 @@ constexpr dos::ProgramHelp kHelp{
     "Files, in the current directory (any case):\n"
     "  netsubs.dat  the list, 163-byte records; created empty when missing\n"
     "  netsubs.txt  written anew by \"Print to NETSUBS.TXT\"\n"
-    "The printer is /dev/lp0, or /dev/usb/lp0 where only that one exists.\n"};
+    "The printer is /dev/lp0, or /dev/usb/lp0 where only that one exists.\n"
+    "\n"
+    "Steps for scripts, each run alone, without the screen and with no terminal needed:\n"
+    "  --export [FILE]  the list as CSV (UTF-8, header netid,netsub,comment) to\n"
+    "                   standard output or FILE\n"
+    "  --import FILE    append the records of such a CSV file (- for standard input):\n"
+    "                   all of them, or none and every bad line named\n"
+    "  --sort           sort the list by Net ID\n"
+    "  --print-to-file  write the printed listing to netsubs.txt\n"
+    "  --print          print the listing on the printer\n"
+    "Exit status: 0 done, 1 input not taken, 2 a command line refused; a file step that\n"
+    "fails ends with \"Runtime error N at PLACE\" and status N, as in the menu.\n"};
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const std::optional<int> stepped = netsubs::RunScriptStep(argc, argv)) return *stepped;
   if (const std::optional<int> answered = dos::AnswerCommandLine(argc, argv, kHelp)) return *answered;
   dos::IgnoreFileSizeSignal();
   ui::TerminalBackend terminal;
