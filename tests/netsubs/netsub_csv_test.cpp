@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <ostream>
-#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -79,29 +78,8 @@ TEST(AppendCsvLine, WritesEachRecordAsOneQuotedWhereNeededLine) {
 // random bytes after the strings: the text reads back as the same values, each string's
 // bytes followed by zeros.
 TEST(ParseCsv, ReadsBackWhatWasWrittenForAnyBytes) {
-  std::mt19937 random(4711);
-  std::vector<NetSubRecord> written, expected;
-  auto add = [&](std::uint8_t id, const std::string& sub, const std::string& comment) {
-    NetSubRecord record;
-    for (std::uint8_t& byte : netsubs::BytesOf(record)) byte = static_cast<std::uint8_t>(random());
-    record.NetId = id;
-    record.NetSub.Assign(sub);
-    record.Comment.Assign(comment);
-    written.push_back(record);
-    expected.push_back(MakeNetSub(id, sub, comment));
-  };
-  auto random_text = [&](std::size_t length) {
-    std::string text(length, '\0');
-    for (char& c : text) c = static_cast<char>(random());
-    return text;
-  };
-  for (std::size_t length = 0; length <= 80; ++length)
-    add(static_cast<std::uint8_t>(random()), random_text(length), random_text(80 - length));
-  for (int from = 0; from < 256; from += 80) {
-    std::string every;
-    for (int byte = from; byte < from + 80 && byte < 256; ++byte) every += static_cast<char>(byte);
-    add(static_cast<std::uint8_t>(from), every, every);
-  }
+  std::vector<NetSubRecord> expected;
+  const std::vector<NetSubRecord> written = testing_support::EveryByteNetSubs(4711, expected);
 
   const netsubs::ParsedCsv parsed = ParseCsv(CsvOf(written));
   EXPECT_EQ(parsed.problems, std::vector<CsvProblem>{});
