@@ -20,7 +20,10 @@ namespace {
 constexpr std::string_view kOperation = "ExportNetSubs";
 constexpr std::int32_t kBlockRecords = 256;
 
-void Check(const dos::IoResult& result) { dos::EndIfFailed(result, kOperation, NetSubFileOnDisk()); }
+// The list's name on disk is looked up only for a failure, not at every block.
+void Check(const dos::IoResult& result) {
+  if (!result.ok()) dos::EndIfFailed(result, kOperation, NetSubFileOnDisk());
+}
 
 TextOutput OpenOutput(std::string_view file) {
   if (file.empty() || file == kStandardStream) return TextOutput::StandardOutput(kOperation);

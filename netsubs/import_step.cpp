@@ -78,7 +78,8 @@ int ImportListStep(std::string_view file) {
   }
   EnsureNetSubFile();
   std::int32_t first = 0;
-  dos::EndIfFailed(AppendNetSubs(parsed.records, first), kOperation, NetSubFileOnDisk());
+  const dos::IoResult appended = AppendNetSubs(parsed.records, first);
+  if (!appended.ok()) dos::EndIfFailed(appended, kOperation, NetSubFileOnDisk());
   return 0;
 }
 

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "dos/code_page_437.h"
 
@@ -20,7 +21,7 @@ constexpr std::size_t kFieldCount = 3;
 constexpr std::size_t kShownLength = 20;
 
 struct Utf8Glyph {
-  std::array<char, 4> bytes;
+  std::array<char, 4> bytes;  // always copied whole: one store
   std::size_t size;
 };
 
@@ -41,49 +42,85 @@ const std::array<Utf8Glyph, 256>& Utf8Glyphs() {
 
 bool NeedsQuotes(std::string_view text) {
   if (text.empty()) return false;
-  return text.find_first_of(",\"") != std::string_view::npos || text.front() == ' ' || text.back() == ' ';
+  if (text.front() == ' ' || text.back() == ' ') return true;
+  // A plain loop: find_first_of would search the set once for every character.
+  bool special = false;
+  for (const char c : text) special |= (c == ',') | (c == '"');
+  return special;
 }
 
-void AppendCsvText(std::string& out, std::string_view text) {
-  const std::array<Utf8Glyph, 256>& glyphs = Utf8Glyphs();
-  const bool quoted = NeedsQuotes(text);
-  if (quoted) out += '"';
+char* WriteCsvText(char* out, std::string_view text, const std::array<Utf8Glyph, 256>& glyphs) {
+  if (!NeedsQuotes(text)) {
+    for (const char c : text) {
+      const Utf8Glyph& glyph = glyphs[static_cast<std::uint8_t>(c)];
+      std::memcpy(out, glyph.bytes.data(), glyph.bytes.size());
+      out += glyph.size;
+    }
+    return out;
+  }
+  *out++ = '"';
   for (const char c : text) {
     const Utf8Glyph& glyph = glyphs[static_cast<std::uint8_t>(c)];
-    out.append(glyph.bytes.data(), glyph.size);
-    if (quoted && c == '"') out += '"';
+    std::memcpy(out, glyph.bytes.data(), glyph.bytes.size());
+    out += glyph.size;
+    if (c == '"') *out++ = '"';
   }
-  if (quoted) out += '"';
+  *out++ = '"';
+  return out;
 }
 
-// The code point at `at`, which moves past it; -1 for bytes that are no UTF-8 character
-// (a stray continuation byte, a cut sequence, an overlong form, a surrogate).
+// Below this every glyph lies.
+constexpr char32_t kGlyphRange = 0x2670;
+
+// The byte each code point below kGlyphRange stands for, or -1.
+const std::array<std::int16_t, kGlyphRange>& BytesOfGlyphs() {
+  static const std::array<std::int16_t, kGlyphRange> table = [] {
+    std::array<std::int16_t, kGlyphRange> bytes{};
+    for (char32_t glyph = 0; glyph < kGlyphRange; ++glyph)
+      bytes[glyph] = static_cast<std::int16_t>(CsvByteOf(glyph));
+    return bytes;
+  }();
+  return table;
+}
+
+constexpr std::int32_t kNotUtf8 = -1;
+
+bool IsContinuation(char c) { return (static_cast<std::uint8_t>(c) & 0xC0) == 0x80; }
+
+// The code point of the character at `at`, which moves past it; kNotUtf8
+// for bytes that are no UTF-8 character (a stray continuation byte, a cut sequence, an
+// overlong form, a surrogate).
 std::int32_t DecodeUtf8(std::string_view text, std::size_t& at) {
   const auto lead = static_cast<std::uint8_t>(text[at]);
+  const std::size_t left = text.size() - at;
   if (lead < 0x80) {
     ++at;
     return lead;
   }
-  std::size_t size;
-  std::int32_t code, least;
-  if ((lead & 0xE0) == 0xC0) {
-    size = 2, code = lead & 0x1F, least = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    size = 3, code = lead & 0x0F, least = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    size = 4, code = lead & 0x07, least = 0x10000;
-  } else {
-    return -1;
+  if (lead >= 0xC2 && lead < 0xE0) {
+    if (left < 2 || !IsContinuation(text[at + 1])) return kNotUtf8;
+    const std::int32_t code = ((lead & 0x1F) << 6) | (text[at + 1] & 0x3F);
+    at += 2;
+    return code;
   }
-  if (text.size() - at < size) return -1;
-  for (std::size_t n = 1; n < size; ++n) {
-    const auto next = static_cast<std::uint8_t>(text[at + n]);
-    if ((next & 0xC0) != 0x80) return -1;
-    code = (code << 6) | (next & 0x3F);
+  if (lead >= 0xE0 && lead < 0xF0) {
+    if (left < 3 || !IsContinuation(text[at + 1]) || !IsContinuation(text[at + 2])) return kNotUtf8;
+    const std::int32_t code = ((lead & 0x0F) << 12) | ((text[at + 1] & 0x3F) << 6) | (text[at + 2] & 0x3F);
+    if (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF)) return kNotUtf8;
+    at += 3;
+    return code;
   }
-  if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return -1;
-  at += size;
-  return code;
+  if (lead >= 0xF0 && lead < 0xF5) {
+    if (left < 4 || !IsContinuation(text[at + 1]) || !IsContinuation(text[at + 2]) ||
+        !IsContinuation(text[at + 3]))
+      return kNotUtf8;
+    const std::int32_t code = ((lead & 0x07) << 18) | ((text[at + 1] & 0x3F) << 12) |
+                              ((text[at + 2] & 0x3F) << 6) | (text[at + 3] & 0x3F);
+    if (code < 0x10000 || code > 0x10FFFF) return kNotUtf8;
+    at += 4;
+    return code;
+  }
+  return kNotUtf8;
 }
 
 // A field's text as it may be shown in a message: printable ASCII, shortened.
@@ -116,29 +153,42 @@ void ParseNetId(std::string_view field, std::uint8_t& id, std::vector<std::strin
     wrong.push_back("netid \"" + Shown(field) + "\" is not a number from 0 to 255");
 }
 
+// True when the eight bytes at `p` are all printable ASCII, each its own character: tested
+// a word at a time, so that a text in plain letters costs little more than its copy.
+bool EightPrintable(const char* p) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  if ((word & kHighs) != 0) return false;
+  if (((word - 0x20 * kOnes) & ~word & kHighs) != 0) return false;  // a byte below 0x20
+  const std::uint64_t deletes = word ^ (0x7F * kOnes);
+  return ((deletes - kOnes) & ~deletes & kHighs) == 0;  // no 0x7F
+}
+
 // Decodes `field` into `text` as the editor stores a typed text: the length byte and the
 // characters, the bytes after them left as they are (zero in a new record).
 void ParseText(std::string_view name, std::string_view field, ShortString<80>& text,
                std::vector<std::string>& wrong) {
+  const std::array<std::int16_t, kGlyphRange>& bytes = BytesOfGlyphs();
   std::size_t length = 0;
   for (std::size_t at = 0; at < field.size();) {
-    const auto lead = static_cast<std::uint8_t>(field[at]);
-    int byte;
-    if (lead >= 0x20 && lead < 0x7F) {
-      byte = lead;
-      ++at;
-    } else {
-      const std::int32_t code = DecodeUtf8(field, at);
-      if (code < 0) {
-        wrong.push_back(std::string(name) + " is not UTF-8 text");
-        return;
-      }
-      byte = CsvByteOf(static_cast<char32_t>(code));
-      if (byte < 0) {
-        wrong.push_back(std::string(name) + " holds " + CodePointText(code) +
-                        ", a character that code page 437 does not have");
-        return;
-      }
+    if (length + 8 <= text.kCapacity && field.size() - at >= 8 && EightPrintable(field.data() + at)) {
+      std::memcpy(text.chars + length, field.data() + at, 8);
+      at += 8;
+      length += 8;
+      continue;
+    }
+    const std::int32_t code = DecodeUtf8(field, at);
+    if (code == kNotUtf8) {
+      wrong.push_back(std::string(name) + " is not UTF-8 text");
+      return;
+    }
+    const int byte =
+        code < static_cast<std::int32_t>(kGlyphRange) ? bytes[static_cast<std::size_t>(code)] : -1;
+    if (byte < 0) {
+      wrong.push_back(std::string(name) + " holds " + CodePointText(code) +
+                      ", a character that code page 437 does not have");
+      return;
     }
     if (length < text.kCapacity) text.chars[length] = static_cast<std::uint8_t>(byte);
     ++length;
@@ -151,8 +201,8 @@ void ParseText(std::string_view name, std::string_view field, ShortString<80>& t
   text.length = static_cast<std::uint8_t>(length);
 }
 
-bool IsHeader(const std::vector<std::string>& fields, std::size_t count) {
-  if (count != kFieldCount) return false;
+bool IsHeader(const std::vector<std::string_view>& fields) {
+  if (fields.size() != kFieldCount) return false;
   const std::string_view names[kFieldCount] = {"netid", "netsub", "comment"};
   for (std::size_t n = 0; n < kFieldCount; ++n) {
     if (fields[n].size() != names[n].size()) return false;
@@ -162,7 +212,15 @@ bool IsHeader(const std::vector<std::string>& fields, std::size_t count) {
   return true;
 }
 
-// Walks the text record by record, counting lines.
+// The bytes that end an unquoted field, or stand where none may.
+constexpr std::array<bool, 256> kFieldStops = [] {
+  std::array<bool, 256> stops{};
+  stops[','] = stops['\n'] = stops['"'] = true;
+  return stops;
+}();
+
+// Walks the text record by record, counting lines. A record's fields are views into the
+// text, or, for a quoted field with doubled quotes, into a copy of its own.
 class CsvReader {
  public:
   enum class Syntax { kGood, kStrayQuote, kUnclosedQuote };
@@ -182,15 +240,15 @@ class CsvReader {
     return false;
   }
 
-  // Reads one record's fields into the first `count` strings of `fields`.
-  Syntax ReadRecord(std::vector<std::string>& fields, std::size_t& count) {
-    count = 0;
+  // Reads one record's fields into `fields`, valid until the next record is read.
+  Syntax ReadRecord(std::vector<std::string_view>& fields) {
+    fields.clear();
     for (;;) {
-      if (count == fields.size()) fields.emplace_back();
-      std::string& field = fields[count++];
-      field.clear();
-      const Syntax syntax = text_.compare(at_, 1, "\"") == 0 ? ReadQuoted(field) : ReadPlain(field);
+      std::string_view field;
+      const bool quoted = at_ < text_.size() && text_[at_] == '"';
+      const Syntax syntax = quoted ? ReadQuoted(field, fields.size()) : ReadPlain(field);
       if (syntax != Syntax::kGood) return syntax;
+      fields.push_back(field);
       if (AtEnd()) return Syntax::kGood;
       if (text_[at_] == '\n') {
         ++at_;
@@ -203,37 +261,51 @@ class CsvReader {
 
  private:
   // Up to the comma or line end; a CR before the line end belongs to it.
-  Syntax ReadPlain(std::string& field) {
-    std::size_t stop = text_.find_first_of(",\n\"", at_);
-    if (stop == std::string_view::npos) stop = text_.size();
+  Syntax ReadPlain(std::string_view& field) {
+    std::size_t stop = at_;
+    while (stop < text_.size() && !kFieldStops[static_cast<std::uint8_t>(text_[stop])]) ++stop;
     if (stop < text_.size() && text_[stop] == '"') return SkipLine(Syntax::kStrayQuote);
     std::size_t last = stop;
     if (last > at_ && text_[last - 1] == '\r' && (stop == text_.size() || text_[stop] == '\n')) --last;
-    field.append(text_, at_, last - at_);
+    field = text_.substr(at_, last - at_);
     at_ = stop;
     return Syntax::kGood;
   }
 
   // From the opening quote to the closing one, a doubled quote standing for one.
-  Syntax ReadQuoted(std::string& field) {
-    ++at_;
+  Syntax ReadQuoted(std::string_view& field, std::size_t number) {
+    const std::size_t start = ++at_;
+    bool doubled = false;
     for (;;) {
       const std::size_t quote = text_.find('"', at_);
       const std::size_t stop = quote == std::string_view::npos ? text_.size() : quote;
-      const std::string_view part = text_.substr(at_, stop - at_);
-      line_ += static_cast<int>(std::count(part.begin(), part.end(), '\n'));
-      field.append(part);
+      line_ += static_cast<int>(std::count(text_.begin() + static_cast<std::ptrdiff_t>(at_),
+                                           text_.begin() + static_cast<std::ptrdiff_t>(stop), '\n'));
       at_ = stop;
       if (quote == std::string_view::npos) return Syntax::kUnclosedQuote;
       ++at_;
       if (text_.compare(at_, 1, "\"") != 0) break;
-      field += '"';
+      doubled = true;
       ++at_;
     }
+    field = text_.substr(start, at_ - 1 - start);
+    if (doubled) field = Undoubled(field, number);
     if (text_.compare(at_, 2, "\r\n") == 0 || (text_.compare(at_, 1, "\r") == 0 && at_ + 1 == text_.size()))
       ++at_;
     if (AtEnd() || text_[at_] == ',' || text_[at_] == '\n') return Syntax::kGood;
     return SkipLine(Syntax::kStrayQuote);
+  }
+
+  // The field with each doubled quote made one, kept for as long as the record is read.
+  std::string_view Undoubled(std::string_view field, std::size_t number) {
+    if (number >= kFieldCount) return field;  // only counted
+    std::string& copy = undoubled_[number];
+    copy.clear();
+    for (std::size_t n = 0; n < field.size(); ++n) {
+      copy += field[n];
+      if (field[n] == '"') ++n;
+    }
+    return copy;
   }
 
   Syntax SkipLine(Syntax syntax) {
@@ -246,6 +318,7 @@ class CsvReader {
   std::string_view text_;
   std::size_t at_ = 0;
   int line_ = 1;
+  std::array<std::string, kFieldCount> undoubled_;
 };
 
 }  // namespace
@@ -259,32 +332,40 @@ void AppendCsvHeader(std::string& out) {
   out += "\r\n";
 }
 
-void AppendCsvLine(std::string& out, const NetSubRecord& record) {
+char* WriteCsvLine(char* out, const NetSubRecord& record) {
+  const std::array<Utf8Glyph, 256>& glyphs = Utf8Glyphs();
   const unsigned id = record.NetId;
-  if (id >= 100) out += static_cast<char>('0' + id / 100);
-  if (id >= 10) out += static_cast<char>('0' + id / 10 % 10);
-  out += static_cast<char>('0' + id % 10);
-  out += ',';
-  AppendCsvText(out, record.NetSub.view());
-  out += ',';
-  AppendCsvText(out, record.Comment.view());
-  out += "\r\n";
+  if (id >= 100) *out++ = static_cast<char>('0' + id / 100);
+  if (id >= 10) *out++ = static_cast<char>('0' + id / 10 % 10);
+  *out++ = static_cast<char>('0' + id % 10);
+  *out++ = ',';
+  out = WriteCsvText(out, record.NetSub.view(), glyphs);
+  *out++ = ',';
+  out = WriteCsvText(out, record.Comment.view(), glyphs);
+  *out++ = '\r';
+  *out++ = '\n';
+  return out;
+}
+
+void AppendCsvLine(std::string& out, const NetSubRecord& record) {
+  char line[kCsvLineMax];
+  out.append(line, WriteCsvLine(line, record));
 }
 
 ParsedCsv ParseCsv(std::string_view text) {
   if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
   ParsedCsv parsed;
+  parsed.records.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
   CsvReader reader(text);
-  std::vector<std::string> fields;
-  std::size_t count = 0;
-  if (reader.ReadRecord(fields, count) != CsvReader::Syntax::kGood || !IsHeader(fields, count))
+  std::vector<std::string_view> fields;
+  if (reader.ReadRecord(fields) != CsvReader::Syntax::kGood || !IsHeader(fields))
     parsed.problems.push_back({1, "the first line is not the header " + std::string(kCsvHeader)});
 
   std::vector<std::string> wrong;
   while (!reader.AtEnd()) {
     if (reader.SkipEmptyLine()) continue;
     const int line = reader.Line();
-    switch (reader.ReadRecord(fields, count)) {
+    switch (reader.ReadRecord(fields)) {
       case CsvReader::Syntax::kGood: break;
       case CsvReader::Syntax::kStrayQuote:
         parsed.problems.push_back(
@@ -294,18 +375,20 @@ ParsedCsv ParseCsv(std::string_view text) {
         parsed.problems.push_back({line, "a quoted field is not closed before the end of the text"});
         continue;
     }
-    if (count != kFieldCount) {
+    if (fields.size() != kFieldCount) {
       parsed.problems.push_back(
-          {line, std::to_string(count) + " fields where 3 are needed: " + std::string(kCsvHeader)});
+          {line, std::to_string(fields.size()) + " fields where 3 are needed: " + std::string(kCsvHeader)});
       continue;
     }
-    NetSubRecord record{};
+    NetSubRecord& record = parsed.records.emplace_back();
+    record = NetSubRecord{};
     wrong.clear();
     ParseNetId(fields[0], record.NetId, wrong);
     ParseText("netsub", fields[1], record.NetSub, wrong);
     ParseText("comment", fields[2], record.Comment, wrong);
+    if (wrong.empty()) continue;
+    parsed.records.pop_back();
     for (std::string& what : wrong) parsed.problems.push_back({line, std::move(what)});
-    if (wrong.empty()) parsed.records.push_back(record);
   }
   return parsed;
 }

@@ -23,7 +23,14 @@ int CsvByteOf(char32_t glyph);
 
 // The header line, CR LF ended.
 void AppendCsvHeader(std::string& out);
-// One record's line, CR LF ended: the Net ID in decimal, then the characters of each string
+// The longest line a record can give: a string of 80 bytes that each take 3 bytes of
+// UTF-8, quoted, twice, with the Net ID, the commas and CR LF.
+inline constexpr std::size_t kCsvLineMax = 3 + 1 + (2 + 80 * 3) + 1 + (2 + 80 * 3) + 2;
+
+// One record's line, CR LF ended, written from `out` on (which has room for kCsvLineMax
+// bytes); returns the end of the line.
+char* WriteCsvLine(char* out, const NetSubRecord& record);
+// The same line appended to `out`: the Net ID in decimal, then the characters of each string
 // (the bytes after a string's last character are not part of it). A string is quoted when
 // it holds a comma or a quote, or starts or ends with a blank, which some spreadsheets cut.
 void AppendCsvLine(std::string& out, const NetSubRecord& record);
