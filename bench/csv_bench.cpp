@@ -104,6 +104,15 @@ double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
+// One round of both sides, which goes first taking turns, so that neither always meets a
+// warmer cache.
+template <typename Ours, typename Theirs>
+void TimeBoth(int round, Ours ours, Theirs theirs, std::vector<double>& program, std::vector<double>& loop) {
+  if (round % 2 == 0) loop.push_back(SecondsOf(theirs));
+  program.push_back(SecondsOf(ours));
+  if (round % 2 != 0) loop.push_back(SecondsOf(theirs));
+}
+
 const char* content_name = "";
 
 void Report(const char* what, const std::vector<double>& program, const std::vector<double>& loop) {
@@ -121,13 +130,7 @@ void CompareExport(const std::vector<std::uint8_t>& list) {
   for (int round = 0; round < kRounds; ++round) {
     const auto ours = [] { netsubs::ExportListStep("list.csv"); };
     const auto theirs = [&] { CopyLoop("netsubs.dat", "copy.csv", csv, false); };
-    if (round % 2 == 0) {
-      loop.push_back(SecondsOf(theirs));
-      program.push_back(SecondsOf(ours));
-    } else {
-      program.push_back(SecondsOf(ours));
-      loop.push_back(SecondsOf(theirs));
-    }
+    TimeBoth(round, ours, theirs, program, loop);
     if (ReadFile("list.csv") != csv || ReadFile("copy.csv") != csv) std::exit(5);
   }
   std::printf("%s: CSV text of %zu bytes for %zu bytes of records\n", content_name, csv.size(), list.size());
@@ -145,13 +148,7 @@ void CompareImport(const std::vector<std::uint8_t>& list) {
       if (netsubs::ImportListStep("list.csv") != 0) std::exit(6);
     };
     const auto theirs = [&] { CopyLoop("list.csv", "copy.dat", list, true); };
-    if (round % 2 == 0) {
-      loop.push_back(SecondsOf(theirs));
-      program.push_back(SecondsOf(ours));
-    } else {
-      program.push_back(SecondsOf(ours));
-      loop.push_back(SecondsOf(theirs));
-    }
+    TimeBoth(round, ours, theirs, program, loop);
     if (ReadFile("netsubs.dat") != list || ReadFile("copy.dat") != list) std::exit(7);
   }
   Report("import", program, loop);
