@@ -20,16 +20,12 @@ constexpr dos::ProgramHelp kHelp{
     "  netsubs.txt  written anew by \"Print to NETSUBS.TXT\"\n"
     "The printer is /dev/lp0, or /dev/usb/lp0 where only that one exists.\n"
     "\n"
-    "Steps for scripts, each run alone, without the screen and with no terminal needed:\n"
-    "  --export [FILE]  the list as CSV (UTF-8, header netid,netsub,comment) to\n"
-    "                   standard output or FILE\n"
-    "  --import FILE    append the records of such a CSV file (- for standard input):\n"
-    "                   all of them, or none and every bad line named\n"
+    "Steps for scripts, each run alone, with no screen or terminal needed:\n"
+    "  --export [FILE]  write the list as CSV (UTF-8) to standard output or FILE\n"
+    "  --import FILE    append the records of a CSV file (- for standard input)\n"
     "  --sort           sort the list by Net ID\n"
     "  --print-to-file  write the printed listing to netsubs.txt\n"
-    "  --print          print the listing on the printer\n"
-    "Exit status: 0 done, 1 input not taken, 2 a command line refused; a file step that\n"
-    "fails ends with \"Runtime error N at PLACE\" and status N, as in the menu.\n"};
+    "  --print          print the listing on the printer\n"};
 
 }  // namespace
 
