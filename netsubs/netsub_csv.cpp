@@ -40,31 +40,71 @@ const std::array<Utf8Glyph, 256>& Utf8Glyphs() {
   return table;
 }
 
+constexpr std::uint64_t kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;
+
+// True when one of the eight bytes of `word` is `byte`.
+bool HasByte(std::uint64_t word, std::uint8_t byte) {
+  const std::uint64_t zeros = word ^ (byte * kOnes);
+  return ((zeros - kOnes) & ~zeros & kHighs) != 0;
+}
+
+// True when the eight bytes at `p` are all printable ASCII, each its own character: tested
+// a word at a time, so that a text in plain letters costs little more than its copy.
+bool EightPrintable(const char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  if ((word & kHighs) != 0) return false;
+  if (((word - 0x20 * kOnes) & ~word & kHighs) != 0) return false;  // a byte below 0x20
+  return !HasByte(word, 0x7F);
+}
+
+// True when a comma, a LF or a quote is among the eight bytes at `p`.
+bool EightHoldAStop(const char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return HasByte(word, ',') || HasByte(word, '\n') || HasByte(word, '"');
+}
+
+// The same, and no quote among them.
+bool EightPrintableUnquoted(const char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return EightPrintable(p) && !HasByte(word, '"');
+}
+
 bool NeedsQuotes(std::string_view text) {
   if (text.empty()) return false;
   if (text.front() == ' ' || text.back() == ' ') return true;
-  // A plain loop: find_first_of would search the set once for every character.
-  bool special = false;
-  for (const char c : text) special |= (c == ',') | (c == '"');
-  return special;
+  // Not find_first_of, which searches the set once for every character.
+  return std::memchr(text.data(), ',', text.size()) != nullptr ||
+         std::memchr(text.data(), '"', text.size()) != nullptr;
 }
 
-char* WriteCsvText(char* out, std::string_view text, const std::array<Utf8Glyph, 256>& glyphs) {
-  if (!NeedsQuotes(text)) {
-    for (const char c : text) {
-      const Utf8Glyph& glyph = glyphs[static_cast<std::uint8_t>(c)];
-      std::memcpy(out, glyph.bytes.data(), glyph.bytes.size());
-      out += glyph.size;
+// Each byte as its glyph, printable ASCII (its own glyph) eight bytes at a time; in a
+// quoted text each quote doubled.
+template <bool kQuoted>
+char* WriteGlyphs(char* out, std::string_view text, const std::array<Utf8Glyph, 256>& glyphs) {
+  for (std::size_t at = 0; at < text.size();) {
+    if (text.size() - at >= 8 &&
+        (kQuoted ? EightPrintableUnquoted(text.data() + at) : EightPrintable(text.data() + at))) {
+      std::memcpy(out, text.data() + at, 8);
+      out += 8;
+      at += 8;
+      continue;
     }
-    return out;
-  }
-  *out++ = '"';
-  for (const char c : text) {
+    const char c = text[at++];
     const Utf8Glyph& glyph = glyphs[static_cast<std::uint8_t>(c)];
     std::memcpy(out, glyph.bytes.data(), glyph.bytes.size());
     out += glyph.size;
-    if (c == '"') *out++ = '"';
+    if (kQuoted && c == '"') *out++ = '"';
   }
+  return out;
+}
+
+char* WriteCsvText(char* out, std::string_view text, const std::array<Utf8Glyph, 256>& glyphs) {
+  if (!NeedsQuotes(text)) return WriteGlyphs<false>(out, text, glyphs);
+  *out++ = '"';
+  out = WriteGlyphs<true>(out, text, glyphs);
   *out++ = '"';
   return out;
 }
@@ -153,30 +193,24 @@ void ParseNetId(std::string_view field, std::uint8_t& id, std::vector<std::strin
     wrong.push_back("netid \"" + Shown(field) + "\" is not a number from 0 to 255");
 }
 
-// True when the eight bytes at `p` are all printable ASCII, each its own character: tested
-// a word at a time, so that a text in plain letters costs little more than its copy.
-bool EightPrintable(const char* p) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;
-  std::uint64_t word;
-  std::memcpy(&word, p, sizeof word);
-  if ((word & kHighs) != 0) return false;
-  if (((word - 0x20 * kOnes) & ~word & kHighs) != 0) return false;  // a byte below 0x20
-  const std::uint64_t deletes = word ^ (0x7F * kOnes);
-  return ((deletes - kOnes) & ~deletes & kHighs) == 0;  // no 0x7F
-}
-
 // Decodes `field` into `text` as the editor stores a typed text: the length byte and the
 // characters, the bytes after them left as they are (zero in a new record).
 void ParseText(std::string_view name, std::string_view field, ShortString<80>& text,
                std::vector<std::string>& wrong) {
   const std::array<std::int16_t, kGlyphRange>& bytes = BytesOfGlyphs();
   std::size_t length = 0;
+  // After eight bytes that were not all plain, the next sixteen go one by one: in text of
+  // mixed bytes the test would fail again, and cost more than it saves.
+  std::size_t next_try = 0;
   for (std::size_t at = 0; at < field.size();) {
-    if (length + 8 <= text.kCapacity && field.size() - at >= 8 && EightPrintable(field.data() + at)) {
-      std::memcpy(text.chars + length, field.data() + at, 8);
-      at += 8;
-      length += 8;
-      continue;
+    if (at >= next_try && length + 8 <= text.kCapacity && field.size() - at >= 8) {
+      if (EightPrintable(field.data() + at)) {
+        std::memcpy(text.chars + length, field.data() + at, 8);
+        at += 8;
+        length += 8;
+        continue;
+      }
+      next_try = at + 16;
     }
     const std::int32_t code = DecodeUtf8(field, at);
     if (code == kNotUtf8) {
@@ -212,6 +246,16 @@ bool IsHeader(const std::vector<std::string_view>& fields) {
   return true;
 }
 
+// The LFs in `text`, found by memchr: most texts hold few, one a record at the most.
+int CountLineEnds(std::string_view text) {
+  int count = 0;
+  for (const char *at = text.data(), *end = at + text.size();
+       (at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)))) != nullptr;
+       ++at)
+    ++count;
+  return count;
+}
+
 // The bytes that end an unquoted field, or stand where none may.
 constexpr std::array<bool, 256> kFieldStops = [] {
   std::array<bool, 256> stops{};
@@ -232,7 +276,7 @@ class CsvReader {
 
   // Skips a line with nothing on it; false when the line holds something.
   bool SkipEmptyLine() {
-    if (text_.compare(at_, 1, "\n") == 0 || text_.compare(at_, 2, "\r\n") == 0) {
+    if (Is(at_, '\n') || (Is(at_, '\r') && Is(at_ + 1, '\n'))) {
       at_ = text_.find('\n', at_) + 1;
       ++line_;
       return true;
@@ -260,9 +304,12 @@ class CsvReader {
   }
 
  private:
+  bool Is(std::size_t at, char c) const { return at < text_.size() && text_[at] == c; }
+
   // Up to the comma or line end; a CR before the line end belongs to it.
   Syntax ReadPlain(std::string_view& field) {
     std::size_t stop = at_;
+    while (text_.size() - stop >= 8 && !EightHoldAStop(text_.data() + stop)) stop += 8;
     while (stop < text_.size() && !kFieldStops[static_cast<std::uint8_t>(text_[stop])]) ++stop;
     if (stop < text_.size() && text_[stop] == '"') return SkipLine(Syntax::kStrayQuote);
     std::size_t last = stop;
@@ -279,19 +326,17 @@ class CsvReader {
     for (;;) {
       const std::size_t quote = text_.find('"', at_);
       const std::size_t stop = quote == std::string_view::npos ? text_.size() : quote;
-      line_ += static_cast<int>(std::count(text_.begin() + static_cast<std::ptrdiff_t>(at_),
-                                           text_.begin() + static_cast<std::ptrdiff_t>(stop), '\n'));
+      line_ += CountLineEnds(text_.substr(at_, stop - at_));
       at_ = stop;
       if (quote == std::string_view::npos) return Syntax::kUnclosedQuote;
       ++at_;
-      if (text_.compare(at_, 1, "\"") != 0) break;
+      if (!Is(at_, '"')) break;
       doubled = true;
       ++at_;
     }
     field = text_.substr(start, at_ - 1 - start);
     if (doubled) field = Undoubled(field, number);
-    if (text_.compare(at_, 2, "\r\n") == 0 || (text_.compare(at_, 1, "\r") == 0 && at_ + 1 == text_.size()))
-      ++at_;
+    if (Is(at_, '\r') && (Is(at_ + 1, '\n') || at_ + 1 == text_.size())) ++at_;
     if (AtEnd() || text_[at_] == ',' || text_[at_] == '\n') return Syntax::kGood;
     return SkipLine(Syntax::kStrayQuote);
   }
@@ -301,9 +346,10 @@ class CsvReader {
     if (number >= kFieldCount) return field;  // only counted
     std::string& copy = undoubled_[number];
     copy.clear();
-    for (std::size_t n = 0; n < field.size(); ++n) {
-      copy += field[n];
-      if (field[n] == '"') ++n;
+    for (std::size_t from = 0; from < field.size();) {
+      const std::size_t quote = std::min(field.find('"', from), field.size() - 1);
+      copy.append(field, from, quote + 1 - from);  // up to the first of a pair of quotes
+      from = quote + 2;
     }
     return copy;
   }
@@ -355,7 +401,7 @@ void AppendCsvLine(std::string& out, const NetSubRecord& record) {
 ParsedCsv ParseCsv(std::string_view text) {
   if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
   ParsedCsv parsed;
-  parsed.records.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
+  parsed.records.reserve(static_cast<std::size_t>(CountLineEnds(text)));
   CsvReader reader(text);
   std::vector<std::string_view> fields;
   if (reader.ReadRecord(fields) != CsvReader::Syntax::kGood || !IsHeader(fields))
@@ -380,8 +426,7 @@ ParsedCsv ParseCsv(std::string_view text) {
           {line, std::to_string(fields.size()) + " fields where 3 are needed: " + std::string(kCsvHeader)});
       continue;
     }
-    NetSubRecord& record = parsed.records.emplace_back();
-    record = NetSubRecord{};
+    NetSubRecord& record = parsed.records.emplace_back();  // all zero
     wrong.clear();
     ParseNetId(fields[0], record.NetId, wrong);
     ParseText("netsub", fields[1], record.NetSub, wrong);
