@@ -15,6 +15,7 @@
 #include "netsubs/netsub_csv.h"
 #include "netsubs/netsub_file.h"
 #include "netsubs/script_steps.h"
+#include "ui/terminal_restore.h"
 
 namespace netsubs {
 namespace {
@@ -78,7 +79,13 @@ int ImportListStep(std::string_view file) {
   }
   EnsureNetSubFile();
   std::int32_t first = 0;
-  const dos::IoResult appended = AppendNetSubs(parsed.records, first);
+  dos::IoResult appended;
+  {
+    // SIGTERM and the like wait until the records are all in the list, or all out again:
+    // a large write cut short by a signal would leave part of a record at the end.
+    ui::EndingSignalHold hold;
+    appended = AppendNetSubs(parsed.records, first);
+  }
   if (!appended.ok()) dos::EndIfFailed(appended, kOperation, NetSubFileOnDisk());
   return 0;
 }
