@@ -221,6 +221,38 @@ TEST(ScriptSteps, AWrongCommandLineIsRefusedBeforeAnyFileIsTouched) {
   }
 }
 
+// A failing file step of --sort or --print-to-file ends as in the menu: the runtime error on
+// standard error, its code as the status, the list as it was.
+TEST(ScriptSteps, SortAndPrintToFileFailuresEndWithTheMenusRuntimeError) {
+  struct Case {
+    const char* what;
+    std::string option;
+    bool hold_list;          // another instance sorting
+    bool text_to_disk_full;  // netsubs.txt leading to /dev/full
+    int status;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"sort of a held list", "--sort", true, false, 5, "Runtime error 5 at SortNetSubs (netsubs.dat)\n"},
+      {"print to a full disk", "--print-to-file", false, true, 101,
+       "Runtime error 101 at PrintNetSubs (netsubs.txt)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedTempDir dir;
+    const std::vector<std::uint8_t> list = BytesOfRecords({MakeNetSub(9, "B", ""), MakeNetSub(1, "A", "")});
+    WriteFileBytes("netsubs.dat", list);
+    if (c.text_to_disk_full) std::filesystem::create_symlink("/dev/full", "netsubs.txt");
+    testing_support::LockHolder other("netsubs.dat", dos::RecordFile::Mode::kReadWrite);
+    if (!c.hold_list) other.Release();
+    const ProgramOutput failed = RunStep({c.option});
+    EXPECT_EQ(failed.status, c.status);
+    EXPECT_EQ(failed.err, c.err);
+    EXPECT_EQ(failed.out, "");
+    EXPECT_EQ(ReadFileBytes("netsubs.dat"), list);
+  }
+}
+
 // --sort and --print-to-file give the files the menu's " Sort Records" and " Print to
 // NETSUBS.TXT" give for the same list; --sort says the count line's text.
 class ScriptStepsAgainstTheMenu : public testing::Test {
