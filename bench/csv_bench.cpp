@@ -290,7 +290,7 @@ void ImportIntoGrowingLists(const std::vector<std::uint8_t>& list) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::filesystem::path parent = argc > 1 ? argv[1] : ".";
+  const std::filesystem::path parent = std::filesystem::absolute(argc > 1 ? argv[1] : ".");
   std::string pattern = (parent / "tsv-csv-bench-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) return 1;
   std::filesystem::current_path(pattern);
