@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // --export and --import of 32767 records against bare C loops that read and write the
 // same bytes:
 // - the C conversion loop does the same work the plain C way: records read in large

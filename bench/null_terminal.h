@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A terminal that draws nothing and answers every wait with Esc, for benchmarks that run a
 // screen's work without a screen.
 #pragma once
@@ -8,7 +9,7 @@ namespace bench {
 
 class NullTerminal : public ui::Terminal {
  public:
-  ui::KeyCode ReadKeyCode(const ui::Screen&) override { return ui::key::kEsc; }
+  ui::KeyEvent ReadKey(const ui::Screen&) override { return ui::KeyEvent::Key(ui::key::kEsc); }
   void Present(const ui::Screen&) override {}
   void Beep(int, int) override {}
   bool IsMonochrome() const override { return false; }

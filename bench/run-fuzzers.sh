@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the libFuzzer targets with clang (AddressSanitizer and UndefinedBehaviorSanitizer)
 # and runs each for the given number of seconds (default 60).
 # Usage: bench/run-fuzzers.sh [SECONDS] [TARGET...]
@@ -9,8 +10,7 @@ shift || true
 build="$here/build/fuzz"
 
 command -v clang++ >/dev/null || { echo "clang++ is needed (apt-get install clang libclang-rt-dev)" >&2; exit 1; }
-CC=clang CXX=clang++ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTSV_FUZZ=ON -DTSV_TESTS=OFF -DTSV_BENCH=OFF >/dev/null
+(cd "$here" && cmake --preset fuzz >/dev/null)
 cmake --build "$build" >/dev/null
 
 targets=("$@")

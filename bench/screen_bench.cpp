@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bytes tessaringovale writes to a terminal of 80x25 for its first screen (target: at most
 // 8 KiB) and for moving the main menu's bar one topic (target: at most 160 bytes on
 // xterm-256color, whose colour numbers are longer, and 128 on xterm-16color), read through

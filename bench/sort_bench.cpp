@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The record sort against a minimal C loop that makes exactly its positioned reads and
 // writes, on copies of one file of random NetIds, side by side in one run; then the
 // sort's peak memory for a small and a large list, each measured in a fresh process.

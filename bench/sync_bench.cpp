@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What flushing to the disk costs: an editor save (WriteNetSub, which flushes each save)
 // against the same open, write and close without the flush, and a sort of 300 records
 // against the flush it makes after its last exchange. Run it on the

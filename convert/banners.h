@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The banners the two converters print before they convert, line by line; an empty line
 // is a bare line break. The programs and their tests read them from here.
 #pragma once

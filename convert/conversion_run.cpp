@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "convert/conversion_run.h"
 
 #include <fcntl.h>
@@ -6,6 +7,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <string>
 
 #include "convert/record_stream.h"
 #include "dos/dos_error.h"
@@ -21,7 +23,7 @@ RunResult Failure(ProgressScreen& screen, std::string_view file, dos::ErrorCode 
   screen.Flush();
   std::string message(file);
   message.append(": ").append(dos::ErrorText(code));
-  return {code, std::move(message)};
+  return {code, std::move(message), {}};
 }
 
 // A standard stream that the caller closed would be the number the next open gets, and
@@ -35,6 +37,20 @@ void KeepStandardStreamsOpen() {
       close(null_fd);
     }
   }
+}
+
+// Another version of the board system writes records of another size; its list converts
+// into nonsense records, and a list that is not a whole number of records is the sign.
+std::string LeftOverNotice(const Conversion& conversion, std::int64_t list_size) {
+  const auto record_size = static_cast<std::int64_t>(conversion.source_record_size);
+  const std::int64_t left_over = list_size % record_size;
+  if (left_over == 0) return {};
+  std::string notice(conversion.source_name);
+  notice.append(": ").append(std::to_string(left_over)).append(left_over == 1 ? " byte" : " bytes");
+  notice.append(" after the last whole record of ").append(std::to_string(record_size));
+  notice.append(" bytes not converted: the list may come from another version than ");
+  notice.append(conversion.system);
+  return notice;
 }
 
 }  // namespace
@@ -85,8 +101,12 @@ RunResult RunConversion(const Conversion& conversion, ProgressScreen& screen) {
     return Failure(screen, kOutputName, closed.error);
 
   if (conversion.line_break_at_end) screen.LineBreak();
+  // The shell's prompt, or a log's next line, starts on a line of its own.
+  screen.EndOpenLine();
   screen.Flush();
-  return {};
+  RunResult converted;
+  converted.notice = LeftOverNotice(conversion, size.count);
+  return converted;
 }
 
 int RunConverterProgram(const Conversion& conversion, int argc, const char* const* argv) {
@@ -97,7 +117,11 @@ int RunConverterProgram(const Conversion& conversion, int argc, const char* cons
   signal(SIGPIPE, SIG_IGN);
   ProgressScreen screen(STDOUT_FILENO, DetectConsoleStyle(STDOUT_FILENO));
   const RunResult result = RunConversion(conversion, screen);
-  if (!result.message.empty()) std::fprintf(stderr, "%s\n", result.message.c_str());
+  for (const std::string& line : {result.message, result.notice}) {
+    if (!line.empty())
+      std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(conversion.help.name.size()),
+                   conversion.help.name.data(), line.c_str());
+  }
   return result.error;
 }
 

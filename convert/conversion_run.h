@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The run that both converters share: banner, the source list opened read-only, USERSNEW
 // created, then one user record built and written for every whole source record, at the
 // same record number. Any failure stops the run with a message that names the file and
@@ -28,6 +29,7 @@ struct Conversion {
   // Called with exactly `source_record_size` bytes.
   void (*build_user)(std::span<const std::uint8_t> source, UserRecordBytes& user);
   bool line_break_at_end;
+  std::string_view system;  // the board system and version whose records these are: "LSD 1.27"
 };
 
 extern const Conversion kTelegardConversion;
@@ -36,6 +38,9 @@ extern const Conversion kLsdConversion;
 struct RunResult {
   dos::ErrorCode error = dos::kNoError;  // also the exit status
   std::string message;                   // "USER.LST: file not found"; empty on success
+  // After a run whose list is not a whole number of records: the bytes left over, which
+  // a list of another version of the system leaves. Empty otherwise.
+  std::string notice;
   bool ok() const { return error == dos::kNoError; }
 };
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two converters: what differs between them is all here.
 #include "convert/banners.h"
 #include "convert/conversion_run.h"
@@ -37,8 +38,9 @@ void BuildFromLsd(std::span<const std::uint8_t> source, UserRecordBytes& user) {
 
 }  // namespace
 
-const Conversion kTelegardConversion{kTelegardHelp,       kTelegardBanner,   "USER.LST",
-                                     kTelegardRecordSize, BuildFromTelegard, false};
-const Conversion kLsdConversion{kLsdHelp, kLsdBanner, "USERS", kLsdRecordSize, BuildFromLsd, true};
+const Conversion kTelegardConversion{kTelegardHelp,     kTelegardBanner, "USER.LST",    kTelegardRecordSize,
+                                     BuildFromTelegard, false,           "Telegard 2.5"};
+const Conversion kLsdConversion{kLsdHelp,     kLsdBanner, "USERS",   kLsdRecordSize,
+                                BuildFromLsd, true,       "LSD 1.27"};
 
 }  // namespace convert

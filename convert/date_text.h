@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Date texts of the Telegard list ("12/25/89": month, day, year) turned into DOS packed
 // dates. None of this fails: every text, empty or malformed, yields some value, and the
 // parts are 16-bit words whose arithmetic wraps, packed without masking, so an

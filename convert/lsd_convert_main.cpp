@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "convert/conversion_run.h"
 #include "dos/file_size_limit.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "convert/lsd_user.h"
 
 #include <algorithm>

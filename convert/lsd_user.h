@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The LSD 1.27 user list, USERS: 1202-byte records, of which the converter reads the
 // fields named here and no other byte. Its date and real are already in the Korvanta
 // encodings and are copied as they are; only the telephone number is reshaped.

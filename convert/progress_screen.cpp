@@ -1,16 +1,16 @@
+// SPDX-License-Identifier: MIT
 #include "convert/progress_screen.h"
 
-#include <langinfo.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
 #include <clocale>
 #include <cstdlib>
-#include <cstring>
 #include <utility>
 
 #include "dos/code_page_437.h"
+#include "dos/locale_glyph.h"
 #include "dos/write_all.h"
 
 namespace convert {
@@ -20,16 +20,11 @@ constexpr std::size_t kFlushThreshold = 64 * 1024;
 constexpr std::string_view kProgressLabel = "User #";
 constexpr std::string_view kNameGap = "    ";
 
-bool LocaleIsUtf8() {
-  std::setlocale(LC_ALL, "");
-  return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-}
-
 }  // namespace
 
 ConsoleStyle DetectConsoleStyle(int fd) {
+  std::setlocale(LC_ALL, "");
   ConsoleStyle style;
-  style.utf8 = LocaleIsUtf8();
   if (isatty(fd) == 1) {
     if (auto control = ProgressRowControlFor(fd, std::getenv("TERM"))) {
       style.terminal = true;
@@ -41,8 +36,8 @@ ConsoleStyle DetectConsoleStyle(int fd) {
 
 ProgressScreen::ProgressScreen(int fd, ConsoleStyle style) : fd_(fd), style_(std::move(style)) {
   for (std::size_t byte = 0; byte < glyphs_.size(); ++byte) {
-    const std::string as_text(1, static_cast<char>(byte));
-    glyphs_[byte] = style_.utf8 ? dos::Cp437ToUtf8(as_text) : dos::Cp437ToAscii(as_text);
+    const auto b = static_cast<std::uint8_t>(byte);
+    glyphs_[byte] = dos::LocaleGlyphOf(b).value_or(dos::Cp437ToAscii(std::string(1, static_cast<char>(b))));
   }
   pending_.reserve(kFlushThreshold + 1024);
 }

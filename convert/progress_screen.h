@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: MIT
 // The converters' console: banner lines written at the cursor, and the progress line that
 // each record puts on the progress row, replacing the one before. When the output is not
 // a terminal, or a terminal that cannot move its cursor, there is no cursor control: each
 // progress line gets a line of its own (a log of the run) and everything else is the same
-// text. Source names are code page 437: they are shown as glyphs, never as the bytes
-// they are.
+// text. Source names are code page 437: they are shown as glyphs in the locale's own
+// encoding where it has them (dos/locale_glyph.h, as tessaringovale draws them), as '?'
+// where it has not, never as the bytes they are.
 //
 // A terminal has to parse and draw all it is sent, so there the progress line is redrawn
 // at most once per `redraw_interval`; the line of a record that came too soon is kept
@@ -30,7 +32,6 @@ inline constexpr std::chrono::milliseconds kRedrawInterval{33};
 
 struct ConsoleStyle {
   bool terminal = false;  // use `row_control`; otherwise no control sequence at all
-  bool utf8 = false;      // glyphs in UTF-8; otherwise '?' for all but printable ASCII
   ProgressRowControl row_control;
   std::chrono::milliseconds redraw_interval = kRedrawInterval;
 };
@@ -41,6 +42,7 @@ ConsoleStyle DetectConsoleStyle(int fd);
 
 class ProgressScreen {
  public:
+  // Names are drawn in the LC_CTYPE locale set when the screen is made.
   ProgressScreen(int fd, ConsoleStyle style);
   ~ProgressScreen();
   ProgressScreen(const ProgressScreen&) = delete;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Byte access to DOS records: little-endian integers and length-prefixed texts. This is the
 // one place that knows the byte order; callers pass offsets that leave room for the value.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sequential record input and output in large chunks. A conversion touches every record
 // once, in order, so reading and writing a few hundred KiB per system call instead of one
 // record per call is what keeps it at the speed of a plain file copy, with memory that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "convert/telegard_user.h"
 
 #include "convert/date_text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Telegard 2.5 user list, USER.LST: 893-byte records, of which the converter reads the
 // fields named here and no other byte.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "convert/terminal_control.h"
 
 #include <sys/ioctl.h>

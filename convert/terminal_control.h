@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the converters need from a terminal: the sequences that put the cursor on column 1
 // of the progress row and clear from the cursor to the end of that row, and the row's
 // width. This is the converters' only file that knows terminfo.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The 1013-byte Korvanta v1.37 user record, declared once as named fields (offset, size)
 // and written only through the typed stores below, which check each field's size at
 // compile time. Fields whose meaning the converters do not show are named by kind and

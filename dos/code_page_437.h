@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Code page 437, the PC character set: every byte has a glyph, control codes included.
 // Text from data files is shown through this table, never sent to a terminal as it is.
 #pragma once

@@ -1,36 +1,76 @@
+// SPDX-License-Identifier: MIT
 // The command line that each program answers before it touches a file or the terminal,
-// in the way of the GNU and Debian tools: --help and --version, and a one-line refusal of
-// anything else. The programs themselves take no arguments.
+// in the way of the GNU tools (getopt_long): long options in any order among operands,
+// any unambiguous prefix of an option's name, "--" ending the options. --help and
+// --version are every program's; a program adds its own options to `ProgramHelp`.
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <variant>
+#include <vector>
 
 namespace dos {
+
+struct CommandLineOption {
+  std::string_view name;         // without the dashes: "help"
+  std::string_view argument;     // what --help calls its argument ("FILE"); empty: none
+  std::string_view description;  // one line of --help
+  // The argument may be left out: "--export", "--export=FILE", or "--export FILE" when the
+  // next word is not an option ("-" is taken).
+  bool argument_optional = false;
+};
 
 struct ProgramHelp {
   std::string_view name;  // "telegard-convert"
   // What the program does and the files it reads and writes, whole lines.
   std::string_view description;
+  // The program's own options, shown after --help and --version.
+  std::span<const CommandLineOption> options = {};
+  // At most one of `options` in a run: each is a task of its own.
+  bool one_option_at_most = false;
 };
 
 inline constexpr int kUsageError = 2;
 
-// The text --help prints; --version prints `VersionText`.
-std::string HelpText(const ProgramHelp& help);
-std::string VersionText(std::string_view name);
+// An option of the program's own, as given: its entry in `ProgramHelp::options`.
+struct GivenOption {
+  const CommandLineOption* option;
+  std::string argument;
+};
+
+enum class Request { kRun, kHelp, kVersion };
+
+struct ParsedCommandLine {
+  Request request = Request::kRun;
+  std::vector<GivenOption> options;  // in the order given
+};
+
+// A refusal: the lines for standard error, the usage hint included.
+struct UsageError {
+  std::string text;
+};
+
+// Options are taken in order: the first --help or --version answers, and an option
+// before it that is wrong is the refusal. Any operand is refused.
+std::variant<ParsedCommandLine, UsageError> ParseCommandLine(int argc, const char* const* argv,
+                                                             const ProgramHelp& help);
 
 // An argument as it may be shown: a control byte would reach the terminal as a command,
 // so each becomes '?'.
 std::string ShownArgument(std::string_view argument);
 
-// Writes "NAME: PROBLEM" and the usage hint on standard error; returns kUsageError.
-int RefuseUsage(std::string_view name, std::string_view problem);
+// The text --help prints; --version prints `VersionText`.
+std::string HelpText(const ProgramHelp& help);
+std::string VersionText(std::string_view name);
 
-// Nothing when there are no arguments: the program runs. Otherwise the exit status, once
-// the help or the version is on standard output (0, or 1 when that write failed) or a
-// refusal with the usage hint is on standard error (kUsageError).
-std::optional<int> AnswerCommandLine(int argc, const char* const* argv, const ProgramHelp& help);
+// Nothing when the program is to run, with the program's own options in `given` (when
+// not null). Otherwise the exit status, once the help or the version is on standard
+// output (0, or 1 when that write failed) or a refusal with the usage hint is on
+// standard error (kUsageError).
+std::optional<int> AnswerCommandLine(int argc, const char* const* argv, const ProgramHelp& help,
+                                     std::vector<GivenOption>* given = nullptr);
 
 }  // namespace dos

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The DOS error codes that the programs report, the result every file and device step
 // gives, and the two tables that turn errno into codes: one for disk files, one for the
 // printer.

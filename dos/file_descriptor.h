@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An open file descriptor that closes itself: the one owner of a descriptor for the
 // record files and the printer.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dos/file_size_limit.h"
 
 #include <csignal>

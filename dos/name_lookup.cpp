@@ -1,18 +1,21 @@
+// SPDX-License-Identifier: MIT
 // Names are matched without regard to case, and the entry a name reaches depends only on
 // what the directory holds, never on the spelling asked for: of all the entries that
 // equal the name ignoring case, the first in byte order. So "Netsubs.dat" and
 // "netsubs.dat" always reach the same file, whichever part of the program asks.
 //
 // A directory that may be entered but not listed (mode 0333, a drop-box) cannot be
-// searched; there the spellings the programs use are tried directly (all upper case, as
-// asked, all lower case, in byte order), so that an existing file is still found and
-// never taken for missing.
+// searched; there every spelling of the name in upper and lower case is tried directly,
+// in byte order, so that an existing file is still found and never taken for missing. The
+// programs' names have at most ten letters: 1024 spellings at most, only in such a
+// directory.
 #include "dos/name_lookup.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -53,10 +56,29 @@ std::optional<std::vector<std::string>> ListMatches(const std::string& directory
   return matches;
 }
 
+bool IsAsciiLetter(char c) { return LowerAscii(c) != UpperAscii(c); }
+
+// Names with more letters than this are tried in the three spellings a program may have
+// written them in, not in all 2^letters.
+constexpr int kMostLettersForEverySpelling = 12;
+
 // For a directory that cannot be listed: the spellings tried, in byte order.
 std::vector<std::string> SpellingsToTry(std::string_view base) {
-  std::vector<std::string> spellings{Transformed(base, UpperAscii), std::string(base),
-                                     Transformed(base, LowerAscii)};
+  std::vector<std::size_t> letters;
+  for (std::size_t i = 0; i < base.size(); ++i)
+    if (IsAsciiLetter(base[i])) letters.push_back(i);
+  std::vector<std::string> spellings;
+  if (letters.size() > kMostLettersForEverySpelling) {
+    spellings = {Transformed(base, UpperAscii), std::string(base), Transformed(base, LowerAscii)};
+  } else {
+    const std::string lower = Transformed(base, LowerAscii);
+    for (std::uint32_t mask = 0; mask < (1u << letters.size()); ++mask) {
+      std::string spelling = lower;
+      for (std::size_t bit = 0; bit < letters.size(); ++bit)
+        if (mask & (1u << bit)) spelling[letters[bit]] = UpperAscii(spelling[letters[bit]]);
+      spellings.push_back(std::move(spelling));
+    }
+  }
   std::sort(spellings.begin(), spellings.end());
   spellings.erase(std::unique(spellings.begin(), spellings.end()), spellings.end());
   return spellings;

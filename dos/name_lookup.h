@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // File names as DOS saw them: matched without regard to case, in the current directory.
 #pragma once
 
@@ -8,8 +9,8 @@ namespace dos {
 
 // The name of the directory entry that `name` reaches: the first entry (in byte order)
 // that equals it ignoring ASCII case, whatever the spelling asked; where the directory
-// cannot be listed, the first of the upper-case, the given and the lower-case spelling
-// that exists. Otherwise `name` unchanged, so that a new file gets the caller's spelling.
+// cannot be listed, the first spelling in byte order, of all its mixes of upper and lower
+// case, that exists. Otherwise `name` unchanged, so that a new file gets the caller's spelling.
 // Names with a directory part are looked up in that directory.
 std::string ResolveName(std::string_view name);
 

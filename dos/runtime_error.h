@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The way a checked file step ends the program: "Runtime error N at PLACE" on standard
 // error and exit status N. The screen layer registers a hook that gives the terminal back
 // first; this layer knows nothing of the screen.

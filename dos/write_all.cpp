@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dos/write_all.h"
 
 #include <unistd.h>

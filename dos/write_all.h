@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one system-call loop behind every read and write of a file or device: it retries
 // after a signal and goes on after a short transfer until all bytes are moved, the call
 // fails, or it moves nothing (the end of a file, or a device that has stopped).

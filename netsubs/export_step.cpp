@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The list is read a block of records at a time through its one open file, which keeps its
 // shared lock until the last line is out: no other instance writes or sorts under the
 // export.
@@ -27,7 +28,7 @@ void Check(const dos::IoResult& result) {
 
 TextOutput OpenOutput(std::string_view file) {
   if (file.empty() || file == kStandardStream) return TextOutput::StandardOutput(kOperation);
-  return TextOutput::ReplacedFile(file, kOperation);
+  return TextOutput::NamedOutput(file, kOperation);
 }
 
 }  // namespace

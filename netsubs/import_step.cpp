@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The whole text is read and checked before the list is touched, so that a bad line leaves
 // the list as it was, not even created; then the records go to the list in one append.
 #include <fcntl.h>
@@ -79,15 +80,24 @@ int ImportListStep(std::string_view file) {
   }
   EnsureNetSubFile();
   std::int32_t first = 0;
-  dos::IoResult appended;
+  NetSubSave appended;
   {
     // SIGTERM and the like wait until the records are all in the list, or all out again:
     // a large write cut short by a signal would leave part of a record at the end.
     ui::EndingSignalHold hold;
     appended = AppendNetSubs(parsed.records, first);
   }
-  if (!appended.ok()) dos::EndIfFailed(appended, kOperation, NetSubFileOnDisk());
-  return 0;
+  if (appended.ok()) return 0;
+  const std::string list = NetSubFileOnDisk();
+  // The runtime error alone would read as "nothing written"; here that is not sure.
+  if (appended.outcome == NetSubSave::Outcome::kMayBeSaved) {
+    std::string warning(kProgram);
+    warning.append(": ").append(dos::ShownArgument(list));
+    warning.append(": the records could not be taken back and may be in the list from record ");
+    warning.append(std::to_string(first + 1)).append(" on\n");
+    dos::WriteAll(STDERR_FILENO, warning);
+  }
+  dos::RuntimeError(appended.error, dos::PlaceOf(kOperation, list));
 }
 
 }  // namespace netsubs

@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: MIT
 // The listing pages through netsubs.dat ten records at a time. It asks the file for its
 // count before every line and after every key, so a file that changes while the listing
-// waits is shown as it is now. The record counter is as wide as a record number, so a
+// waits is shown as it is now. A page that finds the list held by another instance says
+// so on row 25 and ends the listing. The record counter is as wide as a record number, so a
 // file of any length lists to its last record.
 #include "netsubs/listing_screen.h"
 
@@ -78,6 +80,11 @@ void ListNetSubs(ui::Toolkit& toolkit) {
   ClearNetSub(record);
   std::int32_t next = 0;
   while (true) {
+    // A list that another instance holds (a sort) would list as empty: that is said instead.
+    if (OpenNetSubFileToRead().IsLockedElsewhere()) {
+      ShowListInUse(toolkit);
+      break;
+    }
     int line = 1;
     while (next < NetSubCount() && line <= kLinesPerPage) {
       ReadNetSub(next, record);
@@ -85,10 +92,11 @@ void ListNetSubs(ui::Toolkit& toolkit) {
       ++line;
       ++next;
     }
-    const ui::KeyCode key = toolkit.ReadKeyCode();
+    // Any key or typed character but Esc and PgUp pages on.
+    const ui::KeyEvent key = toolkit.ReadKey();
     right_edge.RestoreTo(toolkit.screen());
-    if (key == ui::key::kEsc) break;
-    if (key == ui::key::kPgUp) next = PreviousPageStart(next, line);
+    if (key.IsKey(ui::key::kEsc)) break;
+    if (key.IsKey(ui::key::kPgUp)) next = PreviousPageStart(next, line);
     if (next >= NetSubCount()) break;
     toolkit.PaintArea(4, 8, 77, 18, ui::kBlue, ui::kBlue);
   }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The listing screen: the net subs ten to a page.
 #pragma once
 

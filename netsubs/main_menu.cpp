@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "netsubs/main_menu.h"
 
 #include <string>

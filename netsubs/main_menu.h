@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main program of tessaringovale: start-up on the given toolkit, then the main menu
 // until Quit.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main menu's description and the field settings the record editor relies on, written
 // once as data: the program fills its menu and settings from here, and the tests that run
 // the toolkit with them use the same values. Header-only, so that the toolkit's own tests

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The writer and reader are built for lists of tens of thousands of records: the writer
 // copies each byte's UTF-8 form from a table made once, and the reader scans for the few
 // bytes that end a field, takes printable ASCII as it is and looks every other character

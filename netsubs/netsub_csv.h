@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The list as CSV text (RFC 4180, UTF-8): a header line `netid,netsub,comment`, then one
 // line per record. Each byte of a Net Sub or Comment is written as the character the
 // screens draw for it, its code page 437 glyph, except 0x00: it draws as a blank like

@@ -1,5 +1,7 @@
+// SPDX-License-Identifier: MIT
 #include "netsubs/netsub_file.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -50,47 +52,73 @@ void ReadNetSubFrom(const dos::RecordFile& list, std::int32_t n, NetSubRecord& r
   if (read.count > 0) std::memcpy(&record, &scratch, static_cast<std::size_t>(read.count));
 }
 
+dos::RecordFile OpenNetSubFileToRead() {
+  return dos::RecordFile::OpenExisting(bound_name, dos::RecordFile::Mode::kReadOnly);
+}
+
+std::int32_t NetSubCountOf(const dos::RecordFile& list) {
+  const dos::IoResult size = list.Size();
+  return size.ok() ? NetSubCountOfSize(size.count) : 0;
+}
+
 namespace {
 
-// The write of a save on the open list, then its flush: a save the editor acknowledges
-// is on the disk, not only in the cache.
-dos::IoResult WriteAndFlush(dos::RecordFile& file, std::int32_t n, const NetSubRecord& record) {
-  const dos::IoResult written = file.WriteAt(NetSubOffset(n), BytesOf(record));
-  if (!written.ok()) return written;
-  if (const dos::IoResult flushed = file.SyncData(); !flushed.ok()) return flushed;
-  return file.Close();
+dos::RecordFile OpenToWrite() {
+  return dos::RecordFile::OpenExisting(bound_name, dos::RecordFile::Mode::kReadWrite);
+}
+
+NetSubSave SaveOf(const dos::RecordFile::DurableWrite& written) {
+  using Outcome = NetSubSave::Outcome;
+  if (written.ok()) return {};
+  return {written.undo_failed ? Outcome::kMayBeSaved : Outcome::kNotSaved, written.result.error};
+}
+
+// A save the editor acknowledges is on the disk, not only in the cache; closing the list
+// is part of it.
+NetSubSave Closed(dos::RecordFile& file, NetSubSave save) {
+  const dos::IoResult closed = file.Close();
+  if (save.ok() && !closed.ok()) return {NetSubSave::Outcome::kMayBeSaved, closed.error};
+  return save;
 }
 
 }  // namespace
 
 dos::IoResult WriteNetSub(std::int32_t n, const NetSubRecord& record) {
   if (n < 0) return {dos::kGeneralFailure, 0};
-  auto file = dos::RecordFile::OpenExisting(bound_name, dos::RecordFile::Mode::kReadWrite);
-  return WriteAndFlush(file, n, record);
+  auto file = OpenToWrite();
+  const NetSubSave saved = Closed(file, SaveOf(file.WriteAtDurably(NetSubOffset(n), BytesOf(record))));
+  return {saved.error, 0};
 }
 
-dos::IoResult AppendNetSub(const NetSubRecord& record, std::int32_t& n) {
-  auto file = dos::RecordFile::OpenExisting(bound_name, dos::RecordFile::Mode::kReadWrite);
-  const dos::IoResult size = file.Size();
-  if (!size.ok()) return size;
-  const std::int32_t end = NetSubCountOfSize(size.count);
-  const dos::IoResult saved = WriteAndFlush(file, end, record);
-  if (saved.ok()) n = end;
-  return saved;
+NetSubSave ReplaceNetSub(std::int32_t n, const NetSubRecord& as_read, const NetSubRecord& record) {
+  if (n < 0) return {NetSubSave::Outcome::kNotSaved, dos::kGeneralFailure};
+  auto file = OpenToWrite();
+  if (!file.IsOpen()) return {NetSubSave::Outcome::kNotSaved, file.Opened().error};
+  NetSubRecord stored;
+  const dos::IoResult read = file.ReadAt(NetSubOffset(n), BytesOf(stored));
+  if (read.count != static_cast<std::int64_t>(kNetSubRecordSize) ||
+      !std::equal(BytesOf(stored).begin(), BytesOf(stored).end(), BytesOf(as_read).begin()))
+    return {NetSubSave::Outcome::kChangedElsewhere, dos::kNoError};
+  return Closed(file, SaveOf(file.WriteAtDurably(NetSubOffset(n), BytesOf(record))));
 }
 
-dos::IoResult AppendNetSubs(std::span<const NetSubRecord> records, std::int32_t& first) {
-  const auto file = dos::RecordFile::OpenExisting(bound_name, dos::RecordFile::Mode::kReadWrite);
+NetSubSave AppendNetSub(const NetSubRecord& record, std::int32_t& n) {
+  return AppendNetSubs(std::span(&record, 1), n);
+}
+
+NetSubSave AppendNetSubs(std::span<const NetSubRecord> records, std::int32_t& first) {
+  auto file = OpenToWrite();
   const dos::IoResult size = file.Size();
-  if (!size.ok()) return size;
+  if (!size.ok()) return {NetSubSave::Outcome::kNotSaved, size.error};
   const std::int64_t count = size.count / static_cast<std::int64_t>(kNetSubRecordSize);
-  if (count + static_cast<std::int64_t>(records.size()) > INT32_MAX) return {dos::kDiskWriteError, 0};
+  if (count + static_cast<std::int64_t>(records.size()) > INT32_MAX)
+    return {NetSubSave::Outcome::kNotSaved, dos::kDiskWriteError};
   const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(records.data()),
                                             records.size_bytes());
   std::int64_t at = 0;
-  const dos::IoResult saved = file.AppendRecords(kNetSubRecordSize, bytes, at);
-  if (saved.ok()) first = static_cast<std::int32_t>(at);
-  return saved;
+  const auto written = file.AppendRecords(kNetSubRecordSize, bytes, at);
+  if (written.ok() || written.undo_failed) first = static_cast<std::int32_t>(at);
+  return Closed(file, SaveOf(written));
 }
 
 void ClearNetSub(NetSubRecord& record) { std::memset(&record, 0, sizeof record); }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The operations through which every screen reaches netsubs.dat. Each one that touches
 // the file opens it, does its one thing and closes it again, so every call sees the
 // file as it is now; nothing is cached and no failure is left pending.
@@ -35,20 +36,40 @@ void ReadNetSub(std::int32_t n, NetSubRecord& record);
 // The same read on a list that the caller holds open, for a caller that reads every record.
 void ReadNetSubFrom(const dos::RecordFile& list, std::int32_t n, NetSubRecord& record);
 
-// Writes record n (n equal to the count appends) and flushes it to the disk; fails unless
-// all 163 bytes were written and flushed.
+// The list opened to read, for a step that counts and reads through one open (and one
+// look-up of the name); IsLockedElsewhere tells when another instance holds it.
+dos::RecordFile OpenNetSubFileToRead();
+// Whole records in an open list; 0 when it did not open.
+std::int32_t NetSubCountOf(const dos::RecordFile& list);
+
+// What became of a save. A save either reached the disk or left the file as it was; only
+// when even putting the file back failed may the record be in it, unflushed.
+struct NetSubSave {
+  enum class Outcome { kSaved, kNotSaved, kChangedElsewhere, kMayBeSaved };
+  Outcome outcome = Outcome::kSaved;
+  dos::ErrorCode error = dos::kNoError;  // why, when not saved or maybe saved
+  bool ok() const { return outcome == Outcome::kSaved; }
+};
+
+// Writes record n (n equal to the count appends) and flushes it; fails unless all 163
+// bytes were written and flushed, and then takes the write back.
 dos::IoResult WriteNetSub(std::int32_t n, const NetSubRecord& record);
 
-// Writes `record` after the last whole record as the file stands at the write, under the
-// same lock, and flushes it; when saved, `n` gets its record number. So a record that another
-// instance added meanwhile is kept, not written over.
-dos::IoResult AppendNetSub(const NetSubRecord& record, std::int32_t& n);
+// Writes `record` over record n, under the lock, only while the stored record is still
+// `as_read`, the record the caller read there: a record that another instance changed or
+// moved (a sort) meanwhile is left alone, kChangedElsewhere.
+NetSubSave ReplaceNetSub(std::int32_t n, const NetSubRecord& as_read, const NetSubRecord& record);
 
-// Appends `records` in one write after the last whole record, under the list's exclusive
-// lock, and flushes them: all of them or, on any failure, none (the list as it was).
-// `first` gets the number of the first. The cost per record does not grow with the list.
-// A list that would pass the largest record number takes none (disk write error).
-dos::IoResult AppendNetSubs(std::span<const NetSubRecord> records, std::int32_t& first);
+// Appends `records` in one write after the last whole record as the file stands at the
+// write, under the list's exclusive lock, and flushes them: all of them or, on a failure,
+// none (the list as it was), unless kMayBeSaved says that even putting it back failed.
+// `first` gets the number of the first when saved or maybe saved. So a record that another
+// instance added meanwhile is kept, not written over. The cost per record does not grow
+// with the list. A list that would pass the largest record number takes none (disk write
+// error).
+NetSubSave AppendNetSubs(std::span<const NetSubRecord> records, std::int32_t& first);
+// The editor's F2 on the new record: AppendNetSubs of the one record, `n` its number.
+NetSubSave AppendNetSub(const NetSubRecord& record, std::int32_t& n);
 
 // All 163 bytes zero: NetId 0, both strings empty.
 void ClearNetSub(NetSubRecord& record);

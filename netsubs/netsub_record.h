@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The 163-byte record of netsubs.dat: one network conference (net sub).
 #pragma once
 

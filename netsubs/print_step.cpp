@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "netsubs/netsub_file.h"
 #include "netsubs/printed_listing.h"
 #include "netsubs/printer_stream.h"

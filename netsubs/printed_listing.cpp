@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The listing goes to one of two sinks that fail differently: the printer gets each line
 // as soon as it is built, so that a printer fault stops the run after the lines already
 // on paper; netsubs.txt is a TextOutput, gathered into large writes.
@@ -56,7 +57,9 @@ class PrinterSink : public ListingSink {
   PrinterStream& printer_;
 };
 
-// netsubs.txt, replaced on every run.
+// netsubs.txt, replaced on every run once the new listing is complete and flushed, so a
+// failure keeps the old listing whole. Never when it is the list itself (a link to it),
+// and never a FIFO or a device, which would take the listing and keep nothing.
 class TextFileSink : public ListingSink {
  public:
   TextFileSink() : output_(TextOutput::ReplacedFile(kTextName, kOperation)) {}

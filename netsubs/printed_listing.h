@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The printed listing: every net sub as a line of text, to the printer or to netsubs.txt.
 #pragma once
 

@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: MIT
 #include "netsubs/printer_stream.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <utility>
 
 #include "dos/write_all.h"
@@ -19,10 +21,20 @@ bool Exists(const char* path) {
   return stat(path, &info) == 0;
 }
 
+// A printer that is there but refuses this user is not a printer that is not ready.
+dos::ErrorCode OpenErrorOf(int errno_value) {
+  switch (errno_value) {
+    case EACCES:
+    case EPERM:
+    case EROFS: return dos::kAccessDenied;
+    default: return dos::kDriveNotReady;
+  }
+}
+
 }  // namespace
 
-PrinterStream::PrinterStream(dos::FileDescriptor fd, std::string path)
-    : fd_(std::move(fd)), path_(std::move(path)) {}
+PrinterStream::PrinterStream(dos::FileDescriptor fd, std::string path, dos::ErrorCode open_error)
+    : fd_(std::move(fd)), path_(std::move(path)), open_error_(open_error) {}
 
 PrinterStream PrinterStream::OpenFirstPrinter() {
   const bool only_usb = !Exists(kParallelPrinter) && Exists(kUsbPrinter);
@@ -30,7 +42,9 @@ PrinterStream PrinterStream::OpenFirstPrinter() {
 }
 
 PrinterStream PrinterStream::OpenDevice(const std::string& path) {
-  PrinterStream printer(dos::FileDescriptor(open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC)), path);
+  dos::FileDescriptor fd(open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
+  const dos::ErrorCode open_error = fd.IsOpen() ? dos::kNoError : OpenErrorOf(errno);
+  PrinterStream printer(std::move(fd), path, open_error);
   termios mode;
   if (printer.IsOpen() && tcgetattr(printer.fd_.Get(), &mode) == 0) {
     termios raw = mode;
@@ -46,7 +60,7 @@ PrinterStream::~PrinterStream() {
 }
 
 dos::IoResult PrinterStream::Write(std::string_view bytes) {
-  if (!IsOpen()) return {dos::kDriveNotReady, 0};
+  if (!IsOpen()) return {open_error_, 0};
   const dos::Transfer written = dos::WriteAll(fd_.Get(), bytes);
   return dos::ResultOf(written, bytes.size(), dos::PrinterErrorOf(written.errno_value),
                        dos::kDeviceWriteFault);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The printer stream: the first printer device, opened once at start-up, written raw
 // (bytes unchanged). Each Write goes to the device at once with nothing held back, so a
 // caller that writes a line at a time hands the device one line per write.
@@ -31,16 +32,18 @@ class PrinterStream {
   bool IsOpen() const { return fd_.IsOpen(); }
   // The device that was opened, or that the open was tried on.
   const std::string& DevicePath() const { return path_; }
-  // Writes all of `bytes`; a failure's code is 152 when no device is open, 159 out of
-  // paper, 160 write fault, 162 anything else.
+  // Writes all of `bytes`; a failure's code is 5 when the device refused this user
+  // (/dev/lp0 is for group lp), 152 when there is no device, 159 out of paper, 160 write
+  // fault, 162 anything else.
   dos::IoResult Write(std::string_view bytes);
 
  private:
-  PrinterStream(dos::FileDescriptor fd, std::string path);
+  PrinterStream(dos::FileDescriptor fd, std::string path, dos::ErrorCode open_error);
 
   dos::FileDescriptor fd_;
   std::string path_;
-  std::optional<termios> terminal_mode_;  // as found, for a terminal device put in raw mode
+  dos::ErrorCode open_error_ = dos::kDriveNotReady;  // what a write gives when the open failed
+  std::optional<termios> terminal_mode_;             // as found, for a terminal device put in raw mode
 };
 
 }  // namespace netsubs

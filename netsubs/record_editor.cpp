@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The record editor shows one record of netsubs.dat at a time in a form window. The
 // record number n runs from 0 to the count, n equal to the count being the new record
 // after the last; the count is asked afresh whenever it decides something, so the
@@ -5,6 +6,12 @@
 //
 // A save that fails is never silent: the editor beeps, says why on row 25 until a key,
 // and stays on the same record with what was typed, so nothing is lost without a word.
+//
+// Another instance may change the list while this one waits for a key, so a save is a
+// compare-and-write: a record the user did not change is not written at all (nor
+// flushed), and a changed one is written only while the file still holds the record as
+// it was read. Otherwise a stale copy would overwrite the other instance's edit, or,
+// after a sort there, a record would be lost and another doubled.
 #include "netsubs/record_editor.h"
 
 #include <algorithm>
@@ -91,10 +98,6 @@ std::string PositionText(std::int32_t n, std::int32_t count) {
   return (ui::NumberText(n) + "/" + ui::NumberText(count)).substr(0, 11);
 }
 
-void DrawRecordLine(ui::Toolkit& toolkit, std::int32_t n) {
-  toolkit.PutCentred(8, ui::kWhite, ui::kBlue, "  Record # " + PositionText(n, NetSubCount()) + "  ");
-}
-
 // A stored Net Sub or Comment longer than its field (written by other software) shows in
 // full, past the window's right edge; the window does not cover that strip, so the editor
 // keeps it itself and puts it back when it closes.
@@ -104,15 +107,9 @@ ui::SavedCells StripBeyondWindow(const ui::Screen& screen) {
 
 void EndBeep(ui::Toolkit& toolkit) { toolkit.Beep(ui::kEndBeepHertz, ui::kEndBeepMs); }
 
-// Row 25 is outside the editor's window, so the message gets a window of its own that
-// gives the help line back once a key is pressed.
 void ShowSaveFailure(ui::Toolkit& toolkit, std::string_view reason) {
-  const std::uint8_t fg = toolkit.IsMonochrome() ? ui::kWhite : ui::kLightRed;
   EndBeep(toolkit);
-  toolkit.OpenWindow(3, 25, 78, 25, fg, ui::kBlack, 0);
-  toolkit.PutCentred(25, fg, ui::kBlack, "Record not saved: " + std::string(reason) + " - press a key");
-  toolkit.ReadKeyCode();
-  toolkit.CloseWindow();
+  ShowMessageUntilKey(toolkit, "Record not saved: " + std::string(reason) + " - press a key");
 }
 
 // Record numbers and the count are signed 32-bit, so the count stops at INT32_MAX. A record
@@ -121,59 +118,140 @@ void ShowSaveFailure(ui::Toolkit& toolkit, std::string_view reason) {
 // there, and so never steps past it.
 constexpr std::int32_t kFirstUncountedRecord = INT32_MAX;
 constexpr std::string_view kRecordLimitReason = "record number limit reached";
+constexpr std::string_view kChangedReason = "changed by another program";
 
-// Where the editor stands: record n of the file, or the new record after the last one.
+// Where the editor stands: record n of the file, or the new record after the last one,
+// whose number is always the count. The count is the one seen at the last look at the
+// list, which every key makes.
 struct Position {
   std::int32_t n = 0;
-  bool is_new = true;  // n was the count when the editor came to it
+  std::int32_t count = 0;
+  bool is_new = true;
+  NetSubRecord as_read{};    // the stored record as read: a save writes only over that
+  bool stale = false;        // a save found it changed elsewhere: the next record key shows it anew
+  bool unconfirmed = false;  // a save may not have reached the disk: it is saved again, changed or not
 };
 
-// The new record is appended at the end as the file stands when it is saved, so that a
-// record another instance added meanwhile is not written over; it then has its number.
-bool SaveRecord(ui::Toolkit& toolkit, Position& at, const NetSubRecord& record) {
-  if ((at.is_new ? NetSubCount() : at.n) >= kFirstUncountedRecord) {
-    ShowSaveFailure(toolkit, kRecordLimitReason);
+constexpr std::int32_t kNewRecord = -1;
+
+// One look at the list, through one open: the count, and record `target` read into
+// `record` (kNewRecord, or a number at or past the count, for the new record). A list that
+// another instance holds is said so, and the editor stays where it was; false then.
+bool MoveToRecord(ui::Toolkit& toolkit, Position& at, std::int32_t target, NetSubRecord& record,
+                  bool say_in_use = true) {
+  const dos::RecordFile list = OpenNetSubFileToRead();
+  if (list.IsLockedElsewhere() && say_in_use) {
+    ShowListInUse(toolkit);
     return false;
   }
-  const dos::IoResult saved = at.is_new ? AppendNetSub(record, at.n) : WriteNetSub(at.n, record);
-  if (!saved.ok()) {
-    ShowSaveFailure(toolkit, dos::ErrorText(saved.error));
-    return false;
-  }
-  at.is_new = false;
+  at = Position{};
+  at.count = NetSubCountOf(list);
+  at.is_new = target == kNewRecord || target >= at.count;
+  at.n = at.is_new ? at.count : target;
+  ClearNetSub(record);
+  if (!at.is_new) ReadNetSubFrom(list, at.n, record);
+  at.as_read = record;
   return true;
 }
 
-void MoveToRecord(Position& at, std::int32_t target, NetSubRecord& record) {
-  at.n = target;
-  at.is_new = target >= NetSubCount();
-  ClearNetSub(record);
-  ReadNetSub(at.n, record);
+// A key that does not move still shows the count as it is now.
+void LookAtCount(Position& at) {
+  const dos::RecordFile list = OpenNetSubFileToRead();
+  if (list.IsLockedElsewhere()) return;
+  at.count = NetSubCountOf(list);
+  if (at.is_new) at.n = at.count;
+}
+
+bool IsUnchanged(const Position& at, const NetSubRecord& record) {
+  return std::ranges::equal(BytesOf(record), BytesOf(at.as_read));
+}
+
+// After a save that could not be taken back, what the file holds at n is the record as
+// read: a retry then writes over it, and an append that stayed is never made twice.
+void TakeStoredAsRead(Position& at) {
+  NetSubRecord stored;
+  ClearNetSub(stored);
+  const dos::RecordFile list = OpenNetSubFileToRead();
+  at.count = NetSubCountOf(list);
+  at.is_new = at.n >= at.count;
+  if (at.is_new)
+    at.n = at.count;
+  else
+    ReadNetSubFrom(list, at.n, stored);
+  at.as_read = stored;
+  at.unconfirmed = !at.is_new;
+}
+
+// True when the editor may move on: the record is saved, or there was nothing to save.
+// A stored record the user did not change is not written at all; one that changed is
+// written only over the record as it was read. The new record is appended at the end as
+// the file stands when it is saved, so a record another instance added is kept.
+bool SaveRecord(ui::Toolkit& toolkit, Position& at, NetSubRecord& record) {
+  if (at.stale) {  // the record as it stands now replaces what was typed
+    MoveToRecord(toolkit, at, at.n, record);
+    return false;
+  }
+  if (!at.is_new && !at.unconfirmed && IsUnchanged(at, record)) return true;
+  if ((at.is_new ? at.count : at.n) >= kFirstUncountedRecord) {
+    ShowSaveFailure(toolkit, kRecordLimitReason);
+    return false;
+  }
+  const NetSubSave saved = at.is_new ? AppendNetSub(record, at.n) : ReplaceNetSub(at.n, at.as_read, record);
+  using Outcome = NetSubSave::Outcome;
+  switch (saved.outcome) {
+    case Outcome::kSaved:
+      at.is_new = at.unconfirmed = false;
+      at.as_read = record;
+      return true;
+    case Outcome::kNotSaved: ShowSaveFailure(toolkit, dos::ErrorText(saved.error)); break;
+    case Outcome::kChangedElsewhere:
+      ShowSaveFailure(toolkit, kChangedReason);
+      at.stale = true;
+      break;
+    case Outcome::kMayBeSaved:
+      EndBeep(toolkit);
+      ShowMessageUntilKey(
+          toolkit, "Record may be saved: " + std::string(dos::ErrorText(saved.error)) + " - press a key");
+      TakeStoredAsRead(at);
+      break;
+  }
+  return false;
 }
 
 // Acts on the key that ended the fields; true when the editor is done.
 bool HandleRecordKey(ui::Toolkit& toolkit, Position& at, NetSubRecord& record) {
+  bool moved = false;
   switch (toolkit.LastKey) {
     case key::kF2:
-      if (SaveRecord(toolkit, at, record)) MoveToRecord(at, at.n + 1, record);
-      return false;
-    case key::kF10: return SaveRecord(toolkit, at, record);
+      moved = SaveRecord(toolkit, at, record) && MoveToRecord(toolkit, at, at.n + 1, record);
+      break;
+    case key::kF10:
+      if (SaveRecord(toolkit, at, record)) return true;
+      break;
     case key::kPgDn:
-      if (at.is_new || NetSubCount() <= at.n)
+      if (at.is_new)
         EndBeep(toolkit);
-      else if (SaveRecord(toolkit, at, record))
-        MoveToRecord(at, at.n + 1, record);
-      return false;
+      else
+        moved = SaveRecord(toolkit, at, record) && MoveToRecord(toolkit, at, at.n + 1, record);
+      break;
     case key::kPgUp:
-      // The new record after the last is not in the file, so leaving it upwards drops it.
+      // The new record after the last is not in the file, so leaving it upwards drops it;
+      // it goes to the last record as the file stands now.
+      if (at.is_new) LookAtCount(at);
       if (at.n <= 0)
         EndBeep(toolkit);
-      else if (at.is_new || SaveRecord(toolkit, at, record))
-        MoveToRecord(at, at.n - 1, record);
-      return false;
+      else
+        moved = (at.is_new || SaveRecord(toolkit, at, record)) && MoveToRecord(toolkit, at, at.n - 1, record);
+      break;
     default:  // Esc and the right button leave without writing
       return true;
   }
+  if (!moved) LookAtCount(at);
+  return false;
+}
+
+void DrawRecordLine(ui::Toolkit& toolkit, const Position& at) {
+  toolkit.PutCentred(8, ui::kWhite, ui::kBlue, "  Record # " + PositionText(at.n, at.count) + "  ");
 }
 
 }  // namespace
@@ -228,12 +306,13 @@ void EditNetSubs(ui::Toolkit& toolkit, std::int32_t start) {
   DrawWindow(toolkit);
   ShowHelpLine(toolkit, HelpText());
   NetSubRecord record;
-  ClearNetSub(record);
-  Position at{NetSubCount(), true};
-  if (start >= 0 && start < at.n) MoveToRecord(at, start, record);
+  Position at;
+  // A list held by another instance is said so; after the key it is looked at again.
+  const std::int32_t first = start >= 0 ? start : kNewRecord;
+  if (!MoveToRecord(toolkit, at, first, record)) MoveToRecord(toolkit, at, first, record, false);
   bool done = false;
   while (!done) {
-    DrawRecordLine(toolkit, at.n);
+    DrawRecordLine(toolkit, at);
     EditNetSubFields(toolkit, record);
     done = HandleRecordKey(toolkit, at, record);
   }

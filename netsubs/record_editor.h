@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The record editor: one net sub at a time in a form window.
 #pragma once
 

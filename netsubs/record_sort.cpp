@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sort keeps nothing of the file in memory but the two records of the pair at hand:
 // every comparison reads both afresh and every exchange writes both back, so the cost is
 // exactly two positioned reads per comparison and two positioned writes per exchange, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The in-place sort of netsubs.dat by NetId: Shell's method with the gaps n div 2 halved
 // down to 1, two records in memory, every pair read afresh from the one open file.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The steps a script runs on the list without the screen, one per option of tessaringovale.
 // Each works in the current directory, needs no terminal, takes anything as standard input
 // and output, and returns the exit status: 0 done, 1 input that cannot be taken. A file

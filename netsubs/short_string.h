@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A length byte followed by up to N characters (code page 437 bytes), with no terminator:
 // N + 1 bytes in memory and on disk.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one open file the sort works through: whole records read and written at a record
 // number (counted from 0), each call one positioned read or write, and the flush at the
 // end. It is an interface so that tests and the benchmark can count the calls and make

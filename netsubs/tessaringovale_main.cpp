@@ -1,4 +1,7 @@
+// SPDX-License-Identifier: MIT
 // tessaringovale: the net sub list manager.
+#include <vector>
+
 #include "dos/command_line.h"
 #include "dos/file_size_limit.h"
 #include "netsubs/main_menu.h"
@@ -18,22 +21,19 @@ constexpr dos::ProgramHelp kHelp{
     "Files, in the current directory (any case):\n"
     "  netsubs.dat  the list, 163-byte records; created empty when missing\n"
     "  netsubs.txt  written anew by \"Print to NETSUBS.TXT\"\n"
-    "The printer is /dev/lp0, or /dev/usb/lp0 where only that one exists.\n"
-    "\n"
-    "Steps for scripts, each run alone, with no screen or terminal needed:\n"
-    "  --export [FILE]  write the list as CSV (UTF-8) to standard output or FILE\n"
-    "  --import FILE    append the records of a CSV file (- for standard input)\n"
-    "  --sort           sort the list by Net ID\n"
-    "  --print-to-file  write the printed listing to netsubs.txt\n"
-    "  --print          print the listing on the printer\n"};
+    "The printer is /dev/lp0, or /dev/usb/lp0 where only that one exists; printing\n"
+    "needs write access to it (group lp).\n"
+    "Each of --export to --print runs one step without the screen, then exits.\n",
+    netsubs::kScriptOptions, true};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (const std::optional<int> stepped = netsubs::RunScriptStep(argc, argv)) return *stepped;
-  if (const std::optional<int> answered = dos::AnswerCommandLine(argc, argv, kHelp)) return *answered;
+  std::vector<dos::GivenOption> given;
+  if (const std::optional<int> answered = dos::AnswerCommandLine(argc, argv, kHelp, &given)) return *answered;
   dos::IgnoreFileSizeSignal();
-  ui::TerminalBackend terminal;
+  if (const std::optional<int> stepped = netsubs::RunScriptStep(given)) return *stepped;
+  ui::TerminalBackend terminal(kHelp.name);
   if (!terminal.Start()) return 1;
   netsubs::PrinterStream printer = netsubs::PrinterStream::OpenFirstPrinter();
   ui::Toolkit toolkit(terminal);

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs the release build of tessaringovale in real terminal emulators with their stock
 # settings -- xterm under Xvfb (its default 80x24 and 80x25), tmux (attached from an xterm,
 # status line on: an 80x25 window leaves a pane of 80x24) and GNU screen (altscreen off,
@@ -8,7 +9,7 @@
 #
 # Every check prints PASS or FAIL with its reason, and the script goes on after a
 # failure; it exits 1 when any check failed. As root it installs what it needs (xterm and
-# its fonts, xvfb, xdotool, screen, tmux), like scripts/deps.sh. It is not part of CI.
+# its fonts, xvfb, xdotool, xwd, screen, tmux), like scripts/deps.sh. It is not part of CI.
 #
 #   ./scripts/check-terminals.sh [only]   # only: xterm, tmux or screen
 set -uo pipefail
@@ -17,7 +18,7 @@ only=${1:-}
 
 # --- set-up ---------------------------------------------------------------------------
 
-tools=(xterm xfonts-base xvfb xdotool screen tmux)
+tools=(xterm xfonts-base xvfb xdotool x11-apps screen tmux)
 missing=()
 for package in "${tools[@]}"; do
   status=$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null || true)
@@ -33,8 +34,7 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 "$here/scripts/deps.sh"
-cmake -S "$here" -B "$here/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-      -DTSV_TESTS=OFF -DTSV_BENCH=OFF >/dev/null
+(cd "$here" && cmake --preset release >/dev/null)
 cmake --build "$here/build/release" >/dev/null || { echo "FAIL build: the release build failed"; exit 1; }
 program="$here/build/release/netsubs/tessaringovale"
 
@@ -78,9 +78,14 @@ xterm_args=()         # xterm's stock settings
 # xterm's log, where the topics are broken by their hot letters' colour, the heading.
 menu_text="List all Net Subs"
 
+without_xterm_version=""  # set: the program runs without XTERM_VERSION, as over ssh
+probe_bytes=""            # set: instead of the program, keep that many bytes typed in "typed"
 runner() {  # writes the script the terminal runs: the program, then its exit status
+  local command="\"$program\""
+  [ -n "$without_xterm_version" ] && command="unset XTERM_VERSION; $command"
+  [ -n "$probe_bytes" ] && command="stty raw -echo; head -c $probe_bytes >typed"
   cat >"$run_dir/run.sh" <<EOF
-cd "$run_dir" && "$program"
+cd "$run_dir" && $command
 echo \$? > "$run_dir/status"
 sleep 60
 EOF
@@ -346,6 +351,11 @@ check_nothing_left() {
     else
       pass "nothing left after Quit"
     fi
+    # The shell's prompt comes back at the top left, not on the last row.
+    local cursor
+    cursor=$(tmux -L "$socket" display -p -t run '#{cursor_x},#{cursor_y}')
+    if [ "$cursor" = 0,0 ]; then pass "the cursor at the top left after Quit"
+    else fail "cursor after Quit" "at column,row $cursor (from 0,0), not the top left"; fi
   fi
   stop
 }
@@ -433,11 +443,100 @@ check_colours() {  # check-name
     fi
     case "$colours" in
       "") fail "$1" "no bar found in the output" ;;
-      *"bg=7") fail "$1" "the bar is white on colour 7, #e5e5e5 in xterm ($colours)" ;;
+      "fg=7+bold bg=7" | "fg=15 bg=7" | "fg=15+bold bg=7")
+        fail "$1" "the bar is white on colour 7, #e5e5e5 in xterm ($colours)" ;;
       *) pass "$1 readable ($colours)" ;;
     esac
     keys q
   fi
+  stop
+}
+
+# Letters of a German or French keyboard, and box glyphs from a compose key or a paste,
+# each with a code page 437 number that is some key's code: typed, none may act as a key.
+# In the menu nothing moves, so Enter then opens the editor; each field refuses them and
+# keeps the rest of the word; what is saved is exactly the ASCII typed.
+# xdotool under Xvfb types capitals beyond ASCII as small letters and box glyphs not at
+# all, so xterm gets the small letters; tmux and GNU screen get the whole list.
+check_national_letters() {
+  local letters="äöüéèàáçñß£ÇÅ─╝╔╚╨╟╦"
+  [ "$terminal" = xterm ] && letters="äöüéèàáçñß£"
+  # First that the terminal sends them at all, to a plain reader of its input.
+  probe_bytes=$(printf '%s' "$letters" | wc -c)
+  start 25
+  sleep 0.5
+  keys "type:$letters"
+  exit_status >/dev/null
+  if printf '%s' "$letters" | cmp -s - "$run_dir/typed"; then pass "the terminal sends the letters typed, in UTF-8"
+  else fail "typed letters" "the terminal did not send them as typed (got: $(od -An -tx1 "$run_dir/typed" 2>/dev/null | head -c 80))"; fi
+  probe_bytes=""
+  stop
+  start 25
+  if menu_up "typed letters"; then
+    mark
+    keys "type:$letters" Enter
+    if wait_for "Record #"; then
+      keys "type:4${letters}2" Tab "type:Jos${letters}e" Tab "type:x${letters}y"
+      mark
+      keys F10
+      back_in_menu && keys q
+      expect_exit_zero "typed letters: Q after F10"
+      record 42 Jose xy | expect_file "typed letters act as no key; the fields keep the ASCII typed"
+    else
+      fail "typed letters" "the letters moved the bar or left the menu: Enter did not open the editor"
+    fi
+  fi
+  stop
+}
+
+# The bar as the user sees it, read from xterm's own pixels (xwd): the cells of the
+# highlighted topic, their most frequent colour the background and the next the text.
+# Prints "contrast=R fg=#rrggbb bg=#rrggbb", the contrast as the web's accessibility
+# guidelines count it.
+bar_contrast() {
+  perl -0777 -ne '
+    my @h = unpack("N25", $_);
+    my ($header, $width, $height, $order, $bpp, $line, $ncolours) = @h[0, 4, 5, 7, 11, 12, 19];
+    exit unless $bpp == 32;
+    my $at = $header + 12 * $ncolours;
+    my ($cw, $ch) = (int(($width - 4) / 80), int(($height - 4) / 25));   # 2 pixels of border
+    my %count;
+    for my $y (2 + 11 * $ch .. 2 + 12 * $ch - 1) {          # row 12
+      for my $x (2 + 30 * $cw .. 2 + 49 * $cw - 1) {        # columns 31 to 49
+        my $p = substr($_, $at + $y * $line + 4 * $x, 4);
+        $count{($order ? unpack("N", $p) : unpack("V", $p)) & 0xFFFFFF}++;
+      }
+    }
+    my @by = sort { $count{$b} <=> $count{$a} } keys %count;
+    exit unless @by >= 2;
+    sub lin { my $c = $_[0] / 255; $c <= 0.04045 ? $c / 12.92 : (($c + 0.055) / 1.055) ** 2.4 }
+    sub lum { my $v = $_[0]; 0.2126 * lin($v >> 16 & 255) + 0.7152 * lin($v >> 8 & 255) + 0.0722 * lin($v & 255) }
+    my ($a, $b) = (lum($by[0]), lum($by[1]));
+    my $ratio = ($a > $b ? $a + 0.05 : $b + 0.05) / ($a > $b ? $b + 0.05 : $a + 0.05);
+    printf("contrast=%.2f fg=#%06x bg=#%06x
+", $ratio, $by[1], $by[0]);'
+}
+
+# TERM=xterm with no XTERM_VERSION, as ssh and mosh carry it: the program draws 8 colours.
+check_bar_pixels() {
+  without_xterm_version=1
+  start 25
+  if menu_up "bar pixels"; then
+    sleep 0.5
+    local result ratio
+    result=$(xwd -silent -id "$xterm_window" | bar_contrast)
+    ratio=${result#contrast=}
+    ratio=${ratio%% *}
+    if [ -z "$result" ]; then
+      fail "bar pixels" "the window could not be read"
+    elif awk "BEGIN { exit !($ratio >= 2.3) }"; then
+      pass "bar pixels with 8 colours (TERM=xterm, no XTERM_VERSION): $result"
+    else
+      fail "bar pixels with 8 colours" "$result, below the PC's 2.3"
+    fi
+    keys q
+  fi
+  without_xterm_version=""
   stop
 }
 
@@ -477,6 +576,7 @@ run_checks() {
   check_alt_keys
   check_paging_keys
   check_listing_keys
+  check_national_letters
   [ "$terminal" != xterm ] && check_nothing_left
   check_80x24
   check_resize
@@ -486,6 +586,7 @@ run_checks() {
       xterm_args=(-tn xterm-256color)
       check_colours "bar colours (TERM=xterm-256color)"
       xterm_args=()
+      check_bar_pixels
       check_mouse
       ;;
     tmux) check_colours "bar colours (TERM=$(tmux_default_terminal))" ;;

@@ -1,10 +1,18 @@
 #!/usr/bin/env bash
-# Makes sure the Debian packages that the build and the tests need are installed.
-# As root it installs what is missing; otherwise it prints the one apt-get line to run.
+# SPDX-License-Identifier: MIT
+# Makes sure the Debian packages that the build and the tests need are installed; with
+# --build only those the programs' build needs. As root it installs what is missing
+# (waiting for another apt-get to finish); otherwise it prints the one apt-get line to run.
+#   scripts/deps.sh [--build]
 set -euo pipefail
 
-packages=(cmake ninja-build g++ clang clang-format pkg-config libncurses-dev libgtest-dev libvterm-dev
-          ncurses-base ncurses-term util-linux locales)
+packages=(cmake ninja-build g++ pkg-config libncurses-dev)
+if [ "${1:-}" != --build ]; then
+  # The tests, the formatting check, the package checks (lintian, mandoc, dpkg-shlibdeps)
+  # and the build with Debian's flags.
+  packages+=(clang clang-format libgtest-dev libvterm-dev ncurses-base ncurses-term util-linux e2fsprogs locales
+             dpkg-dev lintian mandoc)
+fi
 
 missing=()
 for package in "${packages[@]}"; do
@@ -15,10 +23,11 @@ done
 
 if [ "$(id -u)" -eq 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
+  wait_for_lock=(-o DPkg::Lock::Timeout=300)
+  apt-get "${wait_for_lock[@]}" update -qq
+  apt-get "${wait_for_lock[@]}" install -y -qq --no-install-recommends "${missing[@]}" </dev/null
 else
   echo "Missing packages. Install them with:" >&2
-  echo "  sudo apt-get install ${missing[*]}" >&2
+  echo "  sudo apt-get install --no-install-recommends ${missing[*]}" >&2
   exit 1
 fi

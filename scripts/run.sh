@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds tessaringovale and starts it in the directory this script was called from,
-# which is where it keeps netsubs.dat and writes netsubs.txt.
+# which is where it keeps netsubs.dat and writes netsubs.txt. Its arguments go to the
+# program (./scripts/run.sh --version).
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-"$here/scripts/deps.sh"
-cmake -S "$here" -B "$here/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-      -DTSV_TESTS=OFF -DTSV_BENCH=OFF >/dev/null
+"$here/scripts/deps.sh" --build
+(cd "$here" && cmake --preset release >/dev/null)
 cmake --build "$here/build/release"
-exec "$here/build/release/netsubs/tessaringovale"
+exec "$here/build/release/netsubs/tessaringovale" "$@"

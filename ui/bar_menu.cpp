@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bar menu: a panel of topics with a highlight bar, drawn into the cell buffer.
 //
 // The panel's size follows from the description: as wide as the longest topic (plus the
@@ -196,7 +197,10 @@ void Toolkit::RunMenu(const MenuSpec& menu, bool remove, int& pick, int& code) {
 
   code = kMenuChosen;
   for (bool chosen = false; !chosen;) {
-    const KeyCode key = ReadKeyCode();
+    // A typed character outside printable ASCII has no code and so does nothing here.
+    const auto pc_code = ReadKey().PcCode();
+    if (!pc_code) continue;
+    const KeyCode key = *pc_code;
     if (IsLetter(key)) {
       if (const auto topic = bar.TopicOfLetter(pick, key)) {
         bar.MoveBar(pick, *topic);

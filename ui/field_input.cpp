@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Field input: a one-line editor drawn straight into the cell buffer.
 //
 // The text and the number field share one key loop; they differ only in which characters
@@ -76,8 +77,7 @@ bool ApplyEditingKey(FieldEdit& edit, KeyCode key) {
 
 // A character that has no room (a full field in insert mode, or the cursor after a full
 // field) is dropped.
-void TypeCharacter(FieldEdit& edit, KeyCode ch) {
-  const char c = static_cast<char>(ch);
+void TypeCharacter(FieldEdit& edit, char c) {
   if (!edit.insert && edit.cursor < edit.text.size()) {
     edit.text[edit.cursor++] = c;
   } else if (edit.text.size() < edit.width) {
@@ -85,8 +85,9 @@ void TypeCharacter(FieldEdit& edit, KeyCode ch) {
   }
 }
 
-bool IsTextCharacter(KeyCode k) { return k >= 32 && k <= 126; }
-bool IsDigit(KeyCode k) { return k >= '0' && k <= '9'; }
+// Typed characters reach a field only as printable ASCII (KeyEvent::TextCharacter).
+bool IsTextCharacter(char) { return true; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 void DrawField(Toolkit& toolkit, FieldPlace place, std::size_t width, const std::string& text) {
   std::string shown = text.substr(0, width);
@@ -102,24 +103,33 @@ void ShowCursor(Toolkit& toolkit, FieldPlace place, const FieldEdit& edit) {
     toolkit.CursorOn();
 }
 
+void Refuse(Toolkit& toolkit) { toolkit.Beep(kRefusalBeepHertz, kRefusalBeepMs); }
+
 // Runs the field's keys until an ending key that `may_end` takes, or an allowed Esc.
-// Returns that key.
+// Returns that key. Typed characters only ever type (or are refused); only keys end the
+// edit or edit the text.
 template <typename Takes, typename MayEnd>
 KeyCode RunFieldKeys(Toolkit& toolkit, FieldPlace place, FieldEdit& edit, Takes takes, MayEnd may_end) {
   const FieldSettings& settings = toolkit.field_settings;
   for (;;) {
     DrawField(toolkit, place, edit.width, edit.text);
     ShowCursor(toolkit, place, edit);
-    const KeyCode key = toolkit.ReadKeyCode();
+    const KeyEvent event = toolkit.ReadKey();
+    if (event.IsTyped()) {
+      const auto typed = event.TextCharacter();
+      if (typed && takes(*typed))
+        TypeCharacter(edit, *typed);
+      else
+        Refuse(toolkit);
+      continue;
+    }
+    const KeyCode key = *event.PcCode();
     if (settings.IsEndingKey(key)) {
       if (may_end(edit.text)) return key;
     } else if (key == key::kEsc && settings.esc_allowed) {
       return key;
     } else if (!ApplyEditingKey(edit, key)) {
-      if (takes(key))
-        TypeCharacter(edit, key);
-      else
-        toolkit.Beep(kRefusalBeepHertz, kRefusalBeepMs);
+      Refuse(toolkit);
     }
   }
 }
@@ -147,7 +157,7 @@ void ShowRangeMessage(Toolkit& toolkit, int field_row, int minimum, int maximum)
   const std::uint8_t fg = toolkit.IsMonochrome() ? kWhite : kLightRed;
   toolkit.OpenWindow(first, row, last, row, fg, kBlack, 0);
   toolkit.PutText(first, row, fg, kBlack, message);
-  toolkit.ReadKeyCode();
+  toolkit.ReadKey();
   toolkit.CloseWindow();
 }
 
@@ -184,7 +194,7 @@ void Toolkit::EditNumber(int column, int row, int width, std::uint8_t& value, in
     if (digits.empty()) return true;
     const long long typed = ValueOfDigits(digits);
     if (typed >= minimum && typed <= maximum) return true;
-    Beep(kRefusalBeepHertz, kRefusalBeepMs);
+    Refuse(*this);
     ShowRangeMessage(*this, row, minimum, maximum);
     return false;
   };

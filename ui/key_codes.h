@@ -1,5 +1,7 @@
-// PC key codes: a character gives its own code, an extended key 128 + its scan code, and
-// mouse actions have codes of their own. Every screen speaks only in these codes.
+// SPDX-License-Identifier: MIT
+// PC key codes: a control character gives its own code, an extended key 128 + its scan
+// code, and mouse actions have codes of their own. Every screen speaks in these codes;
+// typed characters come beside them as themselves (ui/key_event.h).
 #pragma once
 
 #include <cstdint>
@@ -31,6 +33,7 @@ constexpr KeyCode kLeftButton = 133;
 // 138 and not 128 + 132: the PC reports Ctrl-PgUp with scan code 132, which would clash
 // with the right mouse button, so the toolkit gives it 138.
 constexpr KeyCode kCtrlPgUp = 138;
+constexpr KeyCode kAltBackspace = 142;
 constexpr KeyCode kShiftTab = 143;
 constexpr KeyCode kAltD = 160;
 constexpr KeyCode kF1 = 187;

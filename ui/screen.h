@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's video memory: 80x25 cells, each a code page 437 byte with a foreground
 // 0-15 and a background 0-7, plus the text cursor. Screen logic writes only here; the
 // terminal backend draws it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The code page 437 characters the screens are drawn with, by name. Cells hold these bytes;
 // the terminal backend turns each into its glyph.
 #pragma once

@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: MIT
 // What the screen logic needs from the machine: draw the cell buffer, wait for a key or
 // mouse action, sound a beep. The ncurses backend is one implementation; tests script
 // their own.
 #pragma once
 
-#include "ui/key_codes.h"
+#include "ui/key_event.h"
 #include "ui/screen.h"
 
 namespace ui {
@@ -12,8 +13,8 @@ class Terminal {
  public:
   virtual ~Terminal() = default;
   // Draws what changed on `screen` since the last wait, then waits for one key or mouse
-  // action and returns its code.
-  virtual KeyCode ReadKeyCode(const Screen& screen) = 0;
+  // action and returns it.
+  virtual KeyEvent ReadKey(const Screen& screen) = 0;
   // Draws what changed on `screen` without waiting: before a step that may take long, so
   // that the terminal does not lag behind the work.
   virtual void Present(const Screen& screen) = 0;

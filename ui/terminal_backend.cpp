@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/terminal_backend.h"
 
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "dos/code_page_437.h"
+#include "dos/locale_glyph.h"
 #include "ui/terminal_console.h"
 #include "ui/terminal_curses.h"
 #include "ui/terminal_restore.h"
@@ -62,14 +64,25 @@ void Emit(std::string_view bytes) {
 // What the ordinary way back needs besides endwin, which undoes the library's own modes.
 struct NormalRestore {
   std::string before_endwin;  // the backend's own modes undone, the screen cleared
-  std::string after_endwin;   // without an alternate screen: the cursor home again
+  std::string after_endwin;   // the screen cleared again, then the alternate screen left
 };
 
 NormalRestore normal_restore;
 
+// endwin puts the cursor on the last row before it leaves the alternate screen. Where the
+// terminal does not act on that (GNU screen with altscreen off, mosh), the shell's prompt
+// would come back at the bottom; so endwin leaves the alternate screen alone, and the
+// screen is cleared, the cursor at the top left, just before it is left here. Where an
+// alternate screen is left, the shell's own screen comes back as it was.
+void LeaveAlternateScreenAfterEndwin() {
+  char* leave = tigetstr("rmcup");
+  if (leave != nullptr && leave != reinterpret_cast<char*>(-1)) *leave = '\0';
+}
+
 void RestoreNormally() {
   Emit(normal_restore.before_endwin);
   mousemask(0, nullptr);
+  LeaveAlternateScreenAfterEndwin();
   endwin();
   EndKeyInput();
   Emit(normal_restore.after_endwin);
@@ -92,10 +105,8 @@ void ArmRestore(const SwitchedOn& on) {
   if (on.cursor_shapes) own += kDefaultCursorShape;
   if (on.linux_console) own += kConsoleBellDefault;
   const std::string clear = CapabilitiesText({"sgr0", "op", "clear"});
-  const bool alternate_screen = Capability("smcup") != nullptr;
-
   normal_restore.before_endwin = own + clear;
-  normal_restore.after_endwin = alternate_screen ? "" : clear;
+  normal_restore.after_endwin = clear + CapabilityText("rmcup");
 
   std::string undo = own;
   if (on.mouse) {
@@ -120,15 +131,6 @@ void DropCharsetSelectFromAttributeReset() {
   const std::size_t length = std::strlen(reset);
   if (!std::string_view(reset, length).starts_with(kSelectAscii) || length == kSelectAscii.size()) return;
   std::memmove(reset, reset + kSelectAscii.size(), length - kSelectAscii.size() + 1);
-}
-
-// A glyph the locale's character set can encode, one cell wide: UTF-8 encodes them all,
-// IBM437 most, the C locale only ASCII.
-bool LocaleDraws(char32_t glyph) {
-  char bytes[MB_LEN_MAX];
-  std::mbstate_t state{};
-  const wchar_t wide = static_cast<wchar_t>(glyph);
-  return std::wcrtomb(bytes, wide, &state) != static_cast<std::size_t>(-1) && wcwidth(wide) == 1;
 }
 
 bool IsSet(const char* variable) {
@@ -159,24 +161,45 @@ int ColoursOfType(const char* type) {
   return colours;
 }
 
-// xterm draws 256 colours whichever description TERM names, and sets XTERM_VERSION for the
-// program it runs. Debian's stock xterm names TERM=xterm, of 8 colours, in which the bar is
-// white on colour 7, drawn #e5e5e5 by xterm: unreadable. Inside tmux or GNU screen (TMUX,
-// STY) the variable is the outer xterm's and the terminal theirs, so it counts only outside.
-bool IsXtermOfFewerColours(std::string_view type) {
-  if (!IsSet("XTERM_VERSION") || IsSet("TMUX") || IsSet("STY")) return false;
-  if (type != "xterm" && !type.starts_with("xterm-")) return false;
-  const int colours = ColoursOfType(std::string(type).c_str());
-  return colours == 8 || colours == 16;
+// Terminals that draw 256 colours whichever description TERM names, known by a variable
+// they set for the program they run: xterm (XTERM_VERSION; Debian's stock xterm names
+// TERM=xterm, of 8 colours), the VTE terminals and konsole (which name TERM=xterm too) and
+// mlterm. The 8-colour drawing is readable, but the 256-colour one is the PC's own.
+struct TerminalOfMoreColours {
+  const char* variable;
+  std::string_view family;  // TERM is this or begins with it and "-"
+  const char* richer_type;
+};
+
+constexpr TerminalOfMoreColours kTerminalsOfMoreColours[] = {
+    {"XTERM_VERSION", "xterm", "xterm-256color"},
+    {"VTE_VERSION", "xterm", "xterm-256color"},
+    {"KONSOLE_VERSION", "xterm", "xterm-256color"},
+    {"MLTERM", "mlterm", "mlterm-256color"},
+};
+
+// The richer description for a terminal of those whose TERM names 8 or 16 colours. Inside
+// tmux or GNU screen (TMUX, STY) the variable is the outer terminal's and the terminal
+// theirs, so it counts only outside.
+const char* RicherTypeOfKnownTerminal(std::string_view type) {
+  if (IsSet("TMUX") || IsSet("STY")) return nullptr;
+  for (const TerminalOfMoreColours& t : kTerminalsOfMoreColours) {
+    if (!IsSet(t.variable)) continue;
+    if (type != t.family && !(type.starts_with(t.family) && type.substr(t.family.size()).starts_with("-")))
+      continue;
+    const int colours = ColoursOfType(std::string(type).c_str());
+    if (colours == 8 || colours == 16) return t.richer_type;
+  }
+  return nullptr;
 }
 
 // Descriptions of the terminal with more colours than TERM's, best first: the one with
 // direct colour for a terminal that says it takes it (COLORTERM) while its description
-// offers only a palette, and xterm-256color for an xterm that TERM undersells.
+// offers only a palette, and the 256-colour one for a terminal that TERM undersells.
 std::vector<std::string> RicherTypesOf(std::string_view type) {
   std::vector<std::string> types;
   if (WantsDirectColour() && !type.ends_with("-direct")) types.push_back(DirectColourTypeOf(type));
-  if (IsXtermOfFewerColours(type)) types.emplace_back("xterm-256color");
+  if (const char* richer = RicherTypeOfKnownTerminal(type)) types.emplace_back(richer);
   return types;
 }
 
@@ -186,19 +209,6 @@ SCREEN* OpenScreen() {
     for (const std::string& richer : RicherTypesOf(type))
       if (SCREEN* screen = newterm(richer.c_str(), stdout, stdin)) return screen;
   return newterm(nullptr, stdout, stdin);
-}
-
-void InitColourPairs(ColourDepth depth) {
-  use_default_colors();
-  for (std::uint8_t fg = 0; fg < 16; ++fg)
-    for (std::uint8_t bg = 0; bg < 8; ++bg) {
-      const CellLook look = LookOf(fg, bg, depth);
-      // Pair 0 cannot be set like the others.
-      if (look.pair == 0)
-        assume_default_colors(look.fg, look.bg);
-      else
-        init_extended_pair(look.pair, look.fg, look.bg);
-    }
 }
 
 // Lines of at most `width` characters, broken at blanks where a word would pass the end.
@@ -240,6 +250,10 @@ bool LargeEnough() { return LINES >= kLeastRows && COLS >= kColumns; }
   std::exit(kLeftFromNoticeStatus);
 }
 
+// The common NO_COLOR convention: set and not empty, no colour at all, drawn as on a
+// monochrome screen.
+bool ColoursWanted() { return !IsSet("NO_COLOR"); }
+
 // GNU screen (which sets STY) holds a lone Esc back while mouse reporting is on, waiting
 // to see whether a mouse report follows, so Esc would never arrive by itself there.
 bool MouseWanted() { return !IsSet("STY"); }
@@ -248,9 +262,9 @@ constexpr int kTerminalGoneStatus = 1;
 
 // The terminal has gone (closed, hung up): give back what can still be given and end,
 // rather than wait on input that will never come.
-[[noreturn]] void EndWithoutTerminal(TerminalBackend& backend) {
+[[noreturn]] void EndWithoutTerminal(TerminalBackend& backend, const std::string& program_name) {
   backend.Finish();
-  std::fputs("The terminal has gone away.\n", stderr);
+  std::fprintf(stderr, "%s: The terminal has gone away.\n", program_name.c_str());
   std::exit(kTerminalGoneStatus);
 }
 
@@ -261,14 +275,16 @@ TerminalBackend::~TerminalBackend() { Finish(); }
 bool TerminalBackend::Start() {
   if (started_) return false;
   if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
-    std::fputs("This program needs a terminal on standard input and output.\n", stderr);
+    std::fprintf(stderr, "%s: This program needs a terminal on standard input and output.\n",
+                 program_name_.c_str());
     return false;
   }
   std::setlocale(LC_CTYPE, "");
   SaveTerminalAsFound();
   if (OpenScreen() == nullptr) {
     const char* type = std::getenv("TERM");
-    std::fprintf(stderr, "Cannot use the terminal (TERM=%s).\n", type != nullptr ? type : "");
+    std::fprintf(stderr, "%s: Cannot use the terminal (TERM=%s).\n", program_name_.c_str(),
+                 type != nullptr ? type : "");
     return false;
   }
   started_ = true;
@@ -276,9 +292,8 @@ bool TerminalBackend::Start() {
   bool every_glyph_a_character = true;
   for (int b = 0; b < 256; ++b) {
     DrawnGlyph& glyph = glyphs_[b];
-    const char32_t unicode = dos::Cp437Glyph(static_cast<std::uint8_t>(b));
-    glyph.encodable = LocaleDraws(unicode);
-    glyph.character = static_cast<wchar_t>(unicode);
+    glyph.encodable = dos::LocaleGlyphOf(static_cast<std::uint8_t>(b)).has_value();
+    glyph.character = static_cast<wchar_t>(dos::Cp437Glyph(static_cast<std::uint8_t>(b)));
     glyph.fallback = FallbackGlyphOf(static_cast<std::uint8_t>(b));
     every_glyph_a_character &= glyph.encodable;
   }
@@ -286,8 +301,11 @@ bool TerminalBackend::Start() {
 
   SwitchedOn on;
   on.mouse = SetUpKeyInput(MouseWanted());
-  if (has_colors() && start_color() == OK) depth_ = DepthOf(COLORS, COLOR_PAIRS);
-  if (depth_ != ColourDepth::kNone) InitColourPairs(depth_);
+  if (ColoursWanted() && has_colors() && start_color() == OK) depth_ = DepthOf(COLORS, COLOR_PAIRS);
+  if (depth_ != ColourDepth::kNone) {
+    use_default_colors();
+    pairs_ = ColourPairs(COLOR_PAIRS);
+  }
 
   if (on.mouse) Emit(kAllMotionOn);
   // xterm's family describes its meta mode; its Alt keys are then asked to come as Esc
@@ -317,7 +335,7 @@ void TerminalBackend::Finish() {
   RestoreTerminal();
 }
 
-KeyCode TerminalBackend::ReadKeyCode(const Screen& screen) {
+KeyEvent TerminalBackend::ReadKey(const Screen& screen) {
   mouse_.BeginWait();
   for (;;) {
     if (!LargeEnough()) WaitUntilLargeEnough();
@@ -325,7 +343,7 @@ KeyCode TerminalBackend::ReadKeyCode(const Screen& screen) {
     const DecodedInput input = decoder_.ReadOne(mouse_, -1);
     if (input.kind == DecodedInput::Kind::kKey) return input.key;
     if (input.kind == DecodedInput::Kind::kResize) RedrawAll();
-    if (input.kind == DecodedInput::Kind::kEnd) EndWithoutTerminal(*this);
+    if (input.kind == DecodedInput::Kind::kEnd) EndWithoutTerminal(*this, program_name_);
   }
 }
 
@@ -361,6 +379,13 @@ void TerminalBackend::Present(const Screen& screen) {
   doupdate();
 }
 
+int TerminalBackend::PairOf(const CellLook& look) {
+  if (depth_ == ColourDepth::kNone) return 0;
+  const ColourPairs::Pair pair = pairs_.PairOf(look.fg, look.bg);
+  if (pair.is_new) init_extended_pair(pair.number, look.fg, look.bg);
+  return pair.number;
+}
+
 // `row` is the terminal's, counted from 1.
 void TerminalBackend::DrawCell(int column, int row, const Cell& cell) {
   const CellLook look = LookOf(cell.fg, cell.bg, depth_);
@@ -369,14 +394,14 @@ void TerminalBackend::DrawCell(int column, int row, const Cell& cell) {
   if (glyph.encodable) {
     const wchar_t text[2] = {glyph.character, L'\0'};
     cchar_t shown;
-    setcchar(&shown, text, attributes, static_cast<short>(look.pair), nullptr);
+    setcchar(&shown, text, attributes, static_cast<short>(PairOf(look)), nullptr);
     mvwadd_wch(stdscr, row - 1, column - 1, &shown);
     return;
   }
   const chtype ch = glyph.fallback.line_drawing != 0
                         ? NCURSES_ACS(glyph.fallback.line_drawing)
                         : static_cast<chtype>(static_cast<unsigned char>(glyph.fallback.ascii));
-  mvwaddch(stdscr, row - 1, column - 1, ch | attributes | COLOR_PAIR(look.pair));
+  mvwaddch(stdscr, row - 1, column - 1, ch | attributes | COLOR_PAIR(PairOf(look)));
 }
 
 void TerminalBackend::PlaceCursor(const Cursor& cursor) {
@@ -414,8 +439,8 @@ void TerminalBackend::WaitUntilLargeEnough() {
   while (!LargeEnough()) {
     ShowSmallTerminalNotice();
     const DecodedInput input = decoder_.ReadOne(mouse_, -1);
-    if (input.kind == DecodedInput::Kind::kEnd) EndWithoutTerminal(*this);
-    if (input.kind == DecodedInput::Kind::kKey && input.key == kCtrlC) LeaveFromNotice();
+    if (input.kind == DecodedInput::Kind::kEnd) EndWithoutTerminal(*this, program_name_);
+    if (input.kind == DecodedInput::Kind::kKey && input.key.IsKey(kCtrlC)) LeaveFromNotice();
   }
   flushinp();  // keys typed before the resize was seen
   RedrawAll();
@@ -427,7 +452,7 @@ void TerminalBackend::ShowSmallTerminalNotice() {
   const std::vector<std::string> lines = SmallTerminalNotice(COLS, LINES);
   const int top = std::max(0, (LINES - static_cast<int>(lines.size())) / 2);
   const CellLook look = LookOf(kLightGrey, kBlack, depth_);
-  attrset(COLOR_PAIR(look.pair));
+  attrset(COLOR_PAIR(PairOf(look)));
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const int length = std::min(static_cast<int>(lines[i].size()), width);
     mvaddnstr(top + static_cast<int>(i), std::max(0, (width - length) / 2), lines[i].c_str(), length);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal the program runs on, over ncursesw.
 //
 // The cell buffer is the program's video memory; the terminal shows it when the program
@@ -18,6 +19,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "ui/terminal.h"
 #include "ui/terminal_colours.h"
@@ -33,7 +35,8 @@ constexpr int kLeftFromNoticeStatus = 130;
 
 class TerminalBackend final : public Terminal {
  public:
-  TerminalBackend() = default;
+  // `program_name` begins the messages the backend writes on standard error.
+  explicit TerminalBackend(std::string_view program_name) : program_name_(program_name) {}
   ~TerminalBackend() override;  // gives the terminal back if Finish did not
   TerminalBackend(const TerminalBackend&) = delete;
   TerminalBackend& operator=(const TerminalBackend&) = delete;
@@ -42,7 +45,7 @@ class TerminalBackend final : public Terminal {
   // standard error, when there is no usable terminal. One backend at a time.
   bool Start();
 
-  KeyCode ReadKeyCode(const Screen& screen) override;
+  KeyEvent ReadKey(const Screen& screen) override;
   void Present(const Screen& screen) override;
   void Beep(int hertz, int milliseconds) override;
   bool IsMonochrome() const override { return depth_ == ColourDepth::kNone; }
@@ -57,6 +60,7 @@ class TerminalBackend final : public Terminal {
     FallbackGlyph fallback;
   };
 
+  int PairOf(const CellLook& look);
   void DrawCell(int column, int row, const Cell& cell);
   void PlaceCursor(const Cursor& cursor);
   void SetCursorShape(CursorShape shape);
@@ -65,8 +69,10 @@ class TerminalBackend final : public Terminal {
   void RedrawAll();
   int HiddenTopRows() const;
 
+  std::string program_name_;
   bool started_ = false;
   ColourDepth depth_ = ColourDepth::kNone;
+  ColourPairs pairs_;
   bool linux_console_ = false;
   std::string underline_cursor_;   // the sequences that set the cursor's shape; empty where
   std::string half_block_cursor_;  // the terminal cannot

@@ -1,6 +1,9 @@
+// SPDX-License-Identifier: MIT
 #include "ui/terminal_colours.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "ui/screen.h"
 
@@ -16,6 +19,7 @@ constexpr std::array<int, 16> kPcPalette = {
 };
 
 constexpr std::uint8_t kBright = 8;
+constexpr int kAnsiBlack = 0, kAnsiWhite = 15;
 
 // The fixed part of the 256-colour palette: a 6x6x6 cube from entry 16, then 24 greys.
 constexpr int kCubeStart = 16, kGreyStart = 232, kEntries = 256;
@@ -54,7 +58,60 @@ constexpr std::array<int, 16> BuildNearestEntries() {
 
 constexpr std::array<int, 16> kXterm256OfPc = BuildNearestEntries();
 
+// The share of a channel of 0-255 in the light a screen gives off (sRGB to linear).
+double LinearLight(int channel) {
+  const double c = channel / 255.0;
+  return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double RelativeLuminance(int rgb) {
+  return 0.2126 * LinearLight(Red(rgb)) + 0.7152 * LinearLight(Green(rgb)) + 0.0722 * LinearLight(Blue(rgb));
+}
+
+// The contrast of ANSI foreground `fg` (0-15) on background `bg` in the palette that reads
+// it worse.
+double WorstStockContrast(int fg, int bg) {
+  double worst = 21;
+  for (const Palette* palette : {&kXtermStockPalette, &kVgaPalette})
+    worst = std::min(worst, ContrastRatio((*palette)[fg], (*palette)[bg]));
+  return worst;
+}
+
+// The foreground drawn for ANSI `fg` (0-15, bright as 8-15) on ANSI `bg` with 8 or 16
+// colours: itself where it reads in both stock palettes, else black or white, whichever
+// reads better. A foreground in its background's colour is meant not to show and stays.
+int ReadableForeground(int fg, int bg) {
+  if (fg == bg || WorstStockContrast(fg, bg) >= kLeastContrast) return fg;
+  return WorstStockContrast(kAnsiBlack, bg) >= WorstStockContrast(kAnsiWhite, bg) ? kAnsiBlack : kAnsiWhite;
+}
+
 }  // namespace
+
+// clang-format off
+const Palette kXtermStockPalette = {
+    0x000000, 0xCD0000, 0x00CD00, 0xCDCD00, 0x0000EE, 0xCD00CD, 0x00CDCD, 0xE5E5E5,
+    0x7F7F7F, 0xFF0000, 0x00FF00, 0xFFFF00, 0x5C5CFF, 0xFF00FF, 0x00FFFF, 0xFFFFFF,
+};
+const Palette kVgaPalette = {
+    0x000000, 0xAA0000, 0x00AA00, 0xAA5500, 0x0000AA, 0xAA00AA, 0x00AAAA, 0xAAAAAA,
+    0x555555, 0xFF5555, 0x55FF55, 0xFFFF55, 0x5555FF, 0xFF55FF, 0x55FFFF, 0xFFFFFF,
+};
+// clang-format on
+
+double ContrastRatio(int rgb, int other_rgb) {
+  const double a = RelativeLuminance(rgb), b = RelativeLuminance(other_rgb);
+  return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+ColourPairs::Pair ColourPairs::PairOf(int fg, int bg) {
+  const auto [at, inserted] = numbers_.try_emplace({fg, bg}, static_cast<int>(numbers_.size()) + 1);
+  if (!inserted) return {at->second, false};
+  if (at->second >= pairs_) {
+    numbers_.erase(at);
+    return {0, false};
+  }
+  return {at->second, true};
+}
 
 ColourDepth DepthOf(int colours, int pairs) {
   if (pairs >= PairCountOf(ColourDepth::kSixteen)) {
@@ -75,13 +132,10 @@ CellLook LookOf(std::uint8_t fg, std::uint8_t bg, ColourDepth depth) {
   bg &= 7;
   const bool bright = (fg & kBright) != 0;
   CellLook look;
-  // With 16 colours or more, pair 0 stays the terminal's own default colours, which is what
-  // the terminal library puts back after each update, so that an update ends with a plain
-  // attribute reset. With 8 (the Linux console has 64 pairs in all) pair 0 has to serve.
-  if (depth >= ColourDepth::kSixteen) look.pair = 1 + fg * 8 + bg;
+  const int drawn_fg = ReadableForeground(AnsiOfPcColour(fg) + (bright ? 8 : 0), AnsiOfPcColour(bg));
   switch (depth) {
     case ColourDepth::kSixteen:
-      look.fg = AnsiOfPcColour(fg) + (bright ? 8 : 0);
+      look.fg = drawn_fg;
       look.bg = AnsiOfPcColour(bg);
       break;
     case ColourDepth::kTwoFiftySix:
@@ -93,10 +147,9 @@ CellLook LookOf(std::uint8_t fg, std::uint8_t bg, ColourDepth depth) {
       look.bg = RgbOfPcColour(bg);
       break;
     case ColourDepth::kEight:
-      look.fg = AnsiOfPcColour(fg);
+      look.fg = drawn_fg & 7;
       look.bg = AnsiOfPcColour(bg);
-      look.bold = bright;
-      look.pair = look.fg * 8 + look.bg;
+      look.bold = (drawn_fg & kBright) != 0;
       break;
     case ColourDepth::kNone:
       // Black and white as on a monochrome adapter: bright is bold, and the light grey

@@ -1,14 +1,21 @@
+// SPDX-License-Identifier: MIT
 // How a PC colour pair looks on the terminal: the terminal's colour numbers for it and the
 // attributes that stand in where the terminal has fewer colours than the PC.
 //
 // The terminal's palette is never changed. With 8 or 16 colours the PC colours are the
-// terminal's ANSI colours, whatever shades its palette gives them. With 256 they are the
-// entries of the fixed colour cube and grey ramp nearest to the PC palette, as the first
-// 16 entries are often set to shades in which white on light grey cannot be read; with
-// direct colour they are the PC palette's own values.
+// terminal's ANSI colours, whatever shades its palette gives them, so a pair is drawn as
+// on the PC only where that reads in the stock palettes (xterm's and the Linux console's
+// VGA one) at least as well as the PC's own white on light grey; elsewhere the foreground
+// becomes black or white. With 256 they are the entries of the fixed colour cube and grey
+// ramp nearest to the PC palette, as the first 16 entries are often set to shades in which
+// white on light grey cannot be read; with direct colour they are the PC palette's own
+// values.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <map>
+#include <utility>
 
 namespace ui {
 
@@ -29,12 +36,19 @@ struct CellLook {
   bool bold = false;
   bool reverse = false;  // monochrome only: a light grey background
   bool blank = false;    // monochrome only: foreground equals background, so nothing shows
-  // The colour pair the look needs. With 16 colours or more it is 1 + fg * 8 + bg in PC
-  // numbers, and pair 0 stays the terminal's default colours; with 8 it is fg * 8 + bg in
-  // ANSI numbers, pair 0 black on black, which the backend makes the library's pair 0.
-  int pair = 0;
   friend bool operator==(const CellLook&, const CellLook&) = default;
 };
+
+// The 16 ANSI colours as 0xRRGGBB, in ANSI order; bold draws 0-7 as 8-15.
+using Palette = std::array<int, 16>;
+extern const Palette kXtermStockPalette;  // xterm's own resources
+extern const Palette kVgaPalette;         // the Linux console
+
+// The contrast of two colours as the web's accessibility guidelines count it, 1 to 21.
+double ContrastRatio(int rgb, int other_rgb);
+
+// The PC's white on light grey (#FFFFFF on #AAAAAA): what a drawn pair must reach.
+inline constexpr double kLeastContrast = 2.3;
 
 // The ANSI number of a PC colour 0-7: the PC order swaps red and blue, cyan and brown.
 short AnsiOfPcColour(std::uint8_t pc_colour);
@@ -48,5 +62,23 @@ CellLook LookOf(std::uint8_t fg, std::uint8_t bg, ColourDepth depth);
 
 // How many colour pairs the terminal needs for `depth`, pair 0 included.
 int PairCountOf(ColourDepth depth);
+
+// Colour pairs handed out as the screens first use them, from 1 up, so that pair 0 stays
+// the terminal's default colours whatever the depth: the terminal library goes back to
+// pair 0 after each update, which then costs a plain attribute reset.
+class ColourPairs {
+ public:
+  explicit ColourPairs(int pairs = 0) : pairs_(pairs) {}
+
+  struct Pair {
+    int number;   // 0, the terminal's default colours, once every pair is taken
+    bool is_new;  // to be set up before it is drawn with
+  };
+  Pair PairOf(int fg, int bg);
+
+ private:
+  int pairs_;
+  std::map<std::pair<int, int>, int> numbers_;
+};
 
 }  // namespace ui

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/terminal_console.h"
 
 #include <sys/ioctl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What only the Linux console offers: the modifier keys held right now, and the pitch and
 // length of its bell, set by its own escape sequences.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one way the terminal_* files take in the terminal library: wide characters on, and
 // none of term.h's capability macros (they would clash with ordinary names).
 #pragma once

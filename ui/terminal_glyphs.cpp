@@ -1,9 +1,8 @@
+// SPDX-License-Identifier: MIT
 #include "ui/terminal_glyphs.h"
 
 #include <array>
 #include <string_view>
-
-#include "dos/code_page_437.h"
 
 namespace ui {
 namespace {
@@ -55,13 +54,5 @@ constexpr std::array<FallbackGlyph, 256> kFallbacks = BuildFallbacks();
 }  // namespace
 
 FallbackGlyph FallbackGlyphOf(std::uint8_t byte) { return kFallbacks[byte]; }
-
-std::optional<std::uint8_t> Cp437OfTyped(char32_t character) {
-  if (character >= 0x20 && character < 0x7F) return static_cast<std::uint8_t>(character);
-  // Control characters are keys, not glyphs; the search covers only the PC's own letters.
-  for (int b = 0x80; b < 0x100; ++b)
-    if (dos::Cp437Glyph(static_cast<std::uint8_t>(b)) == character) return static_cast<std::uint8_t>(b);
-  return std::nullopt;
-}
 
 }  // namespace ui

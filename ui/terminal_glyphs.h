@@ -1,10 +1,10 @@
+// SPDX-License-Identifier: MIT
 // How code page 437 bytes are drawn on a terminal. In a UTF-8 locale every byte is its
 // Unicode glyph; elsewhere the box lines, blocks and arrows come from the terminal's
 // line-drawing set and the rest from look-alike ASCII, so that screens stay readable.
 #pragma once
 
 #include <cstdint>
-#include <optional>
 
 namespace ui {
 
@@ -17,9 +17,5 @@ struct FallbackGlyph {
 };
 
 FallbackGlyph FallbackGlyphOf(std::uint8_t byte);
-
-// The code page 437 byte a typed character stands for: printable ASCII as itself, other
-// characters by their glyph; nothing for characters the code page lacks.
-std::optional<std::uint8_t> Cp437OfTyped(char32_t character);
 
 }  // namespace ui

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/terminal_keys.h"
 
 #include <poll.h>
@@ -14,7 +15,6 @@
 #include <cwchar>
 
 #include "ui/terminal_curses.h"
-#include "ui/terminal_glyphs.h"
 
 namespace ui {
 namespace {
@@ -113,7 +113,16 @@ constexpr int kScanRowStarts[] = {16, 30, 44};
 
 constexpr KeyCode kExtended = 128;
 constexpr int kEsc = 0x1B;
-constexpr DecodedInput kNoPcKey{DecodedInput::Kind::kKey, key::kNoPcCode};
+constexpr DecodedInput kNoPcKey{DecodedInput::Kind::kKey, KeyEvent::Key(key::kNoPcCode)};
+
+constexpr DecodedInput KeyInput(KeyCode code) { return {DecodedInput::Kind::kKey, KeyEvent::Key(code)}; }
+constexpr DecodedInput TypedInput(char32_t c) { return {DecodedInput::Kind::kKey, KeyEvent::Typed(c)}; }
+
+// The keypad's + - * / are taught by the characters they type.
+bool IsTypedByKey(KeyCode code) { return code >= 0x20 && code < 0x7F; }
+
+// Backspace as a byte: DEL from most terminals, Ctrl-H from the rest.
+bool IsBackspaceByte(int c) { return c == 0x7F || c == 0x08; }
 
 // A code ncurses has bound to no sequence, for a sequence taught to it.
 int FreeKeyCode() {
@@ -310,14 +319,18 @@ KeyCode KeyDecoder::WithConsoleModifiers(KeyCode key) const {
   return key;
 }
 
+DecodedInput KeyDecoder::FunctionKeyInput(int curses_key) const {
+  const KeyCode code = CodeOfFunctionKey(curses_key);
+  return IsTypedByKey(code) ? TypedInput(code) : KeyInput(code);
+}
+
 DecodedInput KeyDecoder::Character(wchar_t character) const {
-  using Kind = DecodedInput::Kind;
   // Backspace arrives as DEL from most terminals.
-  if (character == 0x7F || character == 0x08) return {Kind::kKey, key::kBackspace};
+  if (IsBackspaceByte(character)) return KeyInput(key::kBackspace);
   if (character >= 0 && character < 0x20)
-    return {Kind::kKey, WithConsoleModifiers(static_cast<KeyCode>(character))};
-  if (const auto byte = Cp437OfTyped(static_cast<char32_t>(character))) return {Kind::kKey, *byte};
-  return kNoPcKey;
+    return KeyInput(WithConsoleModifiers(static_cast<KeyCode>(character)));
+  if (character < 0) return kNoPcKey;
+  return TypedInput(static_cast<char32_t>(character));
 }
 
 // A byte of 0x80 or more begins a character of the locale's encoding; the rest of it
@@ -351,18 +364,18 @@ DecodedInput KeyDecoder::MultibyteCharacter(int first_byte) {
 // at once is either the key pressed with Alt or the rest of a sequence it does not know,
 // which is swallowed whole so that none of it is typed into a field.
 DecodedInput KeyDecoder::AfterEsc() {
-  using Kind = DecodedInput::Kind;
   timeout(0);
   int next = wgetch(stdscr);
-  if (next == ERR) return {Kind::kKey, key::kEsc};
+  if (next == ERR) return KeyInput(key::kEsc);
   if (next == KEY_RESIZE || next == KEY_MOUSE) {
     ungetch(next);
-    return {Kind::kKey, key::kEsc};
+    return KeyInput(key::kEsc);
   }
-  if (IsFunctionKeyCode(next)) return {Kind::kKey, CodeOfFunctionKey(next)};
+  if (next == KEY_BACKSPACE || IsBackspaceByte(next)) return KeyInput(key::kAltBackspace);
+  if (IsFunctionKeyCode(next)) return FunctionKeyInput(next);
   if (next == kEsc) {
     ungetch(next);
-    return {Kind::kKey, key::kEsc};
+    return KeyInput(key::kEsc);
   }
   if (next == '[') {
     while ((next = ReadWithinEscDelay()) != ERR && !IsFunctionKeyCode(next) && !IsCsiFinal(next)) {
@@ -379,7 +392,7 @@ DecodedInput KeyDecoder::AfterEsc() {
     MultibyteCharacter(next);  // Alt with a character of no Alt code
     return kNoPcKey;
   }
-  if (const auto alt = AltKeyOf(static_cast<char32_t>(next))) return {Kind::kKey, *alt};
+  if (const auto alt = AltKeyOf(static_cast<char32_t>(next))) return KeyInput(*alt);
   return kNoPcKey;
 }
 
@@ -413,17 +426,17 @@ int KeyDecoder::NextInput(int timeout_ms) {
 DecodedInput KeyDecoder::ReadOne(MouseTracker& mouse, int timeout_ms) {
   using Kind = DecodedInput::Kind;
   const int got = NextInput(timeout_ms);
-  if (got == ERR) return {Kind::kTimeout, 0};
-  if (got == kInputGone) return {Kind::kEnd, 0};
-  if (got == KEY_RESIZE) return {Kind::kResize, 0};
+  if (got == ERR) return {Kind::kTimeout};
+  if (got == kInputGone) return {Kind::kEnd};
+  if (got == KEY_RESIZE) return {Kind::kResize};
   if (got == KEY_MOUSE) {
     MEVENT event{};
     if (getmouse(&event) != OK) return {};
     const MouseReport report{MouseActionOf(event.bstate), event.x, event.y};
-    if (const auto k = mouse.KeyOf(report)) return {Kind::kKey, *k};
+    if (const auto k = mouse.KeyOf(report)) return KeyInput(*k);
     return {};
   }
-  if (IsFunctionKeyCode(got)) return {Kind::kKey, CodeOfFunctionKey(got)};
+  if (IsFunctionKeyCode(got)) return FunctionKeyInput(got);
   if (got == kEsc) return AfterEsc();
   if (got >= 0x80) return MultibyteCharacter(got);
   return Character(static_cast<wchar_t>(got));

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Terminal input to PC key codes.
 //
 // ncurses does the decoding of escape sequences, from the terminal's own description: the
@@ -8,9 +9,12 @@
 // locale's encoding, and the Linux console, whose keymap sends the same bytes for Ctrl-PgUp
 // as for PgUp: there the console is asked which modifiers are held when such a key arrives.
 //
-// Every key the terminal reports is a key pressed: one the PC has no code for, and a byte
-// that is no whole character, reads as key::kNoPcCode, so that it pages the listing and is
-// refused in a field like any other key of no use there, and never types text.
+// A character the locale decodes is a typed character, whatever its glyph's number in code
+// page 437: ä is a letter, never the right mouse button (132). Control characters are
+// keys (Tab, Enter, Esc, Backspace, Ctrl-C). Every key the terminal reports is a key
+// pressed: one the PC has no code for, and a byte that is no whole character, reads as
+// key::kNoPcCode, so that it pages the listing and is refused in a field like any other key
+// of no use there, and never types text.
 #pragma once
 
 #include <optional>
@@ -19,6 +23,7 @@
 #include <vector>
 
 #include "ui/key_codes.h"
+#include "ui/key_event.h"
 #include "ui/terminal_mouse.h"
 
 namespace ui {
@@ -40,7 +45,7 @@ struct DecodedInput {
   // kEnd: the terminal has gone (end of file or an error on input).
   enum class Kind { kKey, kResize, kNone, kTimeout, kEnd };
   Kind kind = Kind::kNone;
-  KeyCode key = 0;
+  KeyEvent key = KeyEvent::Key(key::kNoPcCode);  // kKey only
 };
 
 class KeyDecoder {
@@ -66,6 +71,7 @@ class KeyDecoder {
   };
   std::optional<KeyCode> FunctionKey(int curses_key) const;
   KeyCode CodeOfFunctionKey(int curses_key) const;
+  DecodedInput FunctionKeyInput(int curses_key) const;
   DecodedInput AfterEsc();
   int NextInput(int timeout_ms);
   DecodedInput MultibyteCharacter(int first_byte);

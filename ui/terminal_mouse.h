@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The mouse as the PC screens expect it: a click is a key, and so is a move of the pointer
 // by at least one cell since the program began waiting. A terminal reports where the
 // pointer is, not how far it went, so the position at the start of each wait is the

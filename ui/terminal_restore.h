@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Giving the terminal back, on every way out, and the signals that end the program.
 //
 // The backend switches the terminal's modes on and then arms the restore with what undoes

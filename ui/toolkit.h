@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text-window toolkit the screens are written in: direct writes to the 80x25 cell
 // buffer, windows that save and restore what lies under them, the cursor, keys, beeps,
 // field input and the bar menu. It reports nothing: every operation just does its work.
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "ui/key_codes.h"
+#include "ui/key_event.h"
 #include "ui/screen.h"
 #include "ui/terminal.h"
 
@@ -82,7 +84,7 @@ class Toolkit {
   void CursorHalfBlock();  // insert mode
   void GotoXY(int column, int row);
 
-  KeyCode ReadKeyCode() { return terminal_.ReadKeyCode(screen_); }
+  KeyEvent ReadKey() { return terminal_.ReadKey(screen_); }
   // Brings the terminal up to date with the cell buffer, before a step that may take long.
   void Present() { terminal_.Present(screen_); }
   void Beep(int hertz, int milliseconds) { terminal_.Beep(hertz, milliseconds); }

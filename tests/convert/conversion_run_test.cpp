@@ -1,8 +1,11 @@
+// SPDX-License-Identifier: MIT
 #include "convert/conversion_run.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
 #include <unistd.h>
+#include <clocale>
 
 #include <chrono>
 #include <cstdint>
@@ -36,7 +39,7 @@ ConsoleStyle Plain() { return {}; }
 // A terminal of 80 columns whose sequences are easy to read in an expected text, redrawn
 // at most once per `interval`: zero redraws every record.
 ConsoleStyle FakeTerminal(std::chrono::milliseconds interval = std::chrono::milliseconds(0)) {
-  return {true, false, {"<row24>", "<clear>", 80}, interval};
+  return {true, {"<row24>", "<clear>", 80}, interval};
 }
 
 // Long enough that no test run reaches a second redraw by the clock.
@@ -71,7 +74,7 @@ TEST(ConversionRun, WritesOneRecordPerWholeSourceRecordAndAProgressLineForEach) 
   EXPECT_EQ(run.result.error, dos::kNoError);
   EXPECT_EQ(run.result.message, "");
   // Not a terminal: each progress line on its own line; the cursor stays behind the last.
-  EXPECT_EQ(run.screen, kTelegardBanner + "\nUser #1    ALPHA\nUser #2    BETA\nUser #3    GAMMA");
+  EXPECT_EQ(run.screen, kTelegardBanner + "\nUser #1    ALPHA\nUser #2    BETA\nUser #3    GAMMA\n");
   const Bytes output = ReadFileBytes("USERSNEW");
   ASSERT_EQ(output.size(), 3039u);
   EXPECT_EQ(TextOf(output, 0), "ALPHA");
@@ -136,14 +139,48 @@ TEST(ConversionRun, AListWithNoWholeRecordGivesAnEmptyUsersnew) {
   }
 }
 
+// A list of another version of the system (the Linux port of Telegard writes 899-byte
+// records, LSD 1.23 1238-byte ones) converts whole records as ever, and the bytes left
+// over are told after the run.
+TEST(ConversionRun, BytesLeftOverAfterTheLastWholeRecordAreToldAfterTheRun) {
+  struct Case {
+    const convert::Conversion* conversion;
+    std::size_t list_size;
+    std::size_t records;
+    std::string notice;
+  };
+  const Case cases[] = {
+      {&convert::kTelegardConversion, 2 * 893, 2, ""},
+      {&convert::kTelegardConversion, 3 * 899, 3,
+       "USER.LST: 18 bytes after the last whole record of 893 bytes not converted: the list may come "
+       "from another version than Telegard 2.5"},
+      {&convert::kLsdConversion, 2 * 1238, 2,
+       "USERS: 72 bytes after the last whole record of 1202 bytes not converted: the list may come from "
+       "another version than LSD 1.27"},
+      {&convert::kLsdConversion, 1202 + 1, 1,
+       "USERS: 1 byte after the last whole record of 1202 bytes not converted: the list may come from "
+       "another version than LSD 1.27"},
+      {&convert::kLsdConversion, 0, 0, ""},
+  };
+  for (const Case& c : cases) {
+    ScopedTempDir dir;
+    WriteFileBytes(c.conversion->source_name, Bytes(c.list_size, 0x41));
+    const Outcome run = RunWith(*c.conversion, Plain());
+    EXPECT_EQ(run.result.error, dos::kNoError) << c.list_size;
+    EXPECT_EQ(run.result.notice, c.notice) << c.list_size;
+    EXPECT_EQ(ReadFileBytes("USERSNEW").size(), c.records * 1013) << c.list_size;
+  }
+}
+
 TEST(ConversionRun, ShowsNamesAsCodePage437Glyphs) {
   ScopedTempDir dir;
   const std::string name = {static_cast<char>(130), 1, 27, 'A', 0, static_cast<char>(0xDB)};
   WriteFileBytes("USER.LST", ListOfNames(convert::kTelegardRecordSize, {name}));
-  EXPECT_EQ(RunWith(convert::kTelegardConversion, {false, true, {}}).screen,
-            kTelegardBanner + "\nUser #1    \u00E9\u263A\u2190A \u2588");
-  EXPECT_EQ(RunWith(convert::kTelegardConversion, {false, false, {}}).screen,
-            kTelegardBanner + "\nUser #1    ???A??");
+  std::setlocale(LC_CTYPE, "C.UTF-8");
+  EXPECT_EQ(RunWith(convert::kTelegardConversion, Plain()).screen,
+            kTelegardBanner + "\nUser #1    \u00E9\u263A\u2190A \u2588\n");
+  std::setlocale(LC_CTYPE, "C");
+  EXPECT_EQ(RunWith(convert::kTelegardConversion, Plain()).screen, kTelegardBanner + "\nUser #1    ???A ?\n");
 }
 
 // The records are written in chunks, so the disk is found full after the last progress
@@ -171,7 +208,7 @@ TEST(ConversionRun, ConvertsListsOfMoreThan32767Records) {
   }
   const Outcome run = RunWith(convert::kTelegardConversion, Plain());
   EXPECT_EQ(run.result.error, dos::kNoError);
-  EXPECT_TRUE(run.screen.ends_with("\nUser #32767    \nUser #32768    LAST"))
+  EXPECT_TRUE(run.screen.ends_with("\nUser #32767    \nUser #32768    LAST\n"))
       << run.screen.substr(run.screen.size() - 60);
   ASSERT_EQ(std::filesystem::file_size("USERSNEW"), static_cast<std::uintmax_t>(kRecords * 1013));
   Bytes last(1013);

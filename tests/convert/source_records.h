@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Small builders of foreign user-list records for the converter tests: a zeroed record of
 // the right size with the fields a test cares about set by offset.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "convert/user_record.h"
 
 #include <gtest/gtest.h>

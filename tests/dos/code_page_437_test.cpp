@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: MIT
 #include "dos/code_page_437.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 #include <set>
 #include <string>
@@ -19,6 +21,24 @@ TEST(Cp437Glyph, GivesThePcGlyphsForControlCodesAndHighBytes) {
       {223, U'\u2580'}, {255, U'\u00A0'},
   };
   for (const Case& c : cases) EXPECT_EQ(dos::Cp437Glyph(c.byte), c.glyph) << int(c.byte);
+}
+
+// The C library's own IBM437 table is the reference for the upper half, where a wrong
+// accent or box piece would otherwise pass unseen.
+TEST(Cp437Glyph, TheUpperHalfAgreesWithIconv) {
+  const iconv_t to_utf32 = iconv_open("UTF-32LE", "IBM437");
+  if (to_utf32 == reinterpret_cast<iconv_t>(-1)) GTEST_SKIP() << "iconv has no IBM437 here";
+  for (int b = 0x80; b <= 0xFF; ++b) {
+    char in[1] = {static_cast<char>(b)};
+    unsigned char out[4] = {};
+    char* in_at = in;
+    char* out_at = reinterpret_cast<char*>(out);
+    std::size_t in_left = 1, out_left = sizeof out;
+    ASSERT_NE(iconv(to_utf32, &in_at, &in_left, &out_at, &out_left), static_cast<std::size_t>(-1)) << b;
+    const char32_t expected = out[0] | out[1] << 8 | out[2] << 16 | static_cast<char32_t>(out[3]) << 24;
+    EXPECT_EQ(dos::Cp437Glyph(static_cast<std::uint8_t>(b)), expected) << std::hex << b;
+  }
+  iconv_close(to_utf32);
 }
 
 TEST(Cp437Glyph, NoByteMapsToAControlCodeAndBytesAbove0AreDistinct) {

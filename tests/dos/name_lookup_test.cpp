@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dos/name_lookup.h"
 
 #include <gtest/gtest.h>

@@ -1,15 +1,19 @@
+// SPDX-License-Identifier: MIT
 #include "dos/record_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <vector>
 
 #include "dos/dos_error.h"
+#include "tests/support/failing_disk.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/temp_dir.h"
 
@@ -226,43 +230,84 @@ TEST(RecordFile, CreateKnowsTheKeptFileInAnySpelling) {
 
 }  // namespace
 
-// An append of several records goes after the last whole record, over a partial one, and
-// is all or nothing: a disk that takes only part of it (or none) leaves the file exactly
-// as it was, the partial record included.
+namespace {
+
+using testing_support::FileSizeLimit;
+
+std::vector<std::uint8_t> Bytes(std::size_t count, std::uint8_t value) {
+  return std::vector<std::uint8_t>(count, value);
+}
+
+// An append of one or several records goes after the last whole record, over a partial
+// one, and is all or nothing: a disk that takes only part of it (or none) leaves the file
+// exactly as it was, the partial record and the old size included.
 TEST(RecordFile, AppendRecordsIsAllOrNothing) {
-  constexpr std::size_t kSize = 4;
-  const std::vector<std::uint8_t> before{1, 1, 1, 1, 2, 2, 2, 2, 9, 9, 9};  // two records and a partial one
-  const std::vector<std::uint8_t> added{3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5};
   struct Case {
     const char* what;
+    std::size_t record_size;
+    std::vector<std::uint8_t> before;
+    std::vector<std::uint8_t> added;
     rlim_t limit;
     dos::ErrorCode error;
   };
+  const std::vector<std::uint8_t> two_and_a_part{1, 1, 1, 1, 2, 2, 2, 2, 9, 9, 9};
+  const std::vector<std::uint8_t> three{3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5};
   const Case cases[] = {
-      {"room for all", RLIM_INFINITY, dos::kNoError},
-      {"room for one and a half", 14, dos::kDiskWriteError},
-      {"no room beyond the file", 11, dos::kDiskWriteError},
+      {"room for all", 4, two_and_a_part, three, RLIM_INFINITY, dos::kNoError},
+      {"room for one and a half", 4, two_and_a_part, three, 14, dos::kDiskWriteError},
+      {"no room beyond the file", 4, two_and_a_part, three, 11, dos::kDiskWriteError},
+      {"2 list records and a partial one, room for two more", 163, Bytes(2 * 163 + 74, 0x11),
+       Bytes(2 * 163, 0x22), RLIM_INFINITY, dos::kNoError},
+      {"25 list records, room up to 4096", 163, Bytes(25 * 163, 0x11), Bytes(163, 0x22), 4096,
+       dos::kDiskWriteError},
+      {"2 list records and a partial one, no room beyond it", 163, Bytes(2 * 163 + 74, 0x11),
+       Bytes(163, 0x22), 2 * 163 + 74, dos::kDiskWriteError},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ScopedTempDir dir;
-    WriteFileBytes("list.dat", before);
+    WriteFileBytes("list.dat", c.before);
     const RecordFile file = RecordFile::OpenExisting("list.dat", RecordFile::Mode::kReadWrite);
     std::int64_t first = -1;
-    dos::IoResult result;
+    RecordFile::DurableWrite written;
     {
-      testing_support::FileSizeLimit limit(c.limit);
-      result = file.AppendRecords(kSize, added, first);
+      const FileSizeLimit limit(c.limit);
+      written = file.AppendRecords(c.record_size, c.added, first);
     }
-    EXPECT_EQ(result.error, c.error);
+    EXPECT_EQ(written.result.error, c.error);
+    EXPECT_FALSE(written.undo_failed);
     if (c.error == dos::kNoError) {
-      EXPECT_EQ(first, 2);
-      std::vector<std::uint8_t> after(before.begin(), before.begin() + 8);
-      after.insert(after.end(), added.begin(), added.end());
+      const std::size_t whole = c.before.size() / c.record_size;
+      EXPECT_EQ(first, static_cast<std::int64_t>(whole));
+      std::vector<std::uint8_t> after(c.before.begin(), c.before.begin() + whole * c.record_size);
+      after.insert(after.end(), c.added.begin(), c.added.end());
       EXPECT_EQ(ReadFileBytes("list.dat"), after);
     } else {
       EXPECT_EQ(first, -1);
-      EXPECT_EQ(ReadFileBytes("list.dat"), before);
+      EXPECT_EQ(ReadFileBytes("list.dat"), c.before);
     }
   }
 }
+
+// A real flush that fails after the write went through (the blocks the write needs cannot
+// be stored): the append is taken back, so the file keeps its old size and a retry, once
+// there is room again, adds the records once.
+TEST(RecordFile, AnAppendWhoseFlushFailsIsTakenBack) {
+  const testing_support::FailingDisk disk;
+  if (!disk.Ready()) GTEST_SKIP() << testing_support::FailingDisk::kWhyNot;
+  const auto list = disk.Mount() / "list";
+  const std::vector<std::uint8_t> before =
+      Bytes(25 * 163, 0x11);  // 4075 bytes: the next record needs a new block
+  WriteFileBytes(list, before);
+  disk.Fill();
+  const RecordFile file = RecordFile::OpenExisting(list.string(), RecordFile::Mode::kReadWrite);
+  std::int64_t first = -1;
+  const auto written = file.AppendRecords(163, Bytes(163, 0x22), first);
+  if (written.ok()) GTEST_SKIP() << testing_support::FailingDisk::kStoredAfterAll;
+  EXPECT_EQ(written.result.error, dos::kDiskWriteError);
+  EXPECT_FALSE(written.undo_failed);
+  EXPECT_EQ(std::filesystem::file_size(list), before.size());
+  EXPECT_EQ(ReadFileBytes(list), before);
+}
+
+}  // namespace

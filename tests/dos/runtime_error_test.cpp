@@ -1,11 +1,17 @@
+// SPDX-License-Identifier: MIT
 #include "dos/runtime_error.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
 namespace {
 
-void RestoreTerminalForTest() { write(STDERR_FILENO, "[restored]", 10); }
+// A write that fails ends the child otherwise than the test expects.
+void RestoreTerminalForTest() {
+  if (write(STDERR_FILENO, "[restored]", 10) != 10) std::abort();
+}
 
 TEST(RuntimeErrorDeathTest, GivesTheTerminalBackThenReportsAndExitsWithTheCode) {
   dos::SetTerminalRestoreHook(RestoreTerminalForTest);

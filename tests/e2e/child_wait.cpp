@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/e2e/child_wait.h"
 
 #include <signal.h>

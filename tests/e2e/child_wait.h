@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Waiting for a program the tests started, and its status as a shell gives it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -8,7 +9,9 @@
 
 #include "convert/banners.h"
 #include "tests/convert/source_records.h"
+#include "tests/e2e/private_locale.h"
 #include "tests/e2e/program_run.h"
+#include "tests/support/dropped_privileges.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -151,8 +154,11 @@ TEST(TelegardConvert, ConvertsEveryWholeRecordOfTheList) {
   WriteFileBytes("usersnew", Bytes(10 * kUserSize, 0xEE));  // replaced, whatever its case
   const ProgramOutput run = Convert(TSV_TELEGARD_CONVERT);
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.out, kTelegardBanner + "\nUser #1    " + long_name + "\nUser #2    BOB\nUser #3    CAROL");
+  // The partial record is not converted, and told.
+  EXPECT_EQ(run.err,
+            "telegard-convert: USER.LST: 446 bytes after the last whole record of 893 bytes not converted: "
+            "the list may come from another version than Telegard 2.5\n");
+  EXPECT_EQ(run.out, kTelegardBanner + "\nUser #1    " + long_name + "\nUser #2    BOB\nUser #3    CAROL\n");
 
   EXPECT_FALSE(std::filesystem::exists("USERSNEW"));
   const Bytes output = ReadFileBytes("usersnew");
@@ -237,7 +243,9 @@ TEST(LsdConvert, ConvertsEveryWholeRecordOfTheList) {
                                        100));
   const ProgramOutput run = Convert(TSV_LSD_CONVERT);
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.err,
+            "lsd-convert: USERS: 100 bytes after the last whole record of 1202 bytes not converted: the list "
+            "may come from another version than LSD 1.27\n");
   EXPECT_EQ(run.out, kLsdBanner + "\nUser #1    ANN\nUser #2    BEN\nUser #3    CY\n");
 
   const Bytes output = ReadFileBytes("USERSNEW");
@@ -249,12 +257,38 @@ TEST(LsdConvert, ConvertsEveryWholeRecordOfTheList) {
 
 struct Program {
   const char* path;
+  std::string name;  // the start of its messages
   const char* list;
   std::size_t record_size;
 };
 
-const Program kPrograms[] = {{TSV_TELEGARD_CONVERT, "USER.LST", kTelegardSize},
-                             {TSV_LSD_CONVERT, "USERS", kLsdSize}};
+const Program kPrograms[] = {{TSV_TELEGARD_CONVERT, "telegard-convert", "USER.LST", kTelegardSize},
+                             {TSV_LSD_CONVERT, "lsd-convert", "USERS", kLsdSize}};
+
+// Names are drawn through the locale's own character set, as tessaringovale draws them:
+// Ren\x82 is René in UTF-8 and in Latin-1 alike; what Latin-1 lacks (the PC's ☺) is '?'.
+TEST(ConverterConsole, NamesAreDrawnInTheLocalesCharacterSet) {
+  ScopedTempDir dir;
+  const std::filesystem::path locales = dir.path() / "locales";
+  ASSERT_TRUE(e2e::MakePrivateLocale(locales, "de_DE.ISO-8859-1", "de_DE", "ISO-8859-1"));
+  const std::string name = std::string("Ren") + static_cast<char>(0x82) + " \x01";
+  const struct {
+    const char* locale;
+    std::string shown;
+  } cases[] = {
+      {"C.UTF-8", "Ren\u00e9 \u263a"},
+      {"de_DE.ISO-8859-1", "Ren\xe9 ?"},
+      {"C", "Ren? ?"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.locale);
+    WriteFileBytes("USER.LST", Concatenated({TelegardUser(name, "", 'M', 0, 0)}, 0));
+    ProgramRunOptions options;
+    options.locale = c.locale;
+    options.environment = {{"LOCPATH", locales.string()}};
+    EXPECT_EQ(Convert(TSV_TELEGARD_CONVERT, options).out, kTelegardBanner + "\nUser #1    " + c.shown + "\n");
+  }
+}
 
 TEST(ConverterFailures, AMissingListIsReportedAndLeavesUsersnewAlone) {
   for (const Program& program : kPrograms) {
@@ -262,8 +296,22 @@ TEST(ConverterFailures, AMissingListIsReportedAndLeavesUsersnewAlone) {
     WriteFileBytes("USERSNEW", Bytes(kUserSize, 0x42));
     const ProgramOutput run = Convert(program.path);
     EXPECT_EQ(run.status, 2) << program.list;
-    EXPECT_EQ(run.err, std::string(program.list) + ": file not found\n");
+    EXPECT_EQ(run.err, program.name + ": " + program.list + ": file not found\n");
     EXPECT_EQ(ReadFileBytes("USERSNEW"), Bytes(kUserSize, 0x42)) << program.list;
+  }
+}
+
+// The notice of bytes left over comes on standard error after the run, which succeeds.
+TEST(ConverterNotice, AListOfAnotherRecordSizeIsToldOnStandardErrorAfterTheRun) {
+  for (const Program& program : kPrograms) {
+    ScopedTempDir dir;
+    WriteFileBytes(program.list, Bytes(2 * program.record_size + 7, 0x41));
+    const ProgramOutput run = Convert(program.path);
+    EXPECT_EQ(run.status, 0) << program.list;
+    EXPECT_TRUE(
+        run.err.starts_with(program.name + ": " + program.list + ": 7 bytes after the last whole record"))
+        << run.err;
+    EXPECT_EQ(std::filesystem::file_size("USERSNEW"), 2 * kUserSize) << program.list;
   }
 }
 
@@ -297,7 +345,7 @@ TEST(ConverterFailures, EachFileStepThatFailsGivesItsCodeAndMessage) {
       c.arrange(program);
       const ProgramOutput run = Convert(program.path);
       EXPECT_EQ(run.status, c.status) << program.list << ": " << c.what;
-      EXPECT_EQ(run.err, std::string(c.file ? c.file : program.list) + ": " + c.reason + "\n")
+      EXPECT_EQ(run.err, program.name + ": " + (c.file ? c.file : program.list) + ": " + c.reason + "\n")
           << program.list << ": " << c.what;
     }
   }
@@ -311,7 +359,7 @@ TEST(ConverterFailures, UsersnewLinkedToTheListLeavesTheListWhole) {
     std::filesystem::create_symlink(program.list, "usersnew");
     const ProgramOutput run = Convert(program.path);
     EXPECT_EQ(run.status, 5) << program.list;
-    EXPECT_EQ(run.err, std::string("USERSNEW: access denied (it is ") + program.list + " itself)\n");
+    EXPECT_EQ(run.err, program.name + ": USERSNEW: access denied (it is " + program.list + " itself)\n");
     EXPECT_EQ(ReadFileBytes(program.list), list) << program.list;
   }
 }
@@ -327,12 +375,12 @@ TEST(ConverterFailures, AFileSizeLimitIsADiskWriteError) {
     limited.arguments = {"-c", "ulimit -f 1 && exec \"$0\"", AbsolutePath(program.path)};
     const ProgramOutput run = RunProgram("/bin/sh", limited);
     EXPECT_EQ(run.status, 101) << program.list;
-    EXPECT_EQ(run.err, "USERSNEW: disk write error\n") << program.list;
+    EXPECT_EQ(run.err, program.name + ": USERSNEW: disk write error\n") << program.list;
   }
 }
 
 // A list restored from a backup or copied from a CD is read-only, and must convert. Root
-// may write anything, so the programs run as an unprivileged user for this.
+// may write anything, so as root the programs run as an unprivileged user for this.
 TEST(ConverterFailures, AReadOnlyListConverts) {
   for (const Program& program : kPrograms) {
     ScopedTempDir dir;
@@ -345,7 +393,8 @@ TEST(ConverterFailures, AReadOnlyListConverts) {
                                                    std::filesystem::perms::others_read);
     ProgramRunOptions as_nobody;
     as_nobody.arguments = {"--reuid=65534", "--regid=65534", "--clear-groups", copy.string()};
-    const ProgramOutput run = RunProgram("/usr/bin/setpriv", as_nobody);
+    const ProgramOutput run = testing_support::CanDropPrivileges() ? RunProgram("/usr/bin/setpriv", as_nobody)
+                                                                   : RunProgram(copy.string());
     EXPECT_EQ(run.status, 0) << program.list << ": " << run.err;
     EXPECT_EQ(std::filesystem::file_size("USERSNEW"), 2 * kUserSize) << program.list;
   }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The converters on a terminal, as a user at the console sees them.
 #include <gtest/gtest.h>
 
@@ -53,8 +54,8 @@ TEST(ConverterOnATerminal, ProgressLinesReplaceEachOtherOnRow24) {
   EXPECT_EQ(RowText(session, 6), convert::kTelegardBanner[5]);
   EXPECT_EQ(RowText(session, 24), "User #3    CAF\u00E9 \u263A\u2190[2J");
   EXPECT_EQ(RowText(session, 25), "");
-  // The cursor stays behind the last progress line.
-  EXPECT_EQ(session.CursorPosition(), (std::pair<int, int>{22, 24}));
+  // The shell's prompt comes on a fresh line, not behind the last progress line.
+  EXPECT_EQ(session.CursorPosition(), (std::pair<int, int>{1, 25}));
 }
 
 TEST(ConverterOnATerminal, AShorterTerminalGetsTheProgressOnItsLastRow) {

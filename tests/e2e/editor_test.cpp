@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The record editor and the listing through the real program: records typed in the
 // editor reach netsubs.dat byte for byte and come back on the listing screen.
 #include <gtest/gtest.h>

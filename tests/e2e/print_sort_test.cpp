@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The printed listing and the sort through the real program. The program runs in a
 // private mount namespace with a /dev of its own (tests/e2e/private_dev.h), so that the
 // test decides what printer it finds.
@@ -102,14 +103,14 @@ TEST_F(PrintEndToEnd, PrintToNetsubsTxtWritesTheListingAndNothingToThePrinter) {
 TEST_F(PrintEndToEnd, AFailingPrintEndsWithItsRuntimeErrorOnARestoredTerminal) {
   struct Case {
     const char* printer;
-    bool to_file;  // " Print to NETSUBS.TXT", with netsubs.txt leading to /dev/full
+    bool to_file;  // " Print to NETSUBS.TXT", with netsubs.txt leading to /dev/full, refused
     int code;
     std::string message;
   };
   const Case cases[] = {
       {"none", false, 152, "Runtime error 152 at PrintNetSubs (/dev/lp0)"},
       {"full", false, 159, "Runtime error 159 at PrintNetSubs (/dev/lp0)"},
-      {"none", true, 101, "Runtime error 101 at PrintNetSubs (netsubs.txt)"},
+      {"none", true, 5, "Runtime error 5 at PrintNetSubs (netsubs.txt)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program in a private mount namespace with a /dev of its own, so that a test decides
 // what printer it finds: /dev/lp0 or /dev/usb/lp0 leading to printer.out in the test
 // directory, /dev/full, or none at all; and, on request, a read-only netsubs.dat. Run

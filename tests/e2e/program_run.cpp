@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/e2e/program_run.h"
 
 #include <fcntl.h>
@@ -86,6 +87,7 @@ ProgramOutput RunProgram(const std::string& program, const ProgramRunOptions& op
   std::vector<std::string> argv = {program};
   argv.insert(argv.end(), options.arguments.begin(), options.arguments.end());
   std::vector<std::string> env = Environment(options.locale);
+  for (const auto& [name, value] : options.environment) env.push_back(name + "=" + value);
   ProgramOutput output;
   pid_t pid = -1;
   if (posix_spawn(&pid, program.c_str(), &actions, &attributes, Pointers(argv).data(),

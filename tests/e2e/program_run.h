@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a built program the way a script or a pipeline does: in the current directory,
 // standard input from /dev/null or a file, standard output and error captured in files
 // beside that directory (or a broken pipe, a full disk, nothing at all), a fixed locale
@@ -7,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace e2e {
@@ -21,6 +23,7 @@ enum class StandardOutput {
 struct ProgramRunOptions {
   std::vector<std::string> arguments;  // after the program's own name
   std::string locale = "C";
+  std::vector<std::pair<std::string, std::string>> environment;  // set in addition
   StandardOutput output = StandardOutput::kCaptured;
   bool close_stdin = false;
   std::string stdin_file;  // standard input from this file instead of /dev/null

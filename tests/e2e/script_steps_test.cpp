@@ -1,16 +1,20 @@
+// SPDX-License-Identifier: MIT
 // The steps a script runs: the real program with no terminal, standard input from
 // /dev/null or a file, against the menu where the two must agree.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "tests/e2e/private_dev.h"
 #include "tests/e2e/program_run.h"
 #include "tests/e2e/vterm_session.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/lock_holder.h"
 #include "tests/support/netsub_records.h"
 #include "tests/support/temp_dir.h"
@@ -39,6 +43,12 @@ ProgramOutput RunStep(std::vector<std::string> arguments, ProgramRunOptions opti
 std::string FileText(const std::filesystem::path& path) {
   const std::vector<std::uint8_t> bytes = ReadFileBytes(path);
   return {bytes.begin(), bytes.end()};
+}
+
+std::set<std::string> DirectoryEntries() {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(".")) names.insert(entry.path().filename());
+  return names;
 }
 
 void WriteText(const std::filesystem::path& path, const std::string& text) {
@@ -176,7 +186,9 @@ TEST(ScriptSteps, ImportedRecordsShowInTheMenusListing) {
 }
 
 // The export's own failures: no list (none is created), the list itself named as the
-// export file, a full disk behind standard output.
+// export file, a full disk behind standard output, behind a device named as FILE (written
+// as a stream, not refused as netsubs.txt would be) and under a FILE that was there (kept
+// whole, with no part of the new export beside it).
 TEST(ScriptSteps, ExportFailuresEndWithTheirRuntimeError) {
   ScopedTempDir dir;
   const ProgramOutput no_list = RunStep({"--export"});
@@ -196,6 +208,23 @@ TEST(ScriptSteps, ExportFailuresEndWithTheirRuntimeError) {
   const ProgramOutput disk_full = RunStep({"--export"}, full);
   EXPECT_EQ(disk_full.status, 101);
   EXPECT_EQ(disk_full.err, "Runtime error 101 at ExportNetSubs (standard output)\n");
+
+  const ProgramOutput onto_device = RunStep({"--export", "/dev/full"});
+  EXPECT_EQ(onto_device.status, 101);
+  EXPECT_EQ(onto_device.err, "Runtime error 101 at ExportNetSubs (/dev/full)\n");
+
+  std::vector<NetSubRecord> records(20, MakeNetSub(9, "Conference", "held over"));
+  WriteFileBytes("NETSUBS.DAT", BytesOfRecords(records));
+  WriteText("old.csv", kHeader);
+  ProgramOutput cut_short;
+  {
+    const testing_support::FileSizeLimit limit(64);  // the new export needs more
+    cut_short = RunStep({"--export", "old.csv"});
+  }
+  EXPECT_EQ(cut_short.status, 101);
+  EXPECT_EQ(cut_short.err, "Runtime error 101 at ExportNetSubs (old.csv)\n");
+  EXPECT_EQ(FileText("old.csv"), kHeader);
+  EXPECT_EQ(DirectoryEntries(), (std::set<std::string>{"NETSUBS.DAT", "old.csv"}));
 }
 
 TEST(ScriptSteps, AWrongCommandLineIsRefusedBeforeAnyFileIsTouched) {
@@ -208,7 +237,11 @@ TEST(ScriptSteps, AWrongCommandLineIsRefusedBeforeAnyFileIsTouched) {
       {{"--sort", "now"}, "extra operand 'now'"},
       {{"--sort=yes"}, "option '--sort' doesn't allow an argument"},
       {{"--export", "a.csv", "b.csv"}, "extra operand 'b.csv'"},
-      {{"--print-to-file", "--sort"}, "extra operand '--sort'"},
+      {{"--print-to-file", "--sort"}, "options '--print-to-file' and '--sort' cannot be given together"},
+      {{"--export=a.csv", "--import", "b.csv"}, "options '--export' and '--import' cannot be given together"},
+      {{"--export", "--import=b.csv"}, "options '--export' and '--import' cannot be given together"},
+      {{"--pr"}, "option '--pr' is ambiguous; possibilities: '--print-to-file' '--print'"},
+      {{"now", "--sort"}, "extra operand 'now'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.problem);
@@ -228,28 +261,35 @@ TEST(ScriptSteps, SortAndPrintToFileFailuresEndWithTheMenusRuntimeError) {
     const char* what;
     std::string option;
     bool hold_list;          // another instance sorting
-    bool text_to_disk_full;  // netsubs.txt leading to /dev/full
+    rlim_t file_size_limit;  // a full disk for the files the step writes; 0: none
     int status;
     std::string err;
   };
   const Case cases[] = {
-      {"sort of a held list", "--sort", true, false, 5, "Runtime error 5 at SortNetSubs (netsubs.dat)\n"},
-      {"print to a full disk", "--print-to-file", false, true, 101,
+      {"sort of a held list", "--sort", true, 0, 5, "Runtime error 5 at SortNetSubs (netsubs.dat)\n"},
+      {"print to a full disk", "--print-to-file", false, 1024, 101,
        "Runtime error 101 at PrintNetSubs (netsubs.txt)\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ScopedTempDir dir;
-    const std::vector<std::uint8_t> list = BytesOfRecords({MakeNetSub(9, "B", ""), MakeNetSub(1, "A", "")});
+    std::vector<NetSubRecord> records;
+    for (int n = 100; n > 0; --n) records.push_back(MakeNetSub(n, "Conference " + std::to_string(n), ""));
+    const std::vector<std::uint8_t> list = BytesOfRecords(records);  // a listing of over 1024 bytes
     WriteFileBytes("netsubs.dat", list);
-    if (c.text_to_disk_full) std::filesystem::create_symlink("/dev/full", "netsubs.txt");
     testing_support::LockHolder other("netsubs.dat", dos::RecordFile::Mode::kReadWrite);
     if (!c.hold_list) other.Release();
-    const ProgramOutput failed = RunStep({c.option});
+    ProgramOutput failed;
+    {
+      std::optional<testing_support::FileSizeLimit> full;
+      if (c.file_size_limit != 0) full.emplace(c.file_size_limit);
+      failed = RunStep({c.option});
+    }
     EXPECT_EQ(failed.status, c.status);
     EXPECT_EQ(failed.err, c.err);
     EXPECT_EQ(failed.out, "");
     EXPECT_EQ(ReadFileBytes("netsubs.dat"), list);
+    EXPECT_EQ(DirectoryEntries(), std::set<std::string>{"netsubs.dat"}) << "no listing, whole or part";
   }
 }
 

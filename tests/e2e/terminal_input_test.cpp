@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Key input through the real program on a pseudo-terminal: sequences split on the way,
 // bytes that are no whole character, keys with no PC code, and the terminal missing at
 // start or going away under the program.
@@ -261,6 +262,7 @@ TEST(TerminalInput, NoTerminalEndsAtOnceWithOneLine) {
     ASSERT_TRUE(ended.status.has_value()) << "still running after a second";
     EXPECT_NE(*ended.status, 0);
     EXPECT_EQ(ended.out, "");
+    EXPECT_TRUE(ended.err.starts_with("tessaringovale: ")) << ended.err;
     EXPECT_NE(ended.err.find("needs a terminal"), std::string::npos) << ended.err;
     EXPECT_EQ(ended.err.find('\n'), ended.err.size() - 1) << ended.err;
     EXPECT_FALSE(std::filesystem::exists("netsubs.dat"));
@@ -280,7 +282,7 @@ TEST(TerminalInput, AnUnknownTerminalTypeEndsAtOnceWithOneLine) {
   const Ended ended = RunWithin(1s, slave, slave, {"TERM=no-such-terminal", "ASAN_OPTIONS=detect_leaks=0"});
   ASSERT_TRUE(ended.status.has_value()) << "still running after a second";
   EXPECT_EQ(*ended.status, 1);
-  EXPECT_EQ(ended.err, "Cannot use the terminal (TERM=no-such-terminal).\n");
+  EXPECT_EQ(ended.err, "tessaringovale: Cannot use the terminal (TERM=no-such-terminal).\n");
   EXPECT_FALSE(std::filesystem::exists("netsubs.dat"));
   close(master);
   close(slave);

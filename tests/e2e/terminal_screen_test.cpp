@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // tessaringovale in a pseudo-terminal under libvterm: what a user sees and what the
 // keys, the mouse, a resize and the ways out do to the terminal.
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/e2e/private_locale.h"
 #include "tests/e2e/vterm_session.h"
 #include "tests/support/netsub_records.h"
 #include "tests/support/temp_dir.h"
@@ -23,14 +25,16 @@ using e2e::VtermSession;
 using namespace std::chrono_literals;
 
 // The colour indexes a terminal type gets for the PC colours the screens use.
+// With 16 colours the bar's white text is drawn black: white on colour 7 cannot be read
+// in xterm's stock palette.
 struct Palette {
-  int black, blue, light_grey, dark_grey, white;
+  int black, blue, light_grey, dark_grey, white, bar_text;
 };
-constexpr Palette kAnsi{0, 4, 7, 8, 15};
-constexpr Palette kCube{e2e::colour256::kBlack, e2e::colour256::kBlue, e2e::colour256::kLightGrey,
-                        e2e::colour256::kDarkGrey, e2e::colour256::kWhite};
+constexpr Palette kAnsi{0, 4, 7, 8, 15, 0};
+constexpr Palette kCube{e2e::colour256::kBlack,    e2e::colour256::kBlue,  e2e::colour256::kLightGrey,
+                        e2e::colour256::kDarkGrey, e2e::colour256::kWhite, e2e::colour256::kWhite};
 
-enum class Pc { kBlack, kBlue, kLightGrey, kDarkGrey, kWhite };
+enum class Pc { kBlack, kBlue, kLightGrey, kDarkGrey, kWhite, kBarText };
 
 int IndexOf(const Palette& p, Pc colour) {
   switch (colour) {
@@ -39,6 +43,7 @@ int IndexOf(const Palette& p, Pc colour) {
     case Pc::kLightGrey: return p.light_grey;
     case Pc::kDarkGrey: return p.dark_grey;
     case Pc::kWhite: return p.white;
+    case Pc::kBarText: return p.bar_text;
   }
   return -1;
 }
@@ -92,6 +97,16 @@ void LeaveBy(VtermSession& s, int signal_number) {
   }
 }
 
+using Environment = std::vector<std::pair<std::string, std::string>>;
+
+// A terminal of type `term`, the program run with `environment` set besides.
+VtermSession::Options TerminalOf(const char* term, const Environment& environment = {}) {
+  VtermSession::Options options;
+  options.term = term;
+  options.environment = environment;
+  return options;
+}
+
 class TessaringovaleScreen : public testing::Test {
  protected:
   testing_support::ScopedTempDir dir_;
@@ -119,11 +134,11 @@ TEST_F(TessaringovaleScreen, FirstScreenGlyphsAndColours) {
                     {80, 24, "\u2592", kWhite, kBlue},
                     {23, 7, "\u2580", kWhite, kBlue},  // top bar
                     {56, 7, "\u2580", kWhite, kBlue},
-                    {36, 8, "K", kWhite, kBlue},             // heading 1
-                    {23, 10, "\u2500", kWhite, kBlue},       // rule
-                    {29, 12, "\u25ba", kWhite, kLightGrey},  // the bar's marker
-                    {31, 12, "E", kWhite, kLightGrey},
-                    {50, 12, " ", kWhite, kLightGrey},
+                    {36, 8, "K", kWhite, kBlue},               // heading 1
+                    {23, 10, "\u2500", kWhite, kBlue},         // rule
+                    {29, 12, "\u25ba", kBarText, kLightGrey},  // the bar's marker
+                    {31, 12, "E", kBarText, kLightGrey},
+                    {50, 12, " ", kBarText, kLightGrey},
                     {31, 13, "L", kWhite, kBlue},  // a hot letter
                     {32, 13, "i", kLightGrey, kBlue},
                     {31, 17, "Q", kWhite, kBlue},
@@ -140,13 +155,13 @@ TEST_F(TessaringovaleScreen, FirstScreenGlyphsAndColours) {
   }
 }
 
-// xterm draws 256 colours whatever TERM names, and says it is xterm in XTERM_VERSION: the
-// stock TERM=xterm (8 colours) would make the bar white on xterm's #e5e5e5. Inside tmux or
-// GNU screen the variable is the outer xterm's, and elsewhere TERM's colours stay.
+// xterm draws 256 colours whatever TERM names, and says it is xterm in XTERM_VERSION (as
+// VTE terminals, konsole and mlterm say who they are): the stock TERM=xterm gives only 8.
+// Inside tmux or GNU screen the variable is the outer terminal's, and elsewhere TERM's
+// colours stay, with the bar drawn black on light grey.
 TEST_F(TessaringovaleScreen, StockXtermGetsThe256ColourPalette) {
-  using Environment = std::vector<std::pair<std::string, std::string>>;
   const std::pair<std::string, std::string> in_xterm{"XTERM_VERSION", "XTerm(379)"};
-  const CellColours eight_colour_bar{7, 7, true, false};  // bright white as bold
+  const CellColours eight_colour_bar{0, 7, false, false};  // black: readable in every stock palette
   const CellColours cube_bar{e2e::colour256::kWhite, e2e::colour256::kLightGrey, false, false};
   const struct {
     const char* what;
@@ -156,16 +171,16 @@ TEST_F(TessaringovaleScreen, StockXtermGetsThe256ColourPalette) {
   } cases[] = {
       {"xterm", "xterm", {in_xterm}, cube_bar},
       {"xterm with TERM=xterm-16color", "xterm-16color", {in_xterm}, cube_bar},
+      {"a VTE terminal", "xterm", {{"VTE_VERSION", "7600"}}, cube_bar},
+      {"konsole", "xterm", {{"KONSOLE_VERSION", "230804"}}, cube_bar},
+      {"mlterm", "mlterm", {{"MLTERM", "3.9.3"}}, cube_bar},
       {"no xterm", "xterm", {}, eight_colour_bar},
       {"tmux in xterm", "xterm", {in_xterm, {"TMUX", "/tmp/tmux-0/default,1,0"}}, eight_colour_bar},
       {"GNU screen in xterm", "xterm", {in_xterm, {"STY", "1.pts-0.host"}}, eight_colour_bar},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    VtermSession::Options options;
-    options.term = c.term;
-    options.environment = c.environment;
-    VtermSession s(TSV_TESSARINGOVALE, options);
+    VtermSession s(TSV_TESSARINGOVALE, TerminalOf(c.term, c.environment));
     ASSERT_TRUE(s.WaitUntil(MenuShown));
     s.WaitForQuiet();
     const CellColours bar = s.Colours(31, 12);
@@ -203,8 +218,9 @@ TEST_F(TessaringovaleScreen, QuitGivesTheTerminalBack) {
   ExpectLineModesRestored(s);
 }
 
-// A terminal that keeps one screen for all (GNU screen with altscreen off) must not be
-// left showing the menu, whichever way the program ends.
+// A terminal that keeps one screen for all (GNU screen with altscreen off, mosh) must not
+// be left showing the menu, whichever way the program ends, and the shell's prompt comes
+// back at the top left of the cleared screen.
 TEST_F(TessaringovaleScreen, EveryWayOutLeavesNothingOnAScreenWithoutAlternate) {
   VtermSession::Options one_screen;
   one_screen.alternate_screen = false;
@@ -215,6 +231,7 @@ TEST_F(TessaringovaleScreen, EveryWayOutLeavesNothingOnAScreenWithoutAlternate) 
     LeaveBy(s, signal_number);
     ASSERT_TRUE(s.WaitForExit().has_value());
     EXPECT_TRUE(ScreenBlank(s));
+    EXPECT_EQ(s.CursorPosition(), std::make_pair(1, 1));
   }
 }
 
@@ -465,10 +482,7 @@ TEST_F(TessaringovaleScreen, ColourlessTerminalInAPlainLocale) {
 // empty where localedef cannot make one.
 std::filesystem::path MakeIbm437Locale() {
   const std::filesystem::path dir = std::filesystem::current_path() / "locales";
-  const std::string command =
-      "localedef -f IBM437 -i en_US '" + (dir / "en_US.IBM437").string() + "' >/dev/null 2>&1";
-  std::filesystem::create_directory(dir);
-  return std::system(command.c_str()) == 0 ? dir : std::filesystem::path();
+  return e2e::MakePrivateLocale(dir, "en_US.IBM437", "en_US", "IBM437") ? dir : std::filesystem::path();
 }
 
 // In a locale whose character set has the PC glyphs, each goes out as the locale's own
@@ -497,8 +511,25 @@ TEST_F(TessaringovaleScreen, AnIbm437LocaleGetsThePcGlyphsAsTheirOwnBytes) {
   }
 }
 
+// Any SGR sequence that sets a foreground or background colour.
+bool HasColourSequence(const std::string& out) {
+  for (std::size_t at = out.find("\x1b["); at != std::string::npos; at = out.find("\x1b[", at + 1)) {
+    const std::size_t end = out.find_first_not_of("0123456789;", at + 2);
+    if (end == std::string::npos || out[end] != 'm') continue;
+    std::string parameters = out.substr(at + 2, end - at - 2) + ";";
+    for (std::size_t from = 0, semicolon; (semicolon = parameters.find(';', from)) != std::string::npos;
+         from = semicolon + 1) {
+      const std::string p = parameters.substr(from, semicolon - from);
+      const int n = p.empty() ? 0 : std::stoi(p);
+      if ((n >= 30 && n <= 49) || (n >= 90 && n <= 107)) return true;
+    }
+  }
+  return false;
+}
+
 // The listing blanks a page by painting the list area blue on blue; without colours that
 // must hide the previous page too, or page 2 shows records 2 to 9 under records 10 and 11.
+// NO_COLOR (set and not empty) draws so on a colour terminal, with no colour sequence.
 TEST_F(TessaringovaleScreen, ColourlessPageBlankingHidesThePreviousPage) {
   std::vector<std::uint8_t> list;
   for (int n = 0; n < 12; ++n) {
@@ -507,17 +538,38 @@ TEST_F(TessaringovaleScreen, ColourlessPageBlankingHidesThePreviousPage) {
     list.insert(list.end(), record.begin(), record.end());
   }
   testing_support::WriteFileBytes("netsubs.dat", list);
-  VtermSession::Options plain;
-  plain.term = "vt100";
-  VtermSession s(TSV_TESSARINGOVALE, plain);
-  ASSERT_TRUE(s.WaitUntil(MenuShown));
-  s.Type("l");
-  ASSERT_TRUE(s.WaitForText(5, 17, "9   Sub 9"));
-  s.Type(" ");
-  ASSERT_TRUE(s.WaitForText(5, 9, "11  Sub 11"));
-  s.WaitForQuiet();
-  EXPECT_EQ(s.Text(5, 8, 10), "10  Sub 10");
-  for (int row = 10; row <= 18; ++row) EXPECT_EQ(s.Text(4, row, 74), std::string(74, ' ')) << "row " << row;
+  const struct {
+    const char* what;
+    const char* term;
+    Environment environment;
+    bool colours;
+  } cases[] = {
+      {"vt100", "vt100", {}, false},
+      {"NO_COLOR", "xterm-256color", {{"NO_COLOR", "1"}}, false},
+      {"NO_COLOR on the console", "linux", {{"NO_COLOR", "yes"}}, false},
+      {"NO_COLOR empty", "xterm-256color", {{"NO_COLOR", ""}}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    VtermSession s(TSV_TESSARINGOVALE, TerminalOf(c.term, c.environment));
+    ASSERT_TRUE(s.WaitUntil(MenuShown));
+    s.WaitForQuiet();
+    EXPECT_EQ(s.Colours(29, 12).reverse, !c.colours) << "the bar stands out";
+    s.Type("l");
+    ASSERT_TRUE(s.WaitForText(5, 17, "9   Sub 9"));
+    s.Type(" ");
+    ASSERT_TRUE(s.WaitForText(5, 9, "11  Sub 11"));
+    s.WaitForQuiet();
+    EXPECT_EQ(s.Text(5, 8, 10), "10  Sub 10");
+    for (int row = 10; row <= 18; ++row) {
+      if (c.colours) {  // blue on blue
+        EXPECT_EQ(s.Colours(5, row).fg, s.Colours(5, row).bg) << "row " << row;
+      } else {
+        EXPECT_EQ(s.Text(4, row, 74), std::string(74, ' ')) << "row " << row;
+      }
+    }
+    EXPECT_EQ(HasColourSequence(s.Output()), c.colours);
+  }
 }
 
 // The sort draws nothing while it works: its count line, and the menu gone, must be on the

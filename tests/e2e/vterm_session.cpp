@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/e2e/vterm_session.h"
 
 #include <fcntl.h>
@@ -61,9 +62,9 @@ std::chrono::milliseconds Left(Clock::time_point deadline) {
 }  // namespace
 
 VtermSession::VtermSession(const std::string& program, const Options& options)
-    : columns_(options.columns), rows_(options.rows) {
+    : columns_(options.columns), rows_(options.rows), alternate_screen_(options.alternate_screen) {
   vterm_ = vterm_new(rows_, columns_);
-  vterm_set_utf8(vterm_, 1);
+  vterm_set_utf8(vterm_, options.utf8 ? 1 : 0);
   vterm_output_set_callback(vterm_, OnOutput, this);
   screen_ = vterm_obtain_screen(vterm_);
   vterm_screen_enable_altscreen(screen_, options.alternate_screen ? 1 : 0);
@@ -184,6 +185,28 @@ void VtermSession::CloseTerminal() {
 
 // Feeds whatever the program wrote within `timeout` to the emulator; false when nothing
 // came (or the program has gone).
+// Without an alternate screen the modes that switch to it are dropped on the way in,
+// whole, even where a read splits one.
+void VtermSession::WriteToEmulator(const char* bytes, std::size_t length) {
+  if (alternate_screen_) {
+    vterm_input_write(vterm_, bytes, length);
+    return;
+  }
+  static constexpr std::string_view kModes[] = {"\x1b[?1049h", "\x1b[?1049l", "\x1b[?1047h",
+                                                "\x1b[?1047l", "\x1b[?47h",   "\x1b[?47l"};
+  std::string text = held_output_ + std::string(bytes, length);
+  held_output_.clear();
+  for (const std::string_view mode : kModes)
+    for (std::size_t at; (at = text.find(mode)) != std::string::npos;) text.erase(at, mode.size());
+  const std::size_t esc = text.rfind('\x1b');
+  if (esc != std::string::npos && text.size() - esc < 8 &&
+      text.find_first_not_of("\x1b[?014789", esc) == std::string::npos) {
+    held_output_ = text.substr(esc);
+    text.resize(esc);
+  }
+  vterm_input_write(vterm_, text.data(), text.size());
+}
+
 bool VtermSession::ReadSome(std::chrono::milliseconds timeout) {
   if (master_ < 0) {
     std::this_thread::sleep_for(timeout);
@@ -203,7 +226,7 @@ bool VtermSession::ReadSome(std::chrono::milliseconds timeout) {
     any = true;
     output_count_ += static_cast<std::size_t>(got);
     output_.append(buffer, static_cast<std::size_t>(got));
-    vterm_input_write(vterm_, buffer, static_cast<std::size_t>(got));
+    WriteToEmulator(buffer, static_cast<std::size_t>(got));
   }
   vterm_screen_flush_damage(screen_);
   if (!pending_input_.empty()) FlushInput();  // answers to the program's queries

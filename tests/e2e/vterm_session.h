@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a built program in a pseudo-terminal and reads its screen through libvterm, the
 // way a user in xterm would see it.
 //
@@ -56,11 +57,14 @@ class VtermSession {
     int rows = 25;
     std::string term = "xterm-256color";
     std::string locale = "C.UTF-8";   // LANG and LC_ALL of the program
+    bool utf8 = true;                 // false: the terminal takes each byte for one character
     std::filesystem::path directory;  // empty: the current directory
     std::vector<std::string> arguments;
     std::vector<std::pair<std::string, std::string>> environment;  // set in addition
     std::vector<int> ignored_signals;                              // as nohup leaves SIGHUP
-    bool alternate_screen = true;                                  // false: as GNU screen with altscreen off
+    // false: as GNU screen with altscreen off, or mosh: the alternate screen's mode is not
+    // acted on at all, so neither does the cursor come back where it was.
+    bool alternate_screen = true;
     // False: the pseudo-terminal is not the program's controlling terminal, so closing it
     // sends no SIGHUP and the program learns of it only from its input.
     bool controlling_terminal = true;
@@ -131,6 +135,7 @@ class VtermSession {
   static int OnBell(void* user);
   bool ReadSome(std::chrono::milliseconds timeout);
   void FlushInput();
+  void WriteToEmulator(const char* bytes, std::size_t length);
 
   VTerm* vterm_ = nullptr;
   VTermScreen* screen_ = nullptr;
@@ -149,6 +154,8 @@ class VtermSession {
   std::string output_;
   std::string pending_input_;  // what the emulator sends the program
   bool flushing_ = false;
+  bool alternate_screen_;
+  std::string held_output_;  // the start of what may be an alternate-screen sequence
 };
 
 }  // namespace e2e

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DateOfText on arbitrary texts: it never fails, looks at no more than 15 characters and
 // always leaves the time word 0.
 #include <cstddef>

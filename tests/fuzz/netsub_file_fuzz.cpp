@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Arbitrary netsubs.dat contents through every reader: the count, the record reads, the
 // listing screen driven by keys taken from the input (which must leave the screen as it
 // found it), and the printed listing to a file.

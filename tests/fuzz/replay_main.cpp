@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a fuzz target once on the empty input and on every file in the directories or files
 // named on the command line, so that the seed inputs and those that once made a target
 // fail stay in the ordinary test run.

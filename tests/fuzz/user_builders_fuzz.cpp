@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Both record builders on arbitrary source records, into one reused output buffer as in a
 // conversion run. Every text in the output must stay within its capacity and the new-user
 // defaults must hold whatever the source held.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/netsubs/data_sync_probe.h"
 
 #include <sys/stat.h>
@@ -26,4 +27,10 @@ extern "C" int fdatasync(int fd) {
     return -1;
   }
   return static_cast<int>(syscall(SYS_fdatasync, fd));
+}
+
+extern "C" int fsync(int fd) {
+  struct stat info;
+  if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) ++testing_support::DataSyncProbe::Get().directory_syncs;
+  return static_cast<int>(syscall(SYS_fsync, fd));
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "netsubs/listing_screen.h"
 
 #include <gtest/gtest.h>
@@ -152,6 +153,19 @@ TEST(ListNetSubs, PagesForwardOnAnyKeyAndBackOnPgUp) {
   }
 }
 
+// A typed letter pages on as any key does: ╔ (201, PgUp's code) does not page back, and
+// ä (132, the right button's) does not leave.
+TEST(ListNetSubs, TypedLettersOutsideAsciiPageOn) {
+  NetSubScreenFixture f(NumberedNetSubs(25));
+  for (const char32_t letter : {U'╔', U'ä', U'─'}) f.terminal.Push(ui::KeyEvent::Typed(letter));
+  netsubs::ListNetSubs(f.toolkit);
+  const auto& shots = f.terminal.snapshots();
+  ASSERT_EQ(shots.size(), 3u);
+  for (std::size_t p = 0; p < shots.size(); ++p)
+    ExpectPage(shots[p], 10 * static_cast<int>(p), 25, "wait " + std::to_string(p));
+  EXPECT_EQ(f.terminal.KeysLeft(), 0u);
+}
+
 // Both list to their last record and page back from there; a counter that stopped at 255
 // would end the longer list early.
 TEST(ListNetSubs, ListsLongFilesToTheirLastRecord) {
@@ -186,12 +200,12 @@ TEST(ListNetSubs, ShowsTheNetIdAndNotTheRecordNumber) {
 class GrowingFileTerminal : public testing_support::ScriptedTerminal {
  public:
   using ScriptedTerminal::ScriptedTerminal;
-  ui::KeyCode ReadKeyCode(const ui::Screen& screen) override {
+  ui::KeyEvent ReadKey(const ui::Screen& screen) override {
     if (!grown_) {
       for (int k = 10; k < 15; ++k) netsubs::WriteNetSub(k, NumberedNetSub(k));
       grown_ = true;
     }
-    return ScriptedTerminal::ReadKeyCode(screen);
+    return ScriptedTerminal::ReadKey(screen);
   }
 
  private:

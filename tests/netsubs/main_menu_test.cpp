@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "netsubs/main_menu.h"
 
 #include <gtest/gtest.h>
@@ -27,9 +28,9 @@ constexpr Cell kBackdrop{glyph::kShade, 15, 1};
 class WatchingTerminal : public ScriptedTerminal {
  public:
   using ScriptedTerminal::ScriptedTerminal;
-  KeyCode ReadKeyCode(const ui::Screen& screen) override {
+  ui::KeyEvent ReadKey(const ui::Screen& screen) override {
     if (snapshots().empty()) file_at_first_wait = std::filesystem::exists("netsubs.dat");
-    return ScriptedTerminal::ReadKeyCode(screen);
+    return ScriptedTerminal::ReadKey(screen);
   }
   bool file_at_first_wait = false;
 };

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "netsubs/netsub_csv.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "netsubs/netsub_file.h"
 
 #include <gtest/gtest.h>
@@ -69,10 +70,10 @@ TEST(EnsureNetSubFile, ADirectoryOfThatNameCountsAsExistingAndReadsNoRecords) {
 }
 
 // A drop-box directory (mode 0333): it may be entered and written but not listed, so the
-// list cannot be found by searching; it is found by its spelling and never emptied.
+// list cannot be found by searching; it is found in whatever spelling and never emptied.
 TEST(EnsureNetSubFileDeathTest, KeepsTheListInADirectoryThatCannotBeListed) {
   if (!testing_support::CanDropPrivileges()) GTEST_SKIP() << "needs root to drop privileges";
-  for (const char* existing : {"netsubs.dat", "NETSUBS.DAT", "Netsubs.dat"}) {
+  for (const char* existing : {"netsubs.dat", "NETSUBS.DAT", "Netsubs.dat", "NetSubs.Dat", "nEtSuBs.DaT"}) {
     ScopedTempDir dir;
     WriteFileBytes(existing, Pattern(326));
     std::filesystem::permissions(existing, std::filesystem::perms(0666));

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the editor and listing tests share: a list of records in a fresh directory, a
 // toolkit over a scripted terminal on the program's backdrop, and readers for what the
 // screen shows.

@@ -1,10 +1,15 @@
+// SPDX-License-Identifier: MIT
 #include "netsubs/printed_listing.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -34,6 +39,13 @@ void WriteList(const std::vector<NetSubRecord>& records, const char* name = "net
 std::string FileText(const std::filesystem::path& path) {
   const std::vector<std::uint8_t> bytes = ReadFileBytes(path);
   return {bytes.begin(), bytes.end()};
+}
+
+std::set<std::string> EntriesIn(const std::filesystem::path& directory) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory))
+    names.insert(entry.path().filename().string());
+  return names;
 }
 
 // The printer in these tests is a plain file that stands in for the device.
@@ -181,8 +193,9 @@ TEST(PrintNetSubsDeathTest, AFailingStepEndsTheProgramWithItsCode) {
        "netsubs.dat"},
       {"netsubs.txt a directory", false, [] { std::filesystem::create_directory("netsubs.txt"); }, 5,
        "netsubs.txt"},
-      {"netsubs.txt on a full disk", false,
-       [] { std::filesystem::create_symlink("/dev/full", "netsubs.txt"); }, 101, "netsubs.txt"},
+      {"netsubs.txt a device", false, [] { std::filesystem::create_symlink("/dev/full", "netsubs.txt"); }, 5,
+       "netsubs.txt"},
+      {"netsubs.txt a FIFO", false, [] { mkfifo("netsubs.txt", 0666); }, 5, "netsubs.txt"},
       {"NETSUBS.DAT a directory", false, [] { std::filesystem::create_directory("NETSUBS.DAT"); }, 5,
        "NETSUBS.DAT"},
       {"NetSubs.Txt a directory", false, [] { std::filesystem::create_directory("NetSubs.Txt"); }, 5,
@@ -262,17 +275,74 @@ TEST(PrintNetSubs, ReadsTheSameListAsTheOtherScreensWhenTwoSpellingsExist) {
   EXPECT_EQ(FileText("netsubs.txt"), kTitle + "1  upper  \r\n");
 }
 
-TEST(PrintNetSubsDeathTest, AFullDiskLeavesNoTextBehindTheFailure) {
+// A write that fails part way (the file-size limit stands in for a full disk) keeps the
+// old listing whole, and leaves no piece of the new one beside it.
+TEST(PrintNetSubsDeathTest, AFailedPrintKeepsTheOldListing) {
   ScopedTempDir dir;
-  WriteList({Record(1, "a", "b")});
-  std::filesystem::create_symlink("/dev/full", "netsubs.txt");
+  WriteList(std::vector<NetSubRecord>(40, Record(1, std::string(80, 'a'), std::string(80, 'b'))));
+  const std::string old_listing = kTitle + "9  old  listing\r\n";
+  WriteFileBytes("netsubs.txt", {old_listing.begin(), old_listing.end()});
+  const auto limit_file_size = [] {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{4096, 4096};
+    setrlimit(RLIMIT_FSIZE, &limit);
+  };
   EXPECT_EXIT(
       {
+        limit_file_size();
         PrinterStream printer = FilePrinter();
         netsubs::PrintNetSubs(false, printer);
       },
       testing::ExitedWithCode(101), "Runtime error 101 at PrintNetSubs \\(netsubs.txt\\)");
-  EXPECT_TRUE(std::filesystem::is_symlink("netsubs.txt"));
+  EXPECT_EQ(FileText("netsubs.txt"), old_listing);
+  EXPECT_EQ(EntriesIn("."), (std::set<std::string>{"netsubs.dat", "netsubs.txt", "printer.out"}));
+}
+
+// Through a symbolic link the file it names is replaced, and the link stays; the new
+// listing keeps the old file's permissions.
+TEST(PrintNetSubs, ReplacesTheFileALinkNamesAndKeepsTheLink) {
+  ScopedTempDir dir;
+  WriteList({Record(3, "three", "")});
+  std::filesystem::create_directory("out");
+  WriteFileBytes("out/listing.txt", {'o', 'l', 'd'});
+  std::filesystem::permissions("out/listing.txt", std::filesystem::perms(0640));
+  std::filesystem::create_symlink("out/listing.txt", "NetSubs.Txt");
+  PrinterStream printer = FilePrinter();
+  netsubs::PrintNetSubs(false, printer);
+  EXPECT_TRUE(std::filesystem::is_symlink("NetSubs.Txt"));
+  EXPECT_EQ(FileText("out/listing.txt"), kTitle + "3  three  \r\n");
+  EXPECT_EQ(std::filesystem::status("out/listing.txt").permissions(), std::filesystem::perms(0640));
+  EXPECT_EQ(EntriesIn("out"), std::set<std::string>{"listing.txt"});
+}
+
+}  // namespace
+
+namespace {
+
+// A file made in the directory (the new list, the new listing renamed over the old) has
+// its directory flushed, so that the entry survives a power cut; an existing list is not
+// made again and costs no flush.
+TEST(NewFiles, TheirDirectoryIsFlushed) {
+  struct Case {
+    const char* what;
+    bool list_exists;
+    bool print;
+    int directory_syncs;
+  };
+  const Case cases[] = {
+      {"netsubs.dat made", false, false, 1},
+      {"netsubs.dat there", true, false, 0},
+      {"netsubs.txt replaced", true, true, 1},
+  };
+  for (const Case& c : cases) {
+    ScopedTempDir dir;
+    if (c.list_exists) WriteList({Record(1, "a", "")});
+    PrinterStream printer = FilePrinter();
+    testing_support::DataSyncProbe::Reset();
+    netsubs::EnsureNetSubFile();
+    if (c.print) netsubs::PrintNetSubs(false, printer);
+    EXPECT_EQ(testing_support::DataSyncProbe::Get().directory_syncs, c.directory_syncs) << c.what;
+  }
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "netsubs/printer_stream.h"
 
 #include <fcntl.h>
@@ -9,9 +10,11 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 
 #include "dos/dos_error.h"
+#include "tests/support/dropped_privileges.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -76,6 +79,24 @@ TEST(PrinterStream, AMissingDeviceIsKeptQuietlyAndEveryWriteIsDriveNotReady) {
   EXPECT_FALSE(printer.IsOpen());
   EXPECT_EQ(printer.DevicePath(), "no-such-printer");
   EXPECT_EQ(printer.Write("line\r\n").error, dos::kDriveNotReady);
+}
+
+// /dev/lp0 is root's and group lp's (mode 0660): a user outside the group is refused, and
+// that is access denied, not a printer that is not ready.
+TEST(PrinterStreamDeathTest, APrinterThatRefusesTheUserIsAccessDenied) {
+  if (!testing_support::CanDropPrivileges()) GTEST_SKIP() << "needs root to drop privileges";
+  ScopedTempDir dir;
+  std::filesystem::permissions(dir.path(), std::filesystem::perms(0755));
+  const int device = open("lp0", O_WRONLY | O_CREAT, 0660);
+  ASSERT_GE(device, 0);
+  close(device);
+  EXPECT_EXIT(
+      {
+        if (!testing_support::DropPrivileges()) _exit(99);
+        PrinterStream printer = PrinterStream::OpenDevice("lp0");
+        _exit(printer.Write("line\r\n").error);
+      },
+      testing::ExitedWithCode(dos::kAccessDenied), "");
 }
 
 TEST(PrinterStream, DeviceFaultsBecomeTheirCodes) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A file made read-only for one process: a read-only bind mount of it in a private mount
 // namespace. It stops root too, where file modes do not. For use inside a death test's
 // child, which takes the namespace with it when it ends.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "netsubs/record_editor.h"
 
 #include <gtest/gtest.h>
@@ -418,9 +419,9 @@ TEST(EditNetSubs, ASaveWhileAnotherInstanceHoldsTheListIsNotMadeAndTheTypingKept
 // instance at work while this one waits for a key.
 class TerminalWithAnotherInstance : public testing_support::ScriptedTerminal {
  public:
-  ui::KeyCode ReadKeyCode(const ui::Screen& screen) override {
+  ui::KeyEvent ReadKey(const ui::Screen& screen) override {
     if (++reads_ == at && action) action();
-    return ScriptedTerminal::ReadKeyCode(screen);
+    return ScriptedTerminal::ReadKey(screen);
   }
   std::size_t at = 0;
   std::function<void()> action;

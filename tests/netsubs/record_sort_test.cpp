@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "netsubs/record_sort.h"
 
 #include <gtest/gtest.h>
@@ -5,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -341,7 +343,11 @@ TEST(SortNetSubsDeathTest, AFailedReadOrFlushEndsTheSortWithItsCode) {
   const Case cases[] = {
       // The list loses its second record under the sort.
       {"read past a shrunk list",
-       [](WatchedFile& file) { file.before_read = [] { truncate("netsubs.dat", 200); }; },
+       [](WatchedFile& file) {
+         file.before_read = [] {
+           if (truncate("netsubs.dat", 200) != 0) std::abort();  // no shrunk list, no test
+         };
+       },
        dos::kDiskReadError, "A"},
       {"flush after the last exchange", [](WatchedFile& file) { file.sync_failure = dos::kDeviceWriteFault; },
        dos::kDeviceWriteFault, "BA"},

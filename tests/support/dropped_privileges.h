@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs as the unprivileged user "nobody", for checks that root would pass through: file
 // modes stop nobody, not root. For use inside a death test's child, which ends with it.
 #pragma once

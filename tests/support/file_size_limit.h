@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A disk that takes no more bytes: the file size limit (ulimit -f) of this process, with
 // SIGXFSZ ignored as the programs ignore it, stands in for a full disk. A write past it
 // fails with EFBIG; the bytes below it are taken.

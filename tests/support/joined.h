@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The elements of several lists one after the other: record bytes into a file's bytes,
 // key lists into one script.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/key_bytes.h"
 
 #include <unistd.h>
@@ -18,8 +19,8 @@ int ReportDecodedShiftState() { return decoded_shift_state; }
 // happen inside the read, so this only marks the end of the input.
 constexpr int kEndOfInputMs = 50;
 
-std::vector<ui::KeyCode> KeysOfScreen(int input_fd, int shift_state) {
-  std::vector<ui::KeyCode> keys;
+std::vector<ui::KeyEvent> KeysOfScreen(int input_fd, int shift_state) {
+  std::vector<ui::KeyEvent> keys;
   ui::SetUpKeyInput(true);
   decoded_shift_state = shift_state;
   ui::KeyDecoder decoder(ReportDecodedShiftState, input_fd);
@@ -37,9 +38,9 @@ std::vector<ui::KeyCode> KeysOfScreen(int input_fd, int shift_state) {
 
 }  // namespace
 
-std::vector<ui::KeyCode> DecodeKeyBytes(const std::string& terminal_name, std::string_view bytes,
-                                        int shift_state) {
-  std::vector<ui::KeyCode> keys;
+std::vector<ui::KeyEvent> DecodeKeyBytes(const std::string& terminal_name, std::string_view bytes,
+                                         int shift_state) {
+  std::vector<ui::KeyEvent> keys;
   int fds[2];
   if (pipe(fds) != 0) return keys;
   FILE* in = fdopen(fds[0], "r");

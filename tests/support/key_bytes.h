@@ -1,19 +1,31 @@
+// SPDX-License-Identifier: MIT
 // The keys a terminal's bytes give, decoded by the code the program runs, with no
 // terminal attached: ncurses reads the bytes from a pipe.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "ui/key_codes.h"
+#include "ui/key_event.h"
 
 namespace testing_support {
 
-// The keys a terminal of type `terminal_name` means by `bytes`, in the current LC_CTYPE
+// The keys and typed characters a terminal of type `terminal_name` means by `bytes`, in the current LC_CTYPE
 // locale. `shift_state` stands for the Linux console's answer to which modifiers are held
 // (-1: no console).
-std::vector<ui::KeyCode> DecodeKeyBytes(const std::string& terminal_name, std::string_view bytes,
-                                        int shift_state = -1);
+std::vector<ui::KeyEvent> DecodeKeyBytes(const std::string& terminal_name, std::string_view bytes,
+                                         int shift_state = -1);
 
 }  // namespace testing_support
+
+namespace ui {
+// How GoogleTest prints a key event in a failure.
+inline void PrintTo(const KeyEvent& event, std::ostream* out) {
+  if (event.IsTyped())
+    *out << "typed U+" << std::hex << static_cast<unsigned long>(event.Character()) << std::dec;
+  else
+    *out << "key " << static_cast<int>(*event.PcCode());
+}
+}  // namespace ui

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Another instance of the program holding a file open: a child process that opens the
 // file as a record file (and so takes its lock) and keeps it open until the holder is
 // destroyed.

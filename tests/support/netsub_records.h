@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Net sub records for tests, and their bytes as netsubs.dat holds them. A record made here
 // is what the editor writes for a fresh record: the Net ID, each string's length byte and
 // characters, zeros everywhere else.

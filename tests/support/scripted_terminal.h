@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A terminal for in-process screen tests: keys come from a script, beeps are recorded,
 // and the cell buffer can be read back at every wait.
 #pragma once
@@ -22,22 +23,37 @@ struct KeyScriptExhausted : std::runtime_error {
   KeyScriptExhausted() : std::runtime_error("the key script ran out") {}
 };
 
+// A script written in PC codes: a code of printable ASCII (32 to 126) is that character
+// typed, any other code is the key (or mouse action) of that code, as the keyboard gives
+// them. Other typed characters are pushed as KeyEvents.
+inline ui::KeyEvent ScriptedKey(ui::KeyCode code) {
+  return code >= 32 && code <= 126 ? ui::KeyEvent::Typed(code) : ui::KeyEvent::Key(code);
+}
+
 class ScriptedTerminal : public ui::Terminal {
  public:
   ScriptedTerminal() = default;
-  explicit ScriptedTerminal(std::initializer_list<ui::KeyCode> keys) : keys_(keys) {}
+  explicit ScriptedTerminal(std::initializer_list<ui::KeyCode> keys) { Push(keys); }
 
-  void Push(ui::KeyCode key) { keys_.push_back(key); }
-  void Push(std::initializer_list<ui::KeyCode> keys) { keys_.insert(keys_.end(), keys); }
+  void Push(ui::KeyCode key) { keys_.push_back(ScriptedKey(key)); }
+  void Push(ui::KeyEvent key) { keys_.push_back(key); }
+  void Push(std::initializer_list<ui::KeyCode> keys) {
+    for (ui::KeyCode k : keys) Push(k);
+  }
+  // Control characters in `text` (Tab, Enter) are their keys.
   void Type(std::string_view text) {
-    for (char c : text) keys_.push_back(static_cast<ui::KeyCode>(c));
+    for (char c : text) Push(static_cast<ui::KeyCode>(c));
+  }
+  void Type(std::u32string_view text) {
+    for (char32_t c : text)
+      keys_.push_back(c < 32 ? ui::KeyEvent::Key(static_cast<ui::KeyCode>(c)) : ui::KeyEvent::Typed(c));
   }
   std::size_t KeysLeft() const { return keys_.size(); }
 
-  ui::KeyCode ReadKeyCode(const ui::Screen& screen) override {
+  ui::KeyEvent ReadKey(const ui::Screen& screen) override {
     snapshots_.push_back(screen);
     if (keys_.empty()) throw KeyScriptExhausted();
-    const ui::KeyCode key = keys_.front();
+    const ui::KeyEvent key = keys_.front();
     keys_.pop_front();
     keys_read_.push_back(key);
     return key;
@@ -54,17 +70,17 @@ class ScriptedTerminal : public ui::Terminal {
   // The screen at the wait that read the `occurrence`-th (from 1) `key` of the script.
   const ui::Screen& ScreenAtKey(ui::KeyCode key, int occurrence = 1) const {
     for (std::size_t wait = 0; wait < keys_read_.size(); ++wait)
-      if (keys_read_[wait] == key && --occurrence == 0) return snapshots_[wait];
+      if (keys_read_[wait] == ScriptedKey(key) && --occurrence == 0) return snapshots_[wait];
     throw std::out_of_range("no wait read key " + std::to_string(key) + " that often");
   }
   // The screen as it stood at each Present, oldest first.
   const std::vector<ui::Screen>& presented() const { return presented_; }
 
  private:
-  std::deque<ui::KeyCode> keys_;
+  std::deque<ui::KeyEvent> keys_;
   std::vector<std::pair<int, int>> beeps_;
   std::vector<ui::Screen> snapshots_;
-  std::vector<ui::KeyCode> keys_read_;  // one for each snapshot but a last one the script ran out at
+  std::vector<ui::KeyEvent> keys_read_;  // one for each snapshot but a last one the script ran out at
   std::vector<ui::Screen> presented_;
   bool monochrome_ = false;
 };

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A fresh directory under /tmp that a test works in: it becomes the current directory
 // for the test's lifetime and is removed afterwards.
 #pragma once

@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "netsubs/main_menu_settings.h"
+#include "tests/support/national_letters.h"
 #include "tests/support/scripted_terminal.h"
 #include "ui/screen_glyphs.h"
 #include "ui/toolkit.h"
@@ -148,6 +150,16 @@ TEST_F(BarMenu, Keys) {
     EXPECT_EQ(Run(c.from, c.keys), c.chosen) << c.what;
     EXPECT_EQ(code, ui::kMenuChosen) << c.what;
   }
+  EXPECT_TRUE(terminal.beeps().empty());
+}
+
+// No typed letter outside ASCII is a hot letter or moves the bar, whatever key its
+// glyph's number is the code of.
+TEST_F(BarMenu, TypedLettersOutsideAsciiDoNothing) {
+  for (const char32_t letter : testing_support::kNationalLetters) terminal.Push(ui::KeyEvent::Typed(letter));
+  EXPECT_EQ(Run(2, {key::kEnter}), 2);
+  EXPECT_EQ(code, ui::kMenuChosen);
+  EXPECT_EQ(terminal.snapshots().size(), testing_support::kNationalLetters.size() + 1);
   EXPECT_TRUE(terminal.beeps().empty());
 }
 

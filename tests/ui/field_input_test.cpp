@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,6 +8,7 @@
 
 #include "netsubs/main_menu_settings.h"
 #include "tests/support/joined.h"
+#include "tests/support/national_letters.h"
 #include "tests/support/scripted_terminal.h"
 #include "ui/screen_glyphs.h"
 #include "ui/toolkit.h"
@@ -96,6 +98,24 @@ TEST_F(FieldInput, TextFieldKeys) {
     EXPECT_EQ(EditText(c.initial, c.width, Joined<KeyCode>({c.keys, {key::kEnter}})), c.stored) << c.what;
     EXPECT_EQ(terminal.beeps(), Refusals(c.refusals)) << c.what;
     EXPECT_EQ(toolkit.LastKey, key::kEnter) << c.what;
+  }
+}
+
+// Each letter is refused with the field's beep; it neither ends the edit nor edits the
+// text, so the rest of the word follows in the same field.
+TEST_F(FieldInput, TypedLettersOutsideAsciiAreRefusedAndActAsNoKey) {
+  for (const char32_t letter : testing_support::kNationalLetters) {
+    SCOPED_TRACE(static_cast<unsigned>(letter));
+    terminal.ClearBeeps();
+    terminal.Type("Jos");
+    terminal.Push(ui::KeyEvent::Typed(letter));
+    EXPECT_EQ(EditText("", 30, {'e', key::kEnter}), "Jose");
+    EXPECT_EQ(toolkit.LastKey, key::kEnter);
+    terminal.Push('4');
+    terminal.Push(ui::KeyEvent::Typed(letter));
+    EXPECT_EQ(EditNumber(0, {'2', key::kEnter}), 42);
+    EXPECT_EQ(toolkit.LastKey, key::kEnter);
+    EXPECT_EQ(terminal.beeps(), Refusals(2));
   }
 }
 

@@ -1,8 +1,7 @@
+// SPDX-License-Identifier: MIT
 #include "ui/terminal_colours.h"
 
 #include <gtest/gtest.h>
-
-#include <set>
 
 #include "ui/screen.h"
 
@@ -27,8 +26,8 @@ TEST(TerminalColoursTest, BrightForegroundsByDepth) {
       {ColourDepth::kSixteen, ui::kWhite, ui::kBlue, 15, 4, false},
       {ColourDepth::kSixteen, ui::kDarkGrey, ui::kBlack, 8, 0, false},
       {ColourDepth::kSixteen, ui::kLightRed, ui::kBlack, 9, 0, false},
-      {ColourDepth::kSixteen, ui::kBrown, ui::kCyan, 3, 6, false},
-      {ColourDepth::kEight, ui::kWhite, ui::kLightGrey, 7, 7, true},
+      {ColourDepth::kSixteen, ui::kBrown, ui::kBlack, 3, 0, false},
+      {ColourDepth::kEight, ui::kWhite, ui::kBlue, 7, 4, true},
       {ColourDepth::kEight, ui::kDarkGrey, ui::kBlack, 0, 0, true},
       {ColourDepth::kEight, ui::kLightGrey, ui::kBlue, 7, 4, false},
   };
@@ -67,25 +66,57 @@ TEST(TerminalColoursTest, DirectColourIsThePcPalette) {
   EXPECT_EQ(brown.bg, 0x0000AA);
 }
 
-// Every look needs its own pair, within what the depth asks the terminal for.
-TEST(TerminalColoursTest, PairsAreDistinctAndInRange) {
-  for (ColourDepth depth :
-       {ColourDepth::kEight, ColourDepth::kSixteen, ColourDepth::kTwoFiftySix, ColourDepth::kDirect}) {
-    SCOPED_TRACE(static_cast<int>(depth));
-    std::set<std::pair<int, int>> colours_of_pair[256];
-    for (int fg = 0; fg < 16; ++fg)
-      for (int bg = 0; bg < 8; ++bg) {
-        const ui::CellLook look = LookOf(static_cast<std::uint8_t>(fg), static_cast<std::uint8_t>(bg), depth);
-        ASSERT_GE(look.pair, 0);
-        ASSERT_LT(look.pair, ui::PairCountOf(depth));
-        colours_of_pair[look.pair].insert({look.fg, look.bg});
+// The pairs the screens draw. Each must read in both stock palettes at least as well as
+// the PC's white on light grey; those that already do keep the PC's colours.
+TEST(TerminalColoursTest, EveryScreenPairReadsInTheStockPalettesWithEightAndSixteenColours) {
+  const struct {
+    const char* what;
+    std::uint8_t fg, bg;
+    bool pc_look_kept;
+  } pairs[] = {
+      {"backdrop, headings, frames", ui::kWhite, ui::kBlue, true},
+      {"menu topics, listing lines", ui::kLightGrey, ui::kBlue, true},
+      {"highlight bar, field text, hot letter in the bar", ui::kWhite, ui::kLightGrey, false},
+      {"shadow", ui::kDarkGrey, ui::kBlack, true},
+      {"range message", ui::kLightRed, ui::kBlack, true},
+      {"size notice", ui::kLightGrey, ui::kBlack, true},
+  };
+  const struct {
+    const char* name;
+    const ui::Palette& colours;
+  } palettes[] = {{"xterm", ui::kXtermStockPalette}, {"VGA", ui::kVgaPalette}};
+  for (ColourDepth depth : {ColourDepth::kEight, ColourDepth::kSixteen})
+    for (const auto& palette : palettes)
+      for (const auto& p : pairs) {
+        SCOPED_TRACE(testing::Message() << p.what << ", " << palette.name << ", depth " << int(depth));
+        const ui::CellLook look = LookOf(p.fg, p.bg, depth);
+        const int drawn_fg = look.fg + (look.bold ? 8 : 0);  // bold draws the bright colour
+        EXPECT_GE(ui::ContrastRatio(palette.colours[drawn_fg], palette.colours[look.bg]), ui::kLeastContrast);
+        EXPECT_EQ(look.bg, ui::AnsiOfPcColour(p.bg)) << "the background is the PC's";
+        const int pc_fg = ui::AnsiOfPcColour(p.fg) + (p.fg >= 8 ? 8 : 0);
+        if (p.pc_look_kept) {
+          EXPECT_EQ(drawn_fg, pc_fg);
+        }
       }
-    for (const auto& colours : colours_of_pair) EXPECT_LE(colours.size(), 1u);
-    // Pair 0 is the terminal's own default colours with 16 or more.
-    if (depth != ColourDepth::kEight) {
-      EXPECT_TRUE(colours_of_pair[0].empty());
-    }
-  }
+}
+
+TEST(TerminalColoursTest, ContrastIsCountedAsTheAccessibilityGuidelinesDo) {
+  EXPECT_NEAR(ui::ContrastRatio(0xFFFFFF, 0xE5E5E5), 1.26, 0.01);  // xterm's white on colour 7
+  EXPECT_NEAR(ui::ContrastRatio(0xAAAAAA, 0xFFFFFF), 2.32, 0.01);  // the PC's, either way round
+  EXPECT_NEAR(ui::ContrastRatio(0x000000, 0xFFFFFF), 21.0, 0.01);
+}
+
+// Pairs are handed out from 1 as colours are first drawn, one for each, so pair 0 stays
+// the terminal's default; once all are taken the default serves.
+TEST(TerminalColoursTest, ColourPairsComeFromOneUpAsFirstUsed) {
+  ui::ColourPairs pairs(3);
+  EXPECT_EQ(pairs.PairOf(7, 4).number, 1);
+  EXPECT_TRUE(pairs.PairOf(0, 7).is_new);
+  const ui::ColourPairs::Pair again = pairs.PairOf(7, 4);
+  EXPECT_EQ(again.number, 1);
+  EXPECT_FALSE(again.is_new);
+  EXPECT_EQ(pairs.PairOf(1, 1).number, 0) << "pairs 1 and 2 are all there are";
+  EXPECT_EQ(pairs.PairOf(0, 7).number, 2);
 }
 
 TEST(TerminalColoursTest, MonochromeShowsLightGreyBackgroundsReversed) {
@@ -98,7 +129,6 @@ TEST(TerminalColoursTest, MonochromeShowsLightGreyBackgroundsReversed) {
   const ui::CellLook text = LookOf(ui::kLightGrey, ui::kBlack, ColourDepth::kNone);
   EXPECT_FALSE(text.reverse);
   EXPECT_FALSE(text.bold);
-  EXPECT_EQ(text.pair, 0);
 }
 
 // A character in its background's colour does not show on a colour screen; without

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/terminal_glyphs.h"
 
 #include <gtest/gtest.h>
@@ -28,16 +29,6 @@ TEST(TerminalGlyphsTest, ScreenFurnitureUsesTheLineDrawingSet) {
   EXPECT_EQ(ui::FallbackGlyphOf('A').line_drawing, 0);
   EXPECT_EQ(ui::FallbackGlyphOf(130).line_drawing, 0);
   EXPECT_EQ(ui::FallbackGlyphOf(130).ascii, 'e');
-}
-
-TEST(TerminalGlyphsTest, TypedCharactersByTheirGlyphs) {
-  EXPECT_EQ(ui::Cp437OfTyped(U'a'), 'a');
-  EXPECT_EQ(ui::Cp437OfTyped(U'\u00e9'), 130);  // é
-  EXPECT_EQ(ui::Cp437OfTyped(U'\u00a3'), 156);  // £
-  EXPECT_EQ(ui::Cp437OfTyped(U'\u2592'), 177);
-  EXPECT_FALSE(ui::Cp437OfTyped(U'\u20ac').has_value());  // € is not in the code page
-  EXPECT_FALSE(ui::Cp437OfTyped(U'\u263a').has_value());  // ☺ stands for a control code
-  EXPECT_FALSE(ui::Cp437OfTyped(0x7F).has_value());
 }
 
 }  // namespace
