@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 
@@ -26,15 +27,17 @@ constexpr std::string_view kProgram = "tessaringovale";
 constexpr std::size_t kReadSize = 64 * 1024;
 constexpr std::string_view kStandardInputName = "standard input";
 
-// All of `fd` to its end, or the DOS code of the read that failed.
+// All of `fd` to its end, or the DOS code of the read that failed. A file is read into
+// room for all of it (and one byte more, to see its end): the text is never moved.
 dos::ErrorCode ReadToEnd(int fd, std::string& text) {
   struct stat info;
   if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
     text.reserve(static_cast<std::size_t>(info.st_size) + 1);
   for (;;) {
     const std::size_t had = text.size();
-    text.resize(had + kReadSize);
-    const ssize_t got = read(fd, text.data() + had, kReadSize);
+    const std::size_t room = std::max(kReadSize, text.capacity() - had);
+    text.resize(had + room);
+    const ssize_t got = read(fd, text.data() + had, room);
     if (got < 0 && errno == EINTR) {
       text.resize(had);
       continue;
