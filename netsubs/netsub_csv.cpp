@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -57,6 +58,18 @@ bool EightPrintable(const char* p) {
   if ((word & kHighs) != 0) return false;
   if (((word - 0x20 * kOnes) & ~word & kHighs) != 0) return false;  // a byte below 0x20
   return !HasByte(word, 0x7F);
+}
+
+// How many of the eight bytes at `p` are printable ASCII before the first that is not, 0
+// to 8. Each test marks the high bit of a byte that fails it; a borrow may mark a byte
+// above one that failed, never one below, so the lowest mark is exact.
+std::size_t PrintablePrefix(const char* p) {
+  static_assert(std::endian::native == std::endian::little, "the first byte is the lowest");
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  const std::uint64_t del = word ^ (0x7F * kOnes);
+  const std::uint64_t marks = (word | ((word - 0x20 * kOnes) & ~word) | ((del - kOnes) & ~del)) & kHighs;
+  return static_cast<std::size_t>(std::countr_zero(marks) / 8);
 }
 
 // True when a comma, a LF or a quote is among the eight bytes at `p`.
@@ -200,18 +213,22 @@ void ParseText(std::string_view name, std::string_view field, ShortString<80>& t
                std::vector<std::string>& wrong) {
   const std::array<std::int16_t, kGlyphRange>& bytes = BytesOfGlyphs();
   std::size_t length = 0;
-  // After eight bytes that were not all plain, the next sixteen go one by one: in text of
-  // mixed bytes the test would fail again, and cost more than it saves.
+  // Printable ASCII, its own byte, is copied up to eight at a time; the character after it
+  // that is not goes through the decoder. Where even the first of the eight is not plain
+  // (text of mixed bytes) the next eight bytes go one by one, as the test would fail again.
   std::size_t next_try = 0;
   for (std::size_t at = 0; at < field.size();) {
-    if (at >= next_try && length + 8 <= text.kCapacity && field.size() - at >= 8) {
-      if (EightPrintable(field.data() + at)) {
+    if (at >= next_try && field.size() - at >= 8 && length + 8 <= text.kCapacity) {
+      const std::size_t plain = PrintablePrefix(field.data() + at);
+      if (plain == 8) {
         std::memcpy(text.chars + length, field.data() + at, 8);
         at += 8;
         length += 8;
         continue;
       }
-      next_try = at + 16;
+      if (plain == 0) next_try = at + 8;
+      for (const std::size_t end = at + plain; at < end;)
+        text.chars[length++] = static_cast<std::uint8_t>(field[at++]);
     }
     const std::int32_t code = DecodeUtf8(field, at);
     if (code == kNotUtf8) {

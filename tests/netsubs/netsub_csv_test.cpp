@@ -149,6 +149,18 @@ TEST(ParseCsv, NamesEveryBadLine) {
       {"a tab",
        kHeader + "1,a\tb,c\r\n",
        {{2, "netsub holds U+0009, a character that code page 437 does not have"}}},
+      // Bytes below 0x20 and 0x7F are not their own characters, wherever they stand among
+      // eight bytes of plain letters.
+      {"a control byte after seven letters",
+       kHeader + "1,abcdefg\x01hij,c\r\n",
+       {{2, "netsub holds U+0001, a character that code page 437 does not have"}}},
+      {"a DEL after three letters",
+       kHeader + "1,a,abc\x7F"
+                 "defghij\r\n",
+       {{2, "comment holds U+007F, a character that code page 437 does not have"}}},
+      {"a control byte after eight letters",
+       kHeader + "1,abcdefgh\x1Fijklmnop,c\r\n",
+       {{2, "netsub holds U+001F, a character that code page 437 does not have"}}},
       {"invalid UTF-8: Latin-1", kHeader + "1,Caf\xE9,c\r\n", {{2, "netsub is not UTF-8 text"}}},
       {"invalid UTF-8: an overlong slash", kHeader + "1,\xC0\xAF,c\r\n", {{2, "netsub is not UTF-8 text"}}},
       {"invalid UTF-8: a cut character", kHeader + "1,a,\xE2\x82\r\n", {{2, "comment is not UTF-8 text"}}},
