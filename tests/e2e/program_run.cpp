@@ -53,7 +53,8 @@ ProgramOutput RunProgram(const std::string& program, const ProgramRunOptions& op
   if (options.close_stdin) {
     posix_spawn_file_actions_addclose(&actions, STDIN_FILENO);
   } else {
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    const char* input = options.stdin_file.empty() ? "/dev/null" : options.stdin_file.c_str();
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, input, O_RDONLY, 0);
   }
   switch (options.output) {
     case StandardOutput::kCaptured:

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Runs a built program the way a script or a pipeline does: in the current directory,
-// standard input from /dev/null, standard output and error captured in files beside that
-// directory (or a broken pipe, a full disk, nothing at all), a fixed locale and TERM=dumb,
-// and SIGPIPE at its default whatever the test runner has made of it. A program that has
+// standard input from /dev/null or a file, standard output and error captured in files
+// beside that directory (or a broken pipe, a full disk, nothing at all), a fixed locale
+// and TERM=dumb, and SIGPIPE at its default whatever the test runner has made of it. A program that has
 // not ended after a minute is killed. Programs that need a terminal run under
 // VtermSession instead.
 #pragma once
@@ -26,6 +26,7 @@ struct ProgramRunOptions {
   std::vector<std::pair<std::string, std::string>> environment;  // set in addition
   StandardOutput output = StandardOutput::kCaptured;
   bool close_stdin = false;
+  std::string stdin_file;  // standard input from this file instead of /dev/null
 };
 
 struct ProgramOutput {
