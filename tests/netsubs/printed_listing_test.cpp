@@ -25,6 +25,7 @@ namespace {
 using netsubs::NetSubRecord;
 using netsubs::PrinterStream;
 using testing_support::ReadFileBytes;
+using testing_support::ReadFileText;
 using testing_support::ScopedTempDir;
 using testing_support::WriteFileBytes;
 
@@ -34,11 +35,6 @@ constexpr auto Record = testing_support::MakeNetSub;
 
 void WriteList(const std::vector<NetSubRecord>& records, const char* name = "netsubs.dat") {
   WriteFileBytes(name, testing_support::BytesOfRecords(records));
-}
-
-std::string FileText(const std::filesystem::path& path) {
-  const std::vector<std::uint8_t> bytes = ReadFileBytes(path);
-  return {bytes.begin(), bytes.end()};
 }
 
 std::set<std::string> EntriesIn(const std::filesystem::path& directory) {
@@ -83,11 +79,11 @@ TEST(PrintNetSubs, WritesTheListingByteForByteToNetsubsTxtOrThePrinter) {
       PrinterStream printer = FilePrinter();
       netsubs::PrintNetSubs(to_printer, printer);
       if (to_printer) {
-        EXPECT_EQ(FileText("printer.out"), kTitle + c.lines + "\f") << c.what;
+        EXPECT_EQ(ReadFileText("printer.out"), kTitle + c.lines + "\f") << c.what;
         EXPECT_FALSE(std::filesystem::exists("netsubs.txt")) << c.what;
       } else {
-        EXPECT_EQ(FileText("netsubs.txt"), kTitle + c.lines) << c.what;
-        EXPECT_EQ(FileText("printer.out"), "") << c.what;
+        EXPECT_EQ(ReadFileText("netsubs.txt"), kTitle + c.lines) << c.what;
+        EXPECT_EQ(ReadFileText("printer.out"), "") << c.what;
       }
     }
   }
@@ -109,7 +105,7 @@ TEST(PrintNetSubs, FlushesTheWholeOfNetsubsTxtWhileTheListIsStillHeld) {
   };
   netsubs::PrintNetSubs(false, printer);
   EXPECT_EQ(probe.calls, 1);
-  EXPECT_EQ(probe.size_at_last_call, static_cast<off_t>(FileText("netsubs.txt").size()));
+  EXPECT_EQ(probe.size_at_last_call, static_cast<off_t>(ReadFileText("netsubs.txt").size()));
   EXPECT_EQ(sort_meanwhile, dos::kAccessDenied);
   testing_support::DataSyncProbe::Reset();
 }
@@ -132,7 +128,7 @@ TEST(PrintNetSubs, AMissingListIsCreatedEmptyAndPrintsTheTitleAlone) {
   PrinterStream printer = FilePrinter();
   netsubs::PrintNetSubs(false, printer);
   EXPECT_EQ(std::filesystem::file_size("netsubs.dat"), 0u);
-  EXPECT_EQ(FileText("netsubs.txt"), kTitle);
+  EXPECT_EQ(ReadFileText("netsubs.txt"), kTitle);
 }
 
 TEST(PrintNetSubs, ReplacesAnOldListingOfAnySpellingAndIgnoresAPartialRecord) {
@@ -146,7 +142,7 @@ TEST(PrintNetSubs, ReplacesAnOldListingOfAnySpellingAndIgnoresAPartialRecord) {
   WriteFileBytes("NetSubs.TXT", std::vector<std::uint8_t>(5000, 'o'));
   PrinterStream printer = FilePrinter();
   netsubs::PrintNetSubs(false, printer);
-  EXPECT_EQ(FileText("NetSubs.TXT"), kTitle + "2  x  y\r\n");
+  EXPECT_EQ(ReadFileText("NetSubs.TXT"), kTitle + "2  x  y\r\n");
   EXPECT_FALSE(std::filesystem::exists("netsubs.txt"));
 }
 
@@ -161,7 +157,7 @@ TEST(PrintNetSubs, PrintsListsOfMoreThan256RecordsWhole) {
   WriteList(records);
   PrinterStream printer = FilePrinter();
   netsubs::PrintNetSubs(false, printer);
-  EXPECT_EQ(FileText("netsubs.txt"), expected);
+  EXPECT_EQ(ReadFileText("netsubs.txt"), expected);
 }
 
 TEST(PrintNetSubs, AReadOnlyListPrints) {
@@ -176,7 +172,7 @@ TEST(PrintNetSubs, AReadOnlyListPrints) {
         _exit(0);
       },
       testing::ExitedWithCode(0), "");
-  EXPECT_EQ(FileText("netsubs.txt"), kTitle + "4  ro  list\r\n");
+  EXPECT_EQ(ReadFileText("netsubs.txt"), kTitle + "4  ro  list\r\n");
 }
 
 struct FailureCase {
@@ -272,7 +268,7 @@ TEST(PrintNetSubs, ReadsTheSameListAsTheOtherScreensWhenTwoSpellingsExist) {
   netsubs::PrintNetSubs(false, printer);
   EXPECT_EQ(first.NetSub.view(), "upper");
   EXPECT_EQ(count_before, 1);
-  EXPECT_EQ(FileText("netsubs.txt"), kTitle + "1  upper  \r\n");
+  EXPECT_EQ(ReadFileText("netsubs.txt"), kTitle + "1  upper  \r\n");
 }
 
 // A write that fails part way (the file-size limit stands in for a full disk) keeps the
@@ -294,7 +290,7 @@ TEST(PrintNetSubsDeathTest, AFailedPrintKeepsTheOldListing) {
         netsubs::PrintNetSubs(false, printer);
       },
       testing::ExitedWithCode(101), "Runtime error 101 at PrintNetSubs \\(netsubs.txt\\)");
-  EXPECT_EQ(FileText("netsubs.txt"), old_listing);
+  EXPECT_EQ(ReadFileText("netsubs.txt"), old_listing);
   EXPECT_EQ(EntriesIn("."), (std::set<std::string>{"netsubs.dat", "netsubs.txt", "printer.out"}));
 }
 
@@ -310,7 +306,7 @@ TEST(PrintNetSubs, ReplacesTheFileALinkNamesAndKeepsTheLink) {
   PrinterStream printer = FilePrinter();
   netsubs::PrintNetSubs(false, printer);
   EXPECT_TRUE(std::filesystem::is_symlink("NetSubs.Txt"));
-  EXPECT_EQ(FileText("out/listing.txt"), kTitle + "3  three  \r\n");
+  EXPECT_EQ(ReadFileText("out/listing.txt"), kTitle + "3  three  \r\n");
   EXPECT_EQ(std::filesystem::status("out/listing.txt").permissions(), std::filesystem::perms(0640));
   EXPECT_EQ(EntriesIn("out"), std::set<std::string>{"listing.txt"});
 }
