@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -110,19 +111,6 @@ TEST(PrintNetSubs, FlushesTheWholeOfNetsubsTxtWhileTheListIsStillHeld) {
   testing_support::DataSyncProbe::Reset();
 }
 
-TEST(PrintNetSubsDeathTest, AFailedFlushOfNetsubsTxtEndsWithItsCode) {
-  ScopedTempDir dir;
-  WriteList({Record(7, "General", "Chat")});
-  testing_support::DataSyncProbe::Get().fail_with = EIO;
-  EXPECT_EXIT(
-      {
-        PrinterStream printer = FilePrinter();
-        netsubs::PrintNetSubs(false, printer);
-      },
-      testing::ExitedWithCode(160), "^Runtime error 160 at PrintNetSubs \\(netsubs.txt\\)\n$");
-  testing_support::DataSyncProbe::Reset();
-}
-
 TEST(PrintNetSubs, AMissingListIsCreatedEmptyAndPrintsTheTitleAlone) {
   ScopedTempDir dir;
   PrinterStream printer = FilePrinter();
@@ -181,28 +169,41 @@ struct FailureCase {
   void (*arrange)();
   int code;
   const char* place;
+  bool list_held;  // by another instance, to write (a sort): no listing is begun
 };
 
 TEST(PrintNetSubsDeathTest, AFailingStepEndsTheProgramWithItsCode) {
   const FailureCase cases[] = {
       {"netsubs.dat a directory", false, [] { std::filesystem::create_directory("netsubs.dat"); }, 5,
-       "netsubs.dat"},
+       "netsubs.dat", false},
       {"netsubs.txt a directory", false, [] { std::filesystem::create_directory("netsubs.txt"); }, 5,
-       "netsubs.txt"},
+       "netsubs.txt", false},
       {"netsubs.txt a device", false, [] { std::filesystem::create_symlink("/dev/full", "netsubs.txt"); }, 5,
-       "netsubs.txt"},
-      {"netsubs.txt a FIFO", false, [] { mkfifo("netsubs.txt", 0666); }, 5, "netsubs.txt"},
+       "netsubs.txt", false},
+      {"netsubs.txt a FIFO", false, [] { mkfifo("netsubs.txt", 0666); }, 5, "netsubs.txt", false},
       {"NETSUBS.DAT a directory", false, [] { std::filesystem::create_directory("NETSUBS.DAT"); }, 5,
-       "NETSUBS.DAT"},
+       "NETSUBS.DAT", false},
       {"NetSubs.Txt a directory", false, [] { std::filesystem::create_directory("NetSubs.Txt"); }, 5,
-       "NetSubs.Txt"},
-      {"no printer", true, [] {}, 152, "no-printer"},
+       "NetSubs.Txt", false},
+      {"no printer", true, [] {}, 152, "no-printer", false},
       {"printer out of paper", true, [] { std::filesystem::create_symlink("/dev/full", "no-printer"); }, 159,
-       "no-printer"},
+       "no-printer", false},
+      {"netsubs.txt not flushed", false,
+       [] {
+         WriteList({Record(7, "General", "Chat")});
+         testing_support::DataSyncProbe::Get().fail_with = EIO;
+       },
+       160, "netsubs.txt", false},
+      {"netsubs.dat being sorted", false, [] { WriteList({Record(1, "a", "b")}); }, 5, "netsubs.dat", true},
   };
   for (const FailureCase& c : cases) {
     ScopedTempDir dir;
     c.arrange();
+    std::optional<testing_support::LockHolder> sorting;
+    if (c.list_held) {
+      sorting.emplace("netsubs.dat", dos::RecordFile::Mode::kReadWrite);
+      ASSERT_TRUE(sorting->holding());
+    }
     EXPECT_EXIT(
         {
           PrinterStream printer = PrinterStream::OpenDevice("no-printer");
@@ -211,21 +212,11 @@ TEST(PrintNetSubsDeathTest, AFailingStepEndsTheProgramWithItsCode) {
         testing::ExitedWithCode(c.code),
         "^Runtime error " + std::to_string(c.code) + " at PrintNetSubs \\(" + c.place + "\\)\n$")
         << c.what;
+    if (c.list_held) {
+      EXPECT_FALSE(std::filesystem::exists("netsubs.txt")) << c.what;
+    }
+    testing_support::DataSyncProbe::Reset();
   }
-}
-
-TEST(PrintNetSubsDeathTest, AListThatAnotherInstanceIsWritingEndsWithAccessDenied) {
-  ScopedTempDir dir;
-  WriteList({Record(1, "a", "b")});
-  testing_support::LockHolder sorting("netsubs.dat", dos::RecordFile::Mode::kReadWrite);
-  ASSERT_TRUE(sorting.holding());
-  EXPECT_EXIT(
-      {
-        PrinterStream printer = FilePrinter();
-        netsubs::PrintNetSubs(false, printer);
-      },
-      testing::ExitedWithCode(5), "^Runtime error 5 at PrintNetSubs \\(netsubs.dat\\)\n$");
-  EXPECT_FALSE(std::filesystem::exists("netsubs.txt"));
 }
 
 // netsubs.txt that leads to the list itself: replacing it would empty the list before
