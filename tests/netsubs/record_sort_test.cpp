@@ -19,6 +19,7 @@
 #include "netsubs/sort_file.h"
 #include "tests/netsubs/netsub_screen_fixture.h"
 #include "tests/netsubs/read_only_mount.h"
+#include "tests/support/counting_sort_file.h"
 #include "tests/support/lock_holder.h"
 #include "tests/support/scripted_terminal.h"
 #include "tests/support/temp_dir.h"
@@ -132,7 +133,7 @@ Calls SortThroughHooks(ui::Toolkit& toolkit, Arrange arrange) {
   netsubs::RecordSortFile real(list);
   WatchedFile watched(real);
   arrange(watched);
-  netsubs::CountingSortFile counting(watched);
+  testing_support::CountingSortFile counting(watched);
   const auto size = list.Size();
   netsubs::SortNetSubRecords(toolkit, counting,
                              static_cast<std::int32_t>(size.count / netsubs::kNetSubRecordSize));
