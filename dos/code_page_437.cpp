@@ -2,6 +2,7 @@
 #include "dos/code_page_437.h"
 
 #include <array>
+#include <cstdint>
 
 namespace dos {
 namespace {
@@ -52,6 +53,19 @@ char32_t Cp437Glyph(std::uint8_t byte) {
   if (byte == 0x7F) return U'\u2302';
   if (byte < 0x80) return byte;
   return kHighGlyphs[byte - 0x80];
+}
+
+int Cp437ByteOfGlyph(char32_t glyph) {
+  // Every glyph lies below U+2670: one table from glyph to byte, made once.
+  static constexpr char32_t kTableEnd = 0x2670;
+  static const std::array<std::int16_t, kTableEnd> kBytes = [] {
+    std::array<std::int16_t, kTableEnd> bytes;
+    bytes.fill(-1);
+    for (int byte = 0; byte < 256; ++byte)
+      bytes[Cp437Glyph(static_cast<std::uint8_t>(byte))] = static_cast<std::int16_t>(byte);
+    return bytes;
+  }();
+  return glyph < kTableEnd ? kBytes[glyph] : -1;
 }
 
 void AppendUtf8(std::string& out, char32_t c) {

@@ -18,6 +18,10 @@ std::string Cp437ToUtf8(std::string_view text);
 // For terminals without UTF-8: printable ASCII stays, every other byte becomes '?'.
 std::string Cp437ToAscii(std::string_view text);
 
+// The byte whose glyph `glyph` is, or -1 when code page 437 has none. A blank is 0x20,
+// the byte typed for it; 0x00, which also draws as a blank, has no glyph of its own.
+int Cp437ByteOfGlyph(char32_t glyph);
+
 // Appends one code point in UTF-8.
 void AppendUtf8(std::string& out, char32_t code_point);
 

@@ -18,30 +18,12 @@
 #endif
 
 namespace dos {
-namespace {
-
-constexpr CommandLineOption kHelpOption{"help", "", "show this help and exit"};
-constexpr CommandLineOption kVersionOption{"version", "", "show the version and the licence and exit"};
-
-// getopt_long's value for option i of `AllOptions`: above every byte, so that it never
-// reads as a short option.
-constexpr int kFirstOptionValue = 256;
-
-std::vector<const CommandLineOption*> AllOptions(const ProgramHelp& help) {
-  std::vector<const CommandLineOption*> all{&kHelpOption, &kVersionOption};
-  for (const CommandLineOption& option : help.options) all.push_back(&option);
-  return all;
-}
-
-const CommandLineOption& OptionOf(const std::vector<const CommandLineOption*>& all, int value) {
-  return *all[static_cast<std::size_t>(value - kFirstOptionValue)];
-}
 
 // An argument as it may be shown on a terminal: a control byte, 7-bit or 8-bit (0x9B is
 // CSI), would reach it as a command. Each character the locale does not print, and each
 // byte that is no character of it, shows as '?'.
-std::string Shown(std::string_view argument) {
-  std::setlocale(LC_CTYPE, "");  // the program ends after the refusal
+std::string ShownArgument(std::string_view argument) {
+  std::setlocale(LC_CTYPE, "");  // what prints is the user's locale's to say
   std::string shown;
   std::mbstate_t state{};
   while (!argument.empty()) {
@@ -62,6 +44,25 @@ std::string Shown(std::string_view argument) {
   return shown;
 }
 
+namespace {
+
+constexpr CommandLineOption kHelpOption{"help", "", "show this help and exit"};
+constexpr CommandLineOption kVersionOption{"version", "", "show the version and the licence and exit"};
+
+// getopt_long's value for option i of `AllOptions`: above every byte, so that it never
+// reads as a short option.
+constexpr int kFirstOptionValue = 256;
+
+std::vector<const CommandLineOption*> AllOptions(const ProgramHelp& help) {
+  std::vector<const CommandLineOption*> all{&kHelpOption, &kVersionOption};
+  for (const CommandLineOption& option : help.options) all.push_back(&option);
+  return all;
+}
+
+const CommandLineOption& OptionOf(const std::vector<const CommandLineOption*>& all, int value) {
+  return *all[static_cast<std::size_t>(value - kFirstOptionValue)];
+}
+
 UsageError Refusal(std::string_view name, const std::string& reason) {
   std::string text(name);
   text.append(": ").append(reason).append("\n");
@@ -79,8 +80,54 @@ std::string UnknownLongOption(std::string_view argument, const std::vector<const
     possibilities.append(" '--").append(option->name).append("'");
     ++matches;
   }
-  if (matches > 1) return "option '--" + Shown(given) + "' is ambiguous; possibilities:" + possibilities;
-  return "unrecognized option '" + Shown(argument) + "'";
+  if (matches > 1)
+    return "option '--" + ShownArgument(given) + "' is ambiguous; possibilities:" + possibilities;
+  return "unrecognized option '" + ShownArgument(argument) + "'";
+}
+
+int ArgumentKind(const CommandLineOption& option) {
+  if (option.argument.empty()) return no_argument;
+  return option.argument_optional ? optional_argument : required_argument;
+}
+
+// "--export[=FILE]", "--import=FILE", "--sort": an option as --help shows it.
+std::string Synopsis(const CommandLineOption& option) {
+  std::string text("--");
+  text.append(option.name);
+  if (option.argument.empty()) return text;
+  if (option.argument_optional) return text.append("[=").append(option.argument).append("]");
+  return text.append("=").append(option.argument);
+}
+
+// getopt_long takes an optional argument only after '='; the next word is taken too when it
+// is no option, as a user would write it. Moving optind past it is getopt's own way.
+const char* OptionalArgument(int argc, char* const* arguments) {
+  if (optarg != nullptr || optind >= argc) return optarg;
+  const std::string_view next = arguments[optind];
+  if (next.starts_with('-') && next != "-") return nullptr;
+  return arguments[optind++];
+}
+
+// "Usage: NAME [--help | ...]", broken after a '|' before it would pass the 80th column,
+// the options that follow lined up under the first.
+std::string UsageLine(std::string_view name, const std::vector<const CommandLineOption*>& all) {
+  constexpr std::size_t kWidth = 79;
+  std::string text("Usage: ");
+  text.append(name).append(" [");
+  const std::size_t indent = text.size();
+  std::size_t line_start = 0;
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    const std::string piece = Synopsis(*all[i]) + (i + 1 == all.size() ? "]" : " |");
+    if (i > 0 && text.size() - line_start + 1 + piece.size() > kWidth) {
+      text.append("\n");
+      line_start = text.size();
+      text.append(indent, ' ');
+    } else if (i > 0) {
+      text.append(" ");
+    }
+    text.append(piece);
+  }
+  return text.append("\n");
 }
 
 int Answer(std::string_view name, const std::string& text) {
@@ -101,8 +148,8 @@ std::variant<ParsedCommandLine, UsageError> ParseCommandLine(int argc, const cha
   const std::vector<const CommandLineOption*> all = AllOptions(help);
   std::vector<option> table;
   for (std::size_t i = 0; i < all.size(); ++i) {
-    table.push_back({all[i]->name.data(), all[i]->argument.empty() ? no_argument : required_argument, nullptr,
-                     kFirstOptionValue + static_cast<int>(i)});
+    table.push_back(
+        {all[i]->name.data(), ArgumentKind(*all[i]), nullptr, kFirstOptionValue + static_cast<int>(i)});
   }
   table.push_back({nullptr, 0, nullptr, 0});
   // getopt_long moves the operands behind the options in the array it is given.
@@ -128,39 +175,33 @@ std::variant<ParsedCommandLine, UsageError> ParseCommandLine(int argc, const cha
                                       "' doesn't allow an argument");
       }
       if (optopt != 0)
-        return Refusal(help.name, "unrecognized option '-" + Shown(std::string(1, optopt)) + "'");
+        return Refusal(help.name, "unrecognized option '-" + ShownArgument(std::string(1, optopt)) + "'");
       return Refusal(help.name, UnknownLongOption(arguments[optind - 1], all));
     }
     const CommandLineOption* option = &OptionOf(all, found);
     if (option == &kHelpOption) return ParsedCommandLine{Request::kHelp, {}};
     if (option == &kVersionOption) return ParsedCommandLine{Request::kVersion, {}};
-    parsed.options.push_back({option, optarg != nullptr ? optarg : ""});
+    const char* argument = option->argument_optional ? OptionalArgument(argc, arguments.data()) : optarg;
+    if (help.one_option_at_most && !parsed.options.empty()) {
+      return Refusal(help.name, "options '--" + std::string(parsed.options.front().option->name) +
+                                    "' and '--" + std::string(option->name) + "' cannot be given together");
+    }
+    parsed.options.push_back({option, argument != nullptr ? argument : ""});
   }
-  if (optind < argc) return Refusal(help.name, "extra operand '" + Shown(arguments[optind]) + "'");
+  if (optind < argc) return Refusal(help.name, "extra operand '" + ShownArgument(arguments[optind]) + "'");
   return parsed;
 }
 
 std::string HelpText(const ProgramHelp& help) {
   const std::vector<const CommandLineOption*> all = AllOptions(help);
-  std::string text("Usage: ");
-  text.append(help.name).append(" [");
-  for (const CommandLineOption* option : all) {
-    if (option != all.front()) text.append(" | ");
-    text.append("--").append(option->name);
-    if (!option->argument.empty()) text.append("=").append(option->argument);
-  }
-  text.append("]\n");
+  std::string text = UsageLine(help.name, all);
   text.append(help.description);
   text.append("\nOptions:\n");
   std::size_t width = 0;
-  for (const CommandLineOption* option : all)
-    width =
-        std::max(width, option->name.size() + (option->argument.empty() ? 0 : option->argument.size() + 1));
+  for (const CommandLineOption* option : all) width = std::max(width, Synopsis(*option).size());
   for (const CommandLineOption* option : all) {
-    std::string left("--");
-    left.append(option->name);
-    if (!option->argument.empty()) left.append("=").append(option->argument);
-    left.resize(width + 2 + 2, ' ');
+    std::string left = Synopsis(*option);
+    left.resize(width + 2, ' ');
     text.append("  ").append(left).append(option->description).append("\n");
   }
   text.append("\nThe manual: man ").append(help.name).append("\n");

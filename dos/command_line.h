@@ -18,6 +18,9 @@ struct CommandLineOption {
   std::string_view name;         // without the dashes: "help"
   std::string_view argument;     // what --help calls its argument ("FILE"); empty: none
   std::string_view description;  // one line of --help
+  // The argument may be left out: "--export", "--export=FILE", or "--export FILE" when the
+  // next word is not an option ("-" is taken).
+  bool argument_optional = false;
 };
 
 struct ProgramHelp {
@@ -26,6 +29,8 @@ struct ProgramHelp {
   std::string_view description;
   // The program's own options, shown after --help and --version.
   std::span<const CommandLineOption> options = {};
+  // At most one of `options` in a run: each is a task of its own.
+  bool one_option_at_most = false;
 };
 
 inline constexpr int kUsageError = 2;
@@ -52,6 +57,11 @@ struct UsageError {
 // before it that is wrong is the refusal. Any operand is refused.
 std::variant<ParsedCommandLine, UsageError> ParseCommandLine(int argc, const char* const* argv,
                                                              const ProgramHelp& help);
+
+// An argument as it may be shown: a control byte, 7-bit or 8-bit, would reach the terminal
+// as a command, so each character the locale does not print, and each byte that is no
+// character of it, becomes '?'.
+std::string ShownArgument(std::string_view argument);
 
 // The text --help prints; --version prints `VersionText`.
 std::string HelpText(const ProgramHelp& help);

@@ -171,8 +171,9 @@ RecordFile::DurableWrite RecordFile::AppendRecords(std::size_t record_size,
   const IoResult size = Size();
   if (!size.ok()) return {size};
   const std::int64_t whole = size.count / static_cast<std::int64_t>(record_size);
-  DurableWrite written = WriteAtDurably(whole * static_cast<std::int64_t>(record_size), records);
-  if (written.ok()) first = whole;
+  DurableWrite written;
+  if (!records.empty()) written = WriteAtDurably(whole * static_cast<std::int64_t>(record_size), records);
+  if (written.ok() || written.undo_failed) first = whole;
   return written;
 }
 

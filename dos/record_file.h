@@ -71,9 +71,11 @@ class RecordFile {
   // file it grew is cut back to its old size. So a failure leaves the file as it was,
   // unless undo_failed says that even the undo failed.
   DurableWrite WriteAtDurably(std::int64_t offset, std::span<const std::uint8_t> from) const;
-  // Appends whole records of `record_size` bytes after the last whole record (over the
-  // bytes of a trailing partial one) as one durable write; on success `first` is the
-  // record number of the first of them. A failure leaves the old size and bytes.
+  // Appends `records`, whole records of `record_size` bytes, after the last whole record as
+  // the file stands (over the bytes of a trailing partial one), as one durable write: all
+  // of them or, on a failure, none, with the old size and bytes (the partial record too)
+  // put back. `first` gets the record number of the first of them when they were written,
+  // or when undo_failed says that they may be there. No records: nothing is written.
   DurableWrite AppendRecords(std::size_t record_size, std::span<const std::uint8_t> records,
                              std::int64_t& first) const;
   IoResult Close();

@@ -2,6 +2,7 @@
 #include "netsubs/netsub_file.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "dos/name_lookup.h"
@@ -102,12 +103,21 @@ NetSubSave ReplaceNetSub(std::int32_t n, const NetSubRecord& as_read, const NetS
 }
 
 NetSubSave AppendNetSub(const NetSubRecord& record, std::int32_t& n) {
+  return AppendNetSubs(std::span(&record, 1), n);
+}
+
+NetSubSave AppendNetSubs(std::span<const NetSubRecord> records, std::int32_t& first) {
   auto file = OpenToWrite();
   const dos::IoResult size = file.Size();
   if (!size.ok()) return {NetSubSave::Outcome::kNotSaved, size.error};
-  std::int64_t first = 0;
-  const auto written = file.AppendRecords(kNetSubRecordSize, BytesOf(record), first);
-  if (written.ok() || written.undo_failed) n = NetSubCountOfSize(size.count);
+  const std::int64_t count = size.count / static_cast<std::int64_t>(kNetSubRecordSize);
+  if (count + static_cast<std::int64_t>(records.size()) > INT32_MAX)
+    return {NetSubSave::Outcome::kNotSaved, dos::kDiskWriteError};
+  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(records.data()),
+                                            records.size_bytes());
+  std::int64_t at = 0;
+  const auto written = file.AppendRecords(kNetSubRecordSize, bytes, at);
+  if (written.ok() || written.undo_failed) first = static_cast<std::int32_t>(at);
   return Closed(file, SaveOf(written));
 }
 

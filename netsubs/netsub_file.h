@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -59,9 +60,15 @@ dos::IoResult WriteNetSub(std::int32_t n, const NetSubRecord& record);
 // moved (a sort) meanwhile is left alone, kChangedElsewhere.
 NetSubSave ReplaceNetSub(std::int32_t n, const NetSubRecord& as_read, const NetSubRecord& record);
 
-// Writes `record` after the last whole record as the file stands at the write, under the
-// same lock, and flushes it; `n` gets its record number when saved or maybe saved. So a
-// record that another instance added meanwhile is kept, not written over.
+// Appends `records` in one write after the last whole record as the file stands at the
+// write, under the list's exclusive lock, and flushes them: all of them or, on a failure,
+// none (the list as it was), unless kMayBeSaved says that even putting it back failed.
+// `first` gets the number of the first when saved or maybe saved. So a record that another
+// instance added meanwhile is kept, not written over. The cost per record does not grow
+// with the list. A list that would pass the largest record number takes none (disk write
+// error).
+NetSubSave AppendNetSubs(std::span<const NetSubRecord> records, std::int32_t& first);
+// The editor's F2 on the new record: AppendNetSubs of the one record, `n` its number.
 NetSubSave AppendNetSub(const NetSubRecord& record, std::int32_t& n);
 
 // All 163 bytes zero: NetId 0, both strings empty.

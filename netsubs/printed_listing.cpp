@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The listing goes to one of two sinks that fail differently: the printer gets each line
 // as soon as it is built, so that a printer fault stops the run after the lines already
-// on paper; netsubs.txt is gathered into large writes, since a disk file gains nothing
-// from a write per line.
+// on paper; netsubs.txt is a TextOutput, gathered into large writes.
 //
 // The list is only read here, so netsubs.dat is opened read-only: a read-only list prints.
 // It is held open (with its shared lock) for the whole run.
@@ -15,9 +14,9 @@
 
 #include "dos/dos_error.h"
 #include "dos/record_file.h"
-#include "dos/replacement_file.h"
 #include "dos/runtime_error.h"
 #include "netsubs/netsub_file.h"
+#include "netsubs/text_output.h"
 #include "ui/toolkit.h"
 
 namespace netsubs {
@@ -30,7 +29,6 @@ constexpr std::string_view kTitleLine = "List of general access KorvantaNet conf
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kFieldGap = "  ";
 constexpr std::string_view kFormFeed = "\f";
-constexpr std::size_t kTextBufferSize = 64 * 1024;
 
 void Check(const dos::IoResult& result, std::string_view file) { dos::EndIfFailed(result, kOperation, file); }
 
@@ -59,41 +57,17 @@ class PrinterSink : public ListingSink {
   PrinterStream& printer_;
 };
 
-// netsubs.txt, replaced on every run: the new listing is written beside it and renamed
-// over it once complete and flushed, so a failure keeps the old listing whole. Never when
-// it is the list itself (a link to it), and never a FIFO or a device, which would take
-// the listing and keep nothing.
+// netsubs.txt, replaced on every run once the new listing is complete and flushed, so a
+// failure keeps the old listing whole. Never when it is the list itself (a link to it),
+// and never a FIFO or a device, which would take the listing and keep nothing.
 class TextFileSink : public ListingSink {
  public:
-  TextFileSink() : file_(dos::ReplacementFile::Begin(kTextName, kListName)) {
-    if (file_.IsKeptFile())
-      dos::RuntimeError(dos::kAccessDenied,
-                        dos::PlaceOf(kOperation, file_.Path() + " is the list " + NetSubFileOnDisk()));
-    CheckText(file_.Opened());
-    buffer_.reserve(kTextBufferSize);
-  }
-  void Put(std::string_view text) override {
-    if (buffer_.size() + text.size() > kTextBufferSize) Flush();
-    buffer_ += text;
-  }
-  void Finish() override {
-    Flush();
-    CheckText(file_.Commit());
-  }
+  TextFileSink() : output_(TextOutput::ReplacedFile(kTextName, kOperation)) {}
+  void Put(std::string_view text) override { output_.Put(text); }
+  void Finish() override { output_.Finish(); }
 
  private:
-  // The program ends on a failure, so the new text is removed first.
-  void CheckText(const dos::IoResult& result) {
-    if (result.ok()) return;
-    file_.Abandon();
-    Check(result, file_.Path());
-  }
-  void Flush() {
-    CheckText(file_.Write(buffer_));
-    buffer_.clear();
-  }
-  dos::ReplacementFile file_;
-  std::string buffer_;
+  TextOutput output_;
 };
 
 void WriteListing(ListingSink& sink, const dos::RecordFile& list, std::int32_t count) {

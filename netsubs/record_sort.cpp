@@ -46,13 +46,13 @@ void PutBackIfTouched(SortFile& file, const dos::IoResult& failed, std::int32_t 
   if (failed.count > 0) file.WriteRecord(number, record);
 }
 
-std::string CountLine(std::int32_t count) {
+}  // namespace
+
+std::string SortCountLine(std::int32_t count) {
   std::string line(" ");
   line.append(ui::NumberText(count)).append(kCountLineTail);
   return line;
 }
-
-}  // namespace
 
 void ReadNetSubPair(SortFile& file, std::int32_t j, std::int32_t k, NetSubRecord& a, NetSubRecord& b) {
   Check(file.ReadRecord(FileNumberOf(j), a));
@@ -75,8 +75,12 @@ void WriteNetSubPair(SortFile& file, std::int32_t j, std::int32_t k, const NetSu
 }
 
 void SortNetSubRecords(ui::Toolkit& toolkit, SortFile& file, std::int32_t count) {
-  toolkit.PutText(kCountLineColumn, kCountLineRow, ui::kWhite, ui::kBlue, CountLine(count));
+  toolkit.PutText(kCountLineColumn, kCountLineRow, ui::kWhite, ui::kBlue, SortCountLine(count));
   toolkit.Present();  // the count line, and the menu gone, while the sort runs
+  SortNetSubRecords(file, count);
+}
+
+void SortNetSubRecords(SortFile& file, std::int32_t count) {
   ui::EndingSignalHold hold;
   NetSubRecord a, b;
   bool exchanged = false;
@@ -96,13 +100,29 @@ void SortNetSubRecords(ui::Toolkit& toolkit, SortFile& file, std::int32_t count)
   if (exchanged) Check(file.SyncData());
 }
 
-void SortNetSubs(ui::Toolkit& toolkit) {
+namespace {
+
+// Opens the list read-write, runs `sort` on it with its count, and closes it (all checked).
+template <typename Sort>
+std::int32_t SortOpenedList(Sort sort) {
   auto list = dos::RecordFile::OpenExisting(NetSubFileName(), dos::RecordFile::Mode::kReadWrite);
   const dos::IoResult size = list.Size();
   Check(size);
   RecordSortFile file(list);
-  SortNetSubRecords(toolkit, file, NetSubCountOfSize(size.count));
+  const std::int32_t count = NetSubCountOfSize(size.count);
+  sort(file, count);
   Check(list.Close());
+  return count;
+}
+
+}  // namespace
+
+void SortNetSubs(ui::Toolkit& toolkit) {
+  SortOpenedList([&](SortFile& file, std::int32_t count) { SortNetSubRecords(toolkit, file, count); });
+}
+
+std::int32_t SortNetSubList() {
+  return SortOpenedList([](SortFile& file, std::int32_t count) { SortNetSubRecords(file, count); });
 }
 
 }  // namespace netsubs

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "netsubs/netsub_record.h"
 #include "netsubs/sort_file.h"
@@ -15,9 +16,17 @@ namespace netsubs {
 // ends the program with its runtime error.
 void SortNetSubs(ui::Toolkit& toolkit);
 
-// The count line and the sort of `count` records on a file already open, flushed to the
-// disk after the last exchange. An ending signal (ui::kEndingSignals) that arrives
-// meanwhile is acted on between two steps, never inside an exchange.
+// The same sort without the screen, for a script: returns the count sorted.
+std::int32_t SortNetSubList();
+
+// " N records sorted ": the count line's text.
+std::string SortCountLine(std::int32_t count);
+
+// The sort of `count` records on a file already open, flushed to the disk after the last
+// exchange. An ending signal (ui::kEndingSignals) that arrives meanwhile is acted on
+// between two steps, never inside an exchange.
+void SortNetSubRecords(SortFile& file, std::int32_t count);
+// The same, with the count line on the screen first.
 void SortNetSubRecords(ui::Toolkit& toolkit, SortFile& file, std::int32_t count);
 
 // Record numbers j and k count from 1. Reads record j into a and record k into b.

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
 // tessaringovale: the net sub list manager.
+#include <vector>
+
 #include "dos/command_line.h"
 #include "dos/file_size_limit.h"
 #include "dos/standard_streams.h"
 #include "netsubs/main_menu.h"
 #include "netsubs/printer_stream.h"
+#include "netsubs/script_command.h"
 #include "ui/terminal_backend.h"
 #include "ui/toolkit.h"
 
@@ -20,14 +23,18 @@ constexpr dos::ProgramHelp kHelp{
     "  netsubs.dat  the list, 163-byte records; created empty when missing\n"
     "  netsubs.txt  written anew by \"Print to NETSUBS.TXT\"\n"
     "The printer is /dev/lp0, or /dev/usb/lp0 where only that one exists; printing\n"
-    "needs write access to it (group lp).\n"};
+    "needs write access to it (group lp).\n"
+    "Each of --export to --print runs one step without the screen, then exits.\n",
+    netsubs::kScriptOptions, true};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (const std::optional<int> answered = dos::AnswerCommandLine(argc, argv, kHelp)) return *answered;
+  std::vector<dos::GivenOption> given;
+  if (const std::optional<int> answered = dos::AnswerCommandLine(argc, argv, kHelp, &given)) return *answered;
   dos::KeepStandardStreamsOpen();
   dos::IgnoreFileSizeSignal();
+  if (const std::optional<int> stepped = netsubs::RunScriptStep(given)) return *stepped;
   ui::TerminalBackend terminal(kHelp.name);
   if (!terminal.Start()) return 1;
   netsubs::PrinterStream printer = netsubs::PrinterStream::OpenFirstPrinter();

@@ -18,6 +18,7 @@ using dos::UsageError;
 constexpr dos::CommandLineOption kOwnOptions[] = {
     {"print", "", "print the list"},
     {"print-to-file", "FILE", "print the list to FILE"},
+    {"export", "FILE", "export the list", true},
 };
 constexpr dos::ProgramHelp kHelp{"prog", "Does things.\n", kOwnOptions};
 
@@ -55,6 +56,12 @@ TEST(ParseCommandLine, TakesOptionsTheGnuWay) {
       {{"--print-to-file=out.txt", "--print"}, Request::kRun, "print-to-file=out.txt;print=;"},
       {{"--print-to", "out.txt"}, Request::kRun, "print-to-file=out.txt;"},
       {{"--print-to-file", "--help"}, Request::kRun, "print-to-file=--help;"},
+      // An optional argument: after '=', or as the next word unless that is an option.
+      {{"--export"}, Request::kRun, "export=;"},
+      {{"--exp=out.csv"}, Request::kRun, "export=out.csv;"},
+      {{"--export", "out.csv"}, Request::kRun, "export=out.csv;"},
+      {{"--export", "-"}, Request::kRun, "export=-;"},
+      {{"--export", "--print"}, Request::kRun, "export=;print=;"},
   };
   for (const Case& c : cases) {
     const auto parsed = Parse(c.arguments);
@@ -83,6 +90,8 @@ TEST(ParseCommandLine, RefusesWithTheReasonAndTheHint) {
       {{"--help=yes"}, "option '--help' doesn't allow an argument"},
       {{"--print-to-file"}, "option '--print-to-file' requires an argument"},
       {{"--print-to"}, "option '--print-to-file' requires an argument"},
+      {{"--export", "a.csv", "b.csv"}, "extra operand 'b.csv'"},
+      {{"--export", "--", "a.csv"}, "extra operand 'a.csv'"},
       // A control byte in an argument never reaches the terminal as itself.
       {{"\x1b[2J"}, "extra operand '?[2J'"},
       {{"--\x1b[2J"}, "unrecognized option '--?[2J'"},
@@ -97,7 +106,8 @@ TEST(ParseCommandLine, RefusesWithTheReasonAndTheHint) {
 
 TEST(ParseCommandLine, HelpListsEveryOption) {
   EXPECT_EQ(dos::HelpText(kHelp),
-            "Usage: prog [--help | --version | --print | --print-to-file=FILE]\n"
+            "Usage: prog [--help | --version | --print | --print-to-file=FILE |\n"
+            "             --export[=FILE]]\n"
             "Does things.\n"
             "\n"
             "Options:\n"
@@ -105,6 +115,7 @@ TEST(ParseCommandLine, HelpListsEveryOption) {
             "  --version             show the version and the licence and exit\n"
             "  --print               print the list\n"
             "  --print-to-file=FILE  print the list to FILE\n"
+            "  --export[=FILE]       export the list\n"
             "\n"
             "The manual: man prog\n");
 }

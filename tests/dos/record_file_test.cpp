@@ -14,6 +14,7 @@
 
 #include "dos/dos_error.h"
 #include "tests/support/failing_disk.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -231,70 +232,61 @@ TEST(RecordFile, CreateKnowsTheKeptFileInAnySpelling) {
 
 namespace {
 
-// A disk that takes no more than `bytes` in a file: the file size limit, as a full disk.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    previous_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = saved_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, previous_);
-  }
-
- private:
-  rlimit saved_{};
-  void (*previous_)(int) = nullptr;
-};
+using testing_support::FileSizeLimit;
 
 std::vector<std::uint8_t> Bytes(std::size_t count, std::uint8_t value) {
   return std::vector<std::uint8_t>(count, value);
 }
 
-// A write the disk takes only in part is taken back: the bytes it covered come back and
-// the file has its old size. Records of 163 bytes, as the list's.
-TEST(RecordFile, AnAppendThatDoesNotFitLeavesTheOldSizeAndBytes) {
+// An append of one or several records goes after the last whole record, over a partial
+// one, and is all or nothing: a disk that takes only part of it (or none) leaves the file
+// exactly as it was, the partial record and the old size included.
+TEST(RecordFile, AppendRecordsIsAllOrNothing) {
   struct Case {
     const char* what;
-    std::size_t old_size;
+    std::size_t record_size;
+    std::vector<std::uint8_t> before;
+    std::vector<std::uint8_t> added;
     rlim_t limit;
+    dos::ErrorCode error;
   };
+  const std::vector<std::uint8_t> two_and_a_part{1, 1, 1, 1, 2, 2, 2, 2, 9, 9, 9};
+  const std::vector<std::uint8_t> three{3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5};
   const Case cases[] = {
-      {"25 records, room up to 4096", 25 * 163, 4096},
-      {"2 records and a partial one, no room beyond it", 2 * 163 + 74, 2 * 163 + 74},
+      {"room for all", 4, two_and_a_part, three, RLIM_INFINITY, dos::kNoError},
+      {"room for one and a half", 4, two_and_a_part, three, 14, dos::kDiskWriteError},
+      {"no room beyond the file", 4, two_and_a_part, three, 11, dos::kDiskWriteError},
+      {"2 list records and a partial one, room for two more", 163, Bytes(2 * 163 + 74, 0x11),
+       Bytes(2 * 163, 0x22), RLIM_INFINITY, dos::kNoError},
+      {"25 list records, room up to 4096", 163, Bytes(25 * 163, 0x11), Bytes(163, 0x22), 4096,
+       dos::kDiskWriteError},
+      {"2 list records and a partial one, no room beyond it", 163, Bytes(2 * 163 + 74, 0x11),
+       Bytes(163, 0x22), 2 * 163 + 74, dos::kDiskWriteError},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     ScopedTempDir dir;
-    std::vector<std::uint8_t> before = Bytes(c.old_size, 0x11);
-    WriteFileBytes("list", before);
-    const RecordFile file = RecordFile::OpenExisting("list", RecordFile::Mode::kReadWrite);
+    WriteFileBytes("list.dat", c.before);
+    const RecordFile file = RecordFile::OpenExisting("list.dat", RecordFile::Mode::kReadWrite);
     std::int64_t first = -1;
+    RecordFile::DurableWrite written;
     {
-      const FileSizeLimit full(c.limit);
-      const auto written = file.AppendRecords(163, Bytes(163, 0x22), first);
-      EXPECT_EQ(written.result.error, dos::kDiskWriteError) << c.what;
-      EXPECT_FALSE(written.undo_failed) << c.what;
+      const FileSizeLimit limit(c.limit);
+      written = file.AppendRecords(c.record_size, c.added, first);
     }
-    EXPECT_EQ(first, -1) << c.what;
-    EXPECT_EQ(ReadFileBytes("list"), before) << c.what;
+    EXPECT_EQ(written.result.error, c.error);
+    EXPECT_FALSE(written.undo_failed);
+    if (c.error == dos::kNoError) {
+      const std::size_t whole = c.before.size() / c.record_size;
+      EXPECT_EQ(first, static_cast<std::int64_t>(whole));
+      std::vector<std::uint8_t> after(c.before.begin(), c.before.begin() + whole * c.record_size);
+      after.insert(after.end(), c.added.begin(), c.added.end());
+      EXPECT_EQ(ReadFileBytes("list.dat"), after);
+    } else {
+      EXPECT_EQ(first, -1);
+      EXPECT_EQ(ReadFileBytes("list.dat"), c.before);
+    }
   }
-}
-
-TEST(RecordFile, AppendRecordsGoesAfterTheLastWholeRecord) {
-  ScopedTempDir dir;
-  WriteFileBytes("list", Bytes(2 * 163 + 74, 0x11));
-  const RecordFile file = RecordFile::OpenExisting("list", RecordFile::Mode::kReadWrite);
-  std::int64_t first = -1;
-  ASSERT_TRUE(file.AppendRecords(163, Bytes(2 * 163, 0x22), first).ok());
-  EXPECT_EQ(first, 2);
-  std::vector<std::uint8_t> expected = Bytes(2 * 163, 0x11);
-  const auto appended = Bytes(2 * 163, 0x22);
-  expected.insert(expected.end(), appended.begin(), appended.end());
-  EXPECT_EQ(ReadFileBytes("list"), expected);
 }
 
 // A real flush that fails after the write went through (the blocks the write needs cannot

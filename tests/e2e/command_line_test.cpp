@@ -25,12 +25,15 @@ struct Program {
   const char* path;
   std::string name;
   const char* file_in_help;  // a file the help must name
+  std::string usage;         // the help's first lines
 };
 
 const Program kPrograms[] = {
-    {TSV_TESSARINGOVALE, "tessaringovale", "netsubs.dat"},
-    {TSV_TELEGARD_CONVERT, "telegard-convert", "USER.LST"},
-    {TSV_LSD_CONVERT, "lsd-convert", "USERS"},
+    {TSV_TESSARINGOVALE, "tessaringovale", "netsubs.dat",
+     "Usage: tessaringovale [--help | --version | --export[=FILE] | --import=FILE |\n"
+     "                       --sort | --print-to-file | --print]\n"},
+    {TSV_TELEGARD_CONVERT, "telegard-convert", "USER.LST", "Usage: telegard-convert [--help | --version]\n"},
+    {TSV_LSD_CONVERT, "lsd-convert", "USERS", "Usage: lsd-convert [--help | --version]\n"},
 };
 
 std::set<std::string> DirectoryEntries() {
@@ -63,7 +66,7 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutputAndTouchNoFile) {
     const ProgramOutput help = RunWith(program, {"x", "--hel"});
     EXPECT_EQ(help.status, 0) << program.name;
     EXPECT_EQ(help.err, "") << program.name;
-    EXPECT_TRUE(help.out.starts_with("Usage: " + program.name + " [--help | --version]\n")) << help.out;
+    EXPECT_TRUE(help.out.starts_with(program.usage)) << help.out;
     EXPECT_NE(help.out.find(program.file_in_help), std::string::npos) << help.out;
     EXPECT_NE(help.out.find("current directory"), std::string::npos) << help.out;
     EXPECT_TRUE(help.out.ends_with("The manual: man " + program.name + "\n")) << help.out;

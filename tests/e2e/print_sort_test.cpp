@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The printed listing and the sort through the real program. The program runs in a
-// private mount namespace with a /dev of its own, so that the test decides what printer
-// it finds: /dev/lp0 or /dev/usb/lp0 leading to a file in the test directory, /dev/full,
-// or none at all.
+// private mount namespace with a /dev of its own (tests/e2e/private_dev.h), so that the
+// test decides what printer it finds.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/private_dev.h"
 #include "tests/e2e/tessaringovale_screen.h"
 #include "tests/e2e/vterm_session.h"
 #include "tests/support/netsub_records.h"
@@ -30,28 +30,10 @@ using testing_support::WriteFileBytes;
 constexpr int kWhite = e2e::colour256::kWhite, kBlue = e2e::colour256::kBlue;
 const std::string kTitle = "List of general access KorvantaNet conferences\r\n";
 
-// $1 the program, $2 the printer (lp0, usb, full, none), $3 ro for a read-only list.
-constexpr const char* kPrivateDevScript = R"(set -e
-mount -t tmpfs -o mode=755 tsv-dev dev
-cp -a /dev/. dev/ 2>/dev/null || true
-mount --rbind /dev/pts dev/pts
-rm -rf dev/lp0 dev/usb
-case "$2" in
-  lp0) ln -s "$PWD/printer.out" dev/lp0 ;;
-  usb) mkdir dev/usb && ln -s "$PWD/printer.out" dev/usb/lp0 ;;
-  full) ln -s /dev/full dev/lp0 ;;
-esac
-mount --move dev /dev
-if [ "$3" = ro ]; then mount --bind netsubs.dat netsubs.dat && mount -o remount,bind,ro netsubs.dat; fi
-exec "$1"
-)";
-
-bool PrivateNamespacesWork() { return std::system("unshare -m true >/dev/null 2>&1") == 0; }
-
 e2e::VtermSession::Options InPrivateDev(const std::string& printer, const std::string& list = "rw") {
   std::filesystem::create_directory("dev");
   e2e::VtermSession::Options options;
-  options.arguments = {"-m", "/bin/sh", "-c", kPrivateDevScript, "sh", TSV_TESSARINGOVALE, printer, list};
+  options.arguments = e2e::PrivateDevArguments(TSV_TESSARINGOVALE, printer, list);
   return options;
 }
 
@@ -74,7 +56,7 @@ const std::string kPcBytes = std::string("Caf\x82 \x1b[2J", 9);
 class PrintEndToEnd : public testing::Test {
  protected:
   void SetUp() override {
-    if (!PrivateNamespacesWork()) GTEST_SKIP() << "no private mount namespaces here";
+    if (!e2e::PrivateNamespacesWork()) GTEST_SKIP() << "no private mount namespaces here";
     WriteFileBytes("netsubs.dat",
                    Joined({RecordBytes(7, "General", "Chat"), RecordBytes(255, kPcBytes, "")}));
   }
@@ -230,7 +212,7 @@ TEST(TwoInstances, SortingAtOnceKeepsEveryRecord) {
 class SortEndToEnd : public testing::Test {
  protected:
   void SetUp() override {
-    if (!PrivateNamespacesWork()) GTEST_SKIP() << "no private mount namespaces here";
+    if (!e2e::PrivateNamespacesWork()) GTEST_SKIP() << "no private mount namespaces here";
     WriteFileBytes("netsubs.dat", Joined({p_, q_, r_, s_}));
   }
   const std::vector<std::uint8_t> p_ = RecordBytes(1, "P", "first"), q_ = RecordBytes(2, "Q", "second"),

@@ -64,7 +64,8 @@ ProgramOutput RunProgram(const std::string& program, const ProgramRunOptions& op
   } else if (options.input_fd >= 0) {
     posix_spawn_file_actions_adddup2(&actions, options.input_fd, STDIN_FILENO);
   } else {
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    const char* input = options.stdin_file.empty() ? "/dev/null" : options.stdin_file.c_str();
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, input, O_RDONLY, 0);
   }
   switch (options.output) {
     case StandardOutput::kCaptured:

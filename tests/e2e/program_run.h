@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Runs a built program the way a script or a pipeline does: in the current directory,
-// standard input from /dev/null, standard output and error captured in files beside that
-// directory (or a broken pipe, a full disk, nothing at all, a descriptor of the test's), a
-// fixed locale and TERM=dumb, and SIGPIPE at its default whatever the test runner has
-// made of it. A program that has not ended within its bound (a minute) is killed.
-// Programs that need a terminal to draw on run under VtermSession instead.
+// standard input from /dev/null (or a file, a descriptor of the test's), standard output
+// and error captured in files beside that directory (or a broken pipe, a full disk,
+// nothing at all, a descriptor of the test's), a fixed locale and TERM=dumb, and SIGPIPE
+// at its default whatever the test runner has made of it. A program that has not ended within its bound (a
+// minute) is killed. Programs that need a terminal to draw on run under VtermSession instead.
 #pragma once
 
 #include <chrono>
@@ -28,8 +28,9 @@ struct ProgramRunOptions {
   // Set in addition; a name given here replaces the one set by default (TERM, say).
   std::vector<std::pair<std::string, std::string>> environment;
   StandardOutput output = StandardOutput::kCaptured;
-  int output_fd = -1;  // with StandardOutput::kDescriptor
-  int input_fd = -1;   // standard input from this descriptor instead of /dev/null
+  int output_fd = -1;      // with StandardOutput::kDescriptor
+  std::string stdin_file;  // standard input from this file instead of /dev/null
+  int input_fd = -1;       // or from this descriptor
   bool close_stdin = false;
   std::chrono::milliseconds bound = std::chrono::minutes(1);
 };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/netsubs/netsub_screen_fixture.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/lock_holder.h"
 #include "ui/screen_glyphs.h"
 
@@ -431,25 +432,7 @@ TEST(EditNetSubs, ANewRecordIsAddedAfterOneThatAnotherInstanceAddedMeanwhile) {
   EXPECT_EQ(Shown(f.terminal.snapshots().back()).position, "3/3");
 }
 
-// A disk that takes no more bytes: the file size limit stands in for a full disk.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    previous_handler_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = saved_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, previous_handler_);
-  }
-
- private:
-  rlimit saved_{};
-  void (*previous_handler_)(int) = nullptr;
-};
+using testing_support::FileSizeLimit;
 
 TEST(EditNetSubs, AFullDiskKeepsTheNewRecordWhileStoredOnesStillSave) {
   auto five = NumberedNetSubs(5);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,36 @@ inline std::vector<std::uint8_t> BytesOfRecords(const std::vector<netsubs::NetSu
     each.emplace_back(span.begin(), span.end());
   }
   return Joined(each);
+}
+
+// Records with random bytes of every value in strings of every length from 0 to 80, then
+// strings that hold every byte value in order, with random bytes after the strings and as
+// the Net ID: what a list written by any software can hold. `fresh` gets each as the
+// editor would make it, zeros after the strings.
+inline std::vector<netsubs::NetSubRecord> EveryByteNetSubs(std::uint32_t seed,
+                                                           std::vector<netsubs::NetSubRecord>& fresh) {
+  std::mt19937 random(seed);
+  auto text = [&](std::size_t length) {
+    std::string bytes(length, '\0');
+    for (char& c : bytes) c = static_cast<char>(random());
+    return bytes;
+  };
+  std::vector<netsubs::NetSubRecord> stored;
+  auto add = [&](const std::string& sub, const std::string& comment) {
+    netsubs::NetSubRecord record;
+    for (std::uint8_t& byte : netsubs::BytesOf(record)) byte = static_cast<std::uint8_t>(random());
+    record.NetSub.Assign(sub);
+    record.Comment.Assign(comment);
+    stored.push_back(record);
+    fresh.push_back(MakeNetSub(record.NetId, sub, comment));
+  };
+  for (std::size_t length = 0; length <= 80; ++length) add(text(length), text(80 - length));
+  for (int from = 0; from < 256; from += 80) {
+    std::string every;
+    for (int byte = from; byte < from + 80 && byte < 256; ++byte) every += static_cast<char>(byte);
+    add(every, every);
+  }
+  return stored;
 }
 
 // The 163 bytes of one fresh record.

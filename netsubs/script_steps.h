@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: MIT
+// The steps a script runs on the list without the screen, one per option of tessaringovale.
+// Each works in the current directory, needs no terminal, takes anything as standard input
+// and output, and returns the exit status: 0 done, 1 input that cannot be taken. A file
+// step that fails ends the program with its runtime error ("Runtime error N at PLACE" and
+// status N), as in the menu.
+#pragma once
+
+#include <string_view>
+
+namespace netsubs {
+
+// The file name that stands for standard input or output.
+inline constexpr std::string_view kStandardStream = "-";
+
+// --export [FILE]: the list as CSV to standard output (FILE empty or "-") or to FILE, which
+// is written anew and flushed. The list must exist; it is not created.
+int ExportListStep(std::string_view file);
+
+// --import FILE|-: appends the records of a CSV file (or of standard input) to the list, all
+// or none: every bad line is reported as "tessaringovale: FILE:LINE: what is wrong", and
+// then nothing is written and the status is 1.
+int ImportListStep(std::string_view file);
+
+// --sort: the menu's sort; its count line's text on standard output once done.
+int SortListStep();
+
+// --print and --print-to-file: the menu's printed listing, to the printer or netsubs.txt.
+int PrintListStep(bool to_printer);
+
+}  // namespace netsubs

@@ -1,0 +1,88 @@
+// SPDX-License-Identifier: MIT
+#include "netsubs/text_output.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "dos/name_lookup.h"
+#include "dos/runtime_error.h"
+#include "dos/write_all.h"
+#include "netsubs/netsub_file.h"
+
+namespace netsubs {
+namespace {
+
+constexpr std::size_t kBufferSize = 64 * 1024;
+constexpr std::string_view kStandardOutputName = "standard output";
+
+bool IsStream(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && (S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode));
+}
+
+}  // namespace
+
+TextOutput::TextOutput(std::string name, std::string_view operation)
+    : name_(std::move(name)), operation_(operation) {
+  buffer_.reserve(kBufferSize);
+}
+
+TextOutput TextOutput::ReplacedFile(std::string_view name, std::string_view operation) {
+  dos::ReplacementFile file = dos::ReplacementFile::Begin(name, NetSubFileName());
+  if (file.IsKeptFile())
+    dos::RuntimeError(dos::kAccessDenied,
+                      dos::PlaceOf(operation, file.Path() + " is the list " + NetSubFileOnDisk()));
+  TextOutput output(file.Path(), operation);
+  output.file_.emplace(std::move(file));
+  output.Check(output.file_->Opened());
+  return output;
+}
+
+TextOutput TextOutput::NamedOutput(std::string_view name, std::string_view operation) {
+  const std::string path = dos::ResolveName(name);
+  if (!IsStream(path)) return ReplacedFile(name, operation);
+  TextOutput output(path, operation);
+  output.stream_ = dos::FileDescriptor(open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
+  if (!output.stream_.IsOpen()) output.Check({dos::DiskErrorOf(errno, dos::Access::kOpen), 0});
+  return output;
+}
+
+TextOutput TextOutput::StandardOutput(std::string_view operation) {
+  return TextOutput(std::string(kStandardOutputName), operation);
+}
+
+void TextOutput::Check(const dos::IoResult& result) {
+  if (result.ok()) return;
+  // The program ends here, and no destructor runs: the new text goes first.
+  if (file_) file_->Abandon();
+  dos::EndIfFailed(result, operation_, name_);
+}
+
+void TextOutput::Put(std::string_view text) {
+  if (buffer_.size() + text.size() > kBufferSize) Flush();
+  buffer_ += text;
+}
+
+void TextOutput::Flush() {
+  if (file_) {
+    Check(file_->Write(buffer_));
+  } else {
+    const int fd = stream_.IsOpen() ? stream_.Get() : STDOUT_FILENO;
+    const dos::Transfer written = dos::WriteAll(fd, buffer_);
+    Check(dos::ResultOf(written, buffer_.size(), dos::DiskErrorOf(written.errno_value, dos::Access::kWrite),
+                        dos::kDiskWriteError));
+  }
+  buffer_.clear();
+}
+
+void TextOutput::Finish() {
+  Flush();
+  if (file_) Check(file_->Commit());
+  if (stream_.IsOpen()) Check({dos::DiskErrorOf(stream_.Close(), dos::Access::kClose), 0});
+}
+
+}  // namespace netsubs

@@ -1,0 +1,382 @@
+// SPDX-License-Identifier: MIT
+// The steps a script runs: the real program with no terminal, standard input from
+// /dev/null or a file, against the menu where the two must agree.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/private_dev.h"
+#include "tests/e2e/program_run.h"
+#include "tests/e2e/vterm_session.h"
+#include "tests/support/file_size_limit.h"
+#include "tests/support/lock_holder.h"
+#include "tests/support/netsub_records.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using e2e::ProgramOutput;
+using e2e::ProgramRunOptions;
+using e2e::RunProgram;
+using netsubs::NetSubRecord;
+using testing_support::BytesOfRecords;
+using testing_support::MakeNetSub;
+using testing_support::ReadFileBytes;
+using testing_support::ReadFileText;
+using testing_support::ScopedTempDir;
+using testing_support::WriteFileBytes;
+
+const std::string kHeader = "netid,netsub,comment\r\n";
+
+std::string Program() { return std::filesystem::absolute(TSV_TESSARINGOVALE); }
+
+ProgramOutput RunStep(std::vector<std::string> arguments, ProgramRunOptions options = {}) {
+  options.arguments = std::move(arguments);
+  return RunProgram(Program(), options);
+}
+
+std::set<std::string> DirectoryEntries() {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(".")) names.insert(entry.path().filename());
+  return names;
+}
+
+void WriteText(const std::filesystem::path& path, const std::string& text) {
+  WriteFileBytes(path, std::vector<std::uint8_t>(text.begin(), text.end()));
+}
+
+// A list exported, imported into an empty list from a file and from standard input, comes
+// back as the same values; the export to standard output is the export to a file.
+TEST(ScriptSteps, ExportThenImportIntoAnEmptyListGivesTheRecordsBack) {
+  ScopedTempDir dir;
+  std::vector<NetSubRecord> fresh;
+  const std::vector<std::uint8_t> list = BytesOfRecords(testing_support::EveryByteNetSubs(2026, fresh));
+  WriteFileBytes("netsubs.dat", list);
+
+  const ProgramOutput to_file = RunStep({"--export", "list.csv"});
+  EXPECT_EQ(to_file.status, 0) << to_file.err;
+  EXPECT_EQ(to_file.out + to_file.err, "");
+  const ProgramOutput to_stdout = RunStep({"--export"});
+  EXPECT_EQ(to_stdout.status, 0) << to_stdout.err;
+  EXPECT_EQ(to_stdout.out, ReadFileText("list.csv"));
+  EXPECT_TRUE(to_stdout.out.starts_with(kHeader));
+  EXPECT_EQ(ReadFileBytes("netsubs.dat"), list) << "the export leaves the list as it was";
+
+  const std::string csv = std::filesystem::absolute("list.csv");
+  struct Case {
+    const char* what;
+    std::vector<std::string> arguments;
+    std::string stdin_file;
+  };
+  const Case cases[] = {
+      {"from a file", {"--import", csv}, ""},
+      {"from a file, =", {"--import=" + csv}, ""},
+      {"from standard input", {"--import", "-"}, csv},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::create_directory(c.what);
+    std::filesystem::current_path(c.what);
+    ProgramRunOptions options;
+    options.stdin_file = c.stdin_file;
+    const ProgramOutput imported = RunStep(c.arguments, options);
+    EXPECT_EQ(imported.status, 0) << imported.err;
+    EXPECT_EQ(imported.out + imported.err, "");
+    EXPECT_EQ(ReadFileBytes("netsubs.dat"), BytesOfRecords(fresh));
+    std::filesystem::current_path("..");
+  }
+}
+
+// A bad input is refused whole: every bad line named, status 1, the list as it was (or
+// still missing), byte for byte.
+TEST(ScriptSteps, ImportRefusesABadInputAndWritesNothing) {
+  struct Case {
+    const char* what;
+    std::string csv;
+    std::string err;
+  };
+  const std::string eighty_one(81, 'n');
+  const Case cases[] = {
+      {"net id 256", kHeader + "1,a,b\r\n256,a,b\r\n",
+       "tessaringovale: in.csv:3: netid \"256\" is not a number from 0 to 255\n"},
+      {"net id -1", kHeader + "-1,a,b\r\n",
+       "tessaringovale: in.csv:2: netid \"-1\" is not a number from 0 to 255\n"},
+      {"net id x", kHeader + "x,a,b\r\n",
+       "tessaringovale: in.csv:2: netid \"x\" is not a number from 0 to 255\n"},
+      {"81 characters", kHeader + "1," + eighty_one + ",b\r\n",
+       "tessaringovale: in.csv:2: netsub has 81 characters; at most 80 fit\n"},
+      {"the euro sign", kHeader + "1,a,5 \u20AC\r\n",
+       "tessaringovale: in.csv:2: comment holds U+20AC, a character that code page 437 does not have\n"},
+      {"an unterminated quote", kHeader + "1,\"a,b\r\n2,c,d\r\n",
+       "tessaringovale: in.csv:2: a quoted field is not closed before the end of the text\n"},
+      {"a missing header", "1,a,b\r\n",
+       "tessaringovale: in.csv:1: the first line is not the header netid,netsub,comment\n"},
+      {"a wrong column count", kHeader + "1,a\r\n",
+       "tessaringovale: in.csv:2: 2 fields where 3 are needed: netid,netsub,comment\n"},
+      {"invalid UTF-8", kHeader + "1,Caf\xE9,b\r\n", "tessaringovale: in.csv:2: netsub is not UTF-8 text\n"},
+      {"every bad line", kHeader + "1,a,b\n256,a,b\n2,c,d\nx,a\n",
+       "tessaringovale: in.csv:3: netid \"256\" is not a number from 0 to 255\n"
+       "tessaringovale: in.csv:5: 2 fields where 3 are needed: netid,netsub,comment\n"},
+  };
+  const std::vector<std::uint8_t> list = BytesOfRecords({MakeNetSub(9, "Kept", "as it is")});
+  for (const bool list_exists : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (list_exists ? "" : ", no list"));
+      ScopedTempDir dir;
+      if (list_exists) WriteFileBytes("netsubs.dat", list);
+      WriteText("in.csv", c.csv);
+      const ProgramOutput refused = RunStep({"--import", "in.csv"});
+      EXPECT_EQ(refused.status, 1);
+      EXPECT_EQ(refused.err, c.err);
+      EXPECT_EQ(refused.out, "");
+      if (list_exists) {
+        EXPECT_EQ(ReadFileBytes("netsubs.dat"), list);
+      } else {
+        EXPECT_FALSE(std::filesystem::exists("netsubs.dat"));
+      }
+    }
+  }
+}
+
+// Another instance holds the list: one that sorts or saves (exclusive), or one that lists,
+// prints or exports it (shared). The import writes nothing and ends as the menu's steps
+// do on a held list.
+TEST(ScriptSteps, ImportWhileAnotherInstanceHoldsTheListIsRefused) {
+  ScopedTempDir dir;
+  const std::vector<std::uint8_t> list = BytesOfRecords({MakeNetSub(9, "Kept", "")});
+  WriteFileBytes("netsubs.dat", list);
+  WriteText("in.csv", kHeader + "1,New,record\r\n");
+  for (const auto mode : {dos::RecordFile::Mode::kReadWrite, dos::RecordFile::Mode::kReadOnly}) {
+    testing_support::LockHolder other("netsubs.dat", mode);
+    ASSERT_TRUE(other.holding());
+    const ProgramOutput refused = RunStep({"--import", "in.csv"});
+    EXPECT_EQ(refused.status, 5);
+    EXPECT_EQ(refused.err, "Runtime error 5 at ImportNetSubs (netsubs.dat)\n");
+    EXPECT_EQ(ReadFileBytes("netsubs.dat"), list);
+  }
+}
+
+TEST(ScriptSteps, ImportedRecordsShowInTheMenusListing) {
+  ScopedTempDir dir;
+  WriteFileBytes("netsubs.dat", BytesOfRecords({MakeNetSub(9, "Old", "")}));
+  WriteText("in.csv", kHeader + "7,General chat,\"Talk, all\"\r\n255,Caf\u00E9,\r\n");
+  ASSERT_EQ(RunStep({"--import", "in.csv"}).status, 0);
+
+  e2e::VtermSession s(TSV_TESSARINGOVALE);
+  ASSERT_TRUE(s.WaitForText(29, 12, "\u25BA Enter/Edit Data"));
+  s.Type("l");
+  ASSERT_TRUE(s.WaitForText(5, 8, "9   Old"));
+  ASSERT_TRUE(s.WaitForText(5, 9, "7   General chat"));
+  ASSERT_TRUE(s.WaitForText(5, 10, "255 Caf\u00E9"));
+  EXPECT_EQ(s.Text(39, 9, 9), "Talk, all");
+  s.PressKey(VTERM_KEY_ESCAPE);
+  ASSERT_TRUE(s.WaitForText(29, 13, "\u25BA List all Net Subs"));
+  s.Type("q");
+  EXPECT_EQ(s.WaitForExit(), 0);
+}
+
+// The export's own failures: no list (none is created), the list itself named as the
+// export file, a full disk behind standard output, behind a device named as FILE (written
+// as a stream, not refused as netsubs.txt would be) and under a FILE that was there (kept
+// whole, with no part of the new export beside it).
+TEST(ScriptSteps, ExportFailuresEndWithTheirRuntimeError) {
+  ScopedTempDir dir;
+  const ProgramOutput no_list = RunStep({"--export"});
+  EXPECT_EQ(no_list.status, 2);
+  EXPECT_EQ(no_list.err, "Runtime error 2 at ExportNetSubs (netsubs.dat)\n");
+  EXPECT_FALSE(std::filesystem::exists("netsubs.dat"));
+
+  const std::vector<std::uint8_t> list = BytesOfRecords({MakeNetSub(9, "Kept", "")});
+  WriteFileBytes("NETSUBS.DAT", list);
+  const ProgramOutput onto_list = RunStep({"--export", "netsubs.dat"});
+  EXPECT_EQ(onto_list.status, 5);
+  EXPECT_EQ(onto_list.err, "Runtime error 5 at ExportNetSubs (NETSUBS.DAT is the list NETSUBS.DAT)\n");
+  EXPECT_EQ(ReadFileBytes("NETSUBS.DAT"), list);
+
+  ProgramRunOptions full;
+  full.output = e2e::StandardOutput::kDiskFull;
+  const ProgramOutput disk_full = RunStep({"--export"}, full);
+  EXPECT_EQ(disk_full.status, 101);
+  EXPECT_EQ(disk_full.err, "Runtime error 101 at ExportNetSubs (standard output)\n");
+
+  const ProgramOutput onto_device = RunStep({"--export", "/dev/full"});
+  EXPECT_EQ(onto_device.status, 101);
+  EXPECT_EQ(onto_device.err, "Runtime error 101 at ExportNetSubs (/dev/full)\n");
+
+  std::vector<NetSubRecord> records(20, MakeNetSub(9, "Conference", "held over"));
+  WriteFileBytes("NETSUBS.DAT", BytesOfRecords(records));
+  WriteText("old.csv", kHeader);
+  ProgramOutput cut_short;
+  {
+    const testing_support::FileSizeLimit limit(64);  // the new export needs more
+    cut_short = RunStep({"--export", "old.csv"});
+  }
+  EXPECT_EQ(cut_short.status, 101);
+  EXPECT_EQ(cut_short.err, "Runtime error 101 at ExportNetSubs (old.csv)\n");
+  EXPECT_EQ(ReadFileText("old.csv"), kHeader);
+  EXPECT_EQ(DirectoryEntries(), (std::set<std::string>{"NETSUBS.DAT", "old.csv"}));
+}
+
+TEST(ScriptSteps, AWrongCommandLineIsRefusedBeforeAnyFileIsTouched) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string problem;
+  };
+  const Case cases[] = {
+      {{"--import"}, "option '--import' requires an argument"},
+      {{"--sort", "now"}, "extra operand 'now'"},
+      {{"--sort=yes"}, "option '--sort' doesn't allow an argument"},
+      {{"--export", "a.csv", "b.csv"}, "extra operand 'b.csv'"},
+      {{"--print-to-file", "--sort"}, "options '--print-to-file' and '--sort' cannot be given together"},
+      {{"--export=a.csv", "--import", "b.csv"}, "options '--export' and '--import' cannot be given together"},
+      {{"--export", "--import=b.csv"}, "options '--export' and '--import' cannot be given together"},
+      {{"--pr"}, "option '--pr' is ambiguous; possibilities: '--print-to-file' '--print'"},
+      {{"now", "--sort"}, "extra operand 'now'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.problem);
+    ScopedTempDir dir;
+    const ProgramOutput refused = RunStep(c.arguments);
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.err,
+              "tessaringovale: " + c.problem + "\nTry 'tessaringovale --help' for more information.\n");
+    EXPECT_TRUE(std::filesystem::is_empty(".")) << "no file made";
+  }
+}
+
+// A failing file step of --sort or --print-to-file ends as in the menu: the runtime error on
+// standard error, its code as the status, the list as it was.
+TEST(ScriptSteps, SortAndPrintToFileFailuresEndWithTheMenusRuntimeError) {
+  struct Case {
+    const char* what;
+    std::string option;
+    bool hold_list;          // another instance sorting
+    rlim_t file_size_limit;  // a full disk for the files the step writes; 0: none
+    int status;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"sort of a held list", "--sort", true, 0, 5, "Runtime error 5 at SortNetSubs (netsubs.dat)\n"},
+      {"print to a full disk", "--print-to-file", false, 1024, 101,
+       "Runtime error 101 at PrintNetSubs (netsubs.txt)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedTempDir dir;
+    std::vector<NetSubRecord> records;
+    for (int n = 100; n > 0; --n) records.push_back(MakeNetSub(n, "Conference " + std::to_string(n), ""));
+    const std::vector<std::uint8_t> list = BytesOfRecords(records);  // a listing of over 1024 bytes
+    WriteFileBytes("netsubs.dat", list);
+    testing_support::LockHolder other("netsubs.dat", dos::RecordFile::Mode::kReadWrite);
+    if (!c.hold_list) other.Release();
+    ProgramOutput failed;
+    {
+      std::optional<testing_support::FileSizeLimit> full;
+      if (c.file_size_limit != 0) full.emplace(c.file_size_limit);
+      failed = RunStep({c.option});
+    }
+    EXPECT_EQ(failed.status, c.status);
+    EXPECT_EQ(failed.err, c.err);
+    EXPECT_EQ(failed.out, "");
+    EXPECT_EQ(ReadFileBytes("netsubs.dat"), list);
+    EXPECT_EQ(DirectoryEntries(), std::set<std::string>{"netsubs.dat"}) << "no listing, whole or part";
+  }
+}
+
+// --sort and --print-to-file give the files the menu's " Sort Records" and " Print to
+// NETSUBS.TXT" give for the same list; --sort says the count line's text.
+class ScriptStepsAgainstTheMenu : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::mt19937 random(99);
+    std::vector<NetSubRecord> records;
+    for (int n = 0; n < 300; ++n)
+      records.push_back(MakeNetSub(static_cast<std::uint8_t>(random() % 40), "Sub " + std::to_string(n),
+                                   std::string(1, static_cast<char>(random()))));
+    list_ = BytesOfRecords(records);
+    for (const char* where : {"script", "menu"}) {
+      std::filesystem::create_directory(where);
+      WriteFileBytes(std::filesystem::path(where) / "netsubs.dat", list_);
+    }
+  }
+
+  // Runs the menu in menu/, picks the topic by its hot letter and waits for the bar to
+  // come back on it.
+  void InTheMenu(const std::string& letter, int topic_row, const std::string& topic) {
+    e2e::VtermSession::Options options;
+    options.directory = "menu";
+    e2e::VtermSession s(TSV_TESSARINGOVALE, options);
+    ASSERT_TRUE(s.WaitForText(29, 12, "\u25BA Enter/Edit Data"));
+    for (int row = 12; row < topic_row; ++row) s.PressKey(VTERM_KEY_DOWN);
+    if (letter.empty()) {
+      s.PressKey(VTERM_KEY_ENTER);
+    } else {
+      s.Type(letter);
+    }
+    ASSERT_TRUE(s.WaitForText(29, topic_row, "\u25BA" + topic));
+    s.Type("q");
+    EXPECT_EQ(s.WaitForExit(), 0);
+  }
+
+  ProgramOutput InTheScript(const std::string& option) {
+    std::filesystem::current_path("script");
+    ProgramOutput output = RunStep({option});
+    std::filesystem::current_path("..");
+    return output;
+  }
+
+  ScopedTempDir dir_;
+  std::vector<std::uint8_t> list_;
+};
+
+TEST_F(ScriptStepsAgainstTheMenu, SortGivesTheMenusSortedFile) {
+  const ProgramOutput sorted = InTheScript("--sort");
+  EXPECT_EQ(sorted.status, 0) << sorted.err;
+  EXPECT_EQ(sorted.out, " 300 records sorted \n");
+  EXPECT_EQ(sorted.err, "");
+  InTheMenu("s", 16, " Sort Records");
+  EXPECT_NE(ReadFileBytes("menu/netsubs.dat"), list_);
+  EXPECT_EQ(ReadFileBytes("script/netsubs.dat"), ReadFileBytes("menu/netsubs.dat"));
+}
+
+TEST_F(ScriptStepsAgainstTheMenu, PrintToFileGivesTheMenusNetsubsTxt) {
+  const ProgramOutput printed = InTheScript("--print-to-file");
+  EXPECT_EQ(printed.status, 0) << printed.err;
+  EXPECT_EQ(printed.out + printed.err, "");
+  InTheMenu("", 15, " Print to NETSUBS.TXT");
+  EXPECT_EQ(ReadFileText("script/netsubs.txt"), ReadFileText("menu/netsubs.txt"));
+  EXPECT_TRUE(
+      ReadFileText("script/netsubs.txt").starts_with("List of general access KorvantaNet conferences\r\n"));
+}
+
+// --print writes the menu's printer listing to the first printer device, and ends as the
+// menu does without one.
+TEST(ScriptSteps, PrintGoesToThePrinterOrEndsWithItsRuntimeError) {
+  if (!e2e::PrivateNamespacesWork()) GTEST_SKIP() << "no private mount namespaces here";
+  ScopedTempDir dir;
+  WriteFileBytes("netsubs.dat", BytesOfRecords({MakeNetSub(7, "General", "Chat")}));
+  std::filesystem::create_directory("dev");
+  WriteFileBytes("printer.out", {});
+  auto print_with = [](const std::string& printer) {
+    ProgramRunOptions options;
+    options.arguments = e2e::PrivateDevArguments(Program(), printer, "rw", {"--print"});
+    return RunProgram("/usr/bin/unshare", options);
+  };
+  const ProgramOutput printed = print_with("lp0");
+  EXPECT_EQ(printed.status, 0) << printed.err;
+  EXPECT_EQ(ReadFileText("printer.out"),
+            "List of general access KorvantaNet conferences\r\n7  General  Chat\r\n\f");
+  EXPECT_FALSE(std::filesystem::exists("netsubs.txt"));
+
+  const ProgramOutput no_printer = print_with("none");
+  EXPECT_EQ(no_printer.status, 152);
+  EXPECT_EQ(no_printer.err, "Runtime error 152 at PrintNetSubs (/dev/lp0)\n");
+}
+
+}  // namespace
