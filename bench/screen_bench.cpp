@@ -12,9 +12,12 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/e2e/tessaringovale_screen.h"
 #include "tests/e2e/vterm_session.h"
 
 namespace {
+
+using e2e::BarOnRow;
 
 constexpr std::size_t kFirstScreenTarget = 8 * 1024;
 
@@ -23,8 +26,6 @@ struct TerminalType {
   std::size_t bar_move_target;
 };
 constexpr TerminalType kTypes[] = {{"xterm-256color", 160}, {"xterm-16color", 128}};
-
-bool BarOnRow(const e2e::VtermSession& s, int row) { return s.Text(29, row, 1) == "\u25ba"; }
 
 struct Figure {
   const char* what;

@@ -24,6 +24,7 @@
 #include "dos/record_file.h"
 #include "netsubs/record_sort.h"
 #include "netsubs/sort_file.h"
+#include "tests/support/counting_sort_file.h"
 #include "ui/toolkit.h"
 
 namespace {
@@ -51,7 +52,7 @@ void MakeList(const std::string& path, int records, unsigned seed) {
 Calls SortWithProgram(const std::string& path) {
   auto list = dos::RecordFile::OpenExisting(path, dos::RecordFile::Mode::kReadWrite);
   netsubs::RecordSortFile file(list);
-  netsubs::CountingSortFile counting(file);
+  testing_support::CountingSortFile counting(file);
   NullTerminal terminal;
   ui::Toolkit toolkit(terminal);
   netsubs::SortNetSubRecords(toolkit, counting, static_cast<std::int32_t>(list.Size().count / kSize));

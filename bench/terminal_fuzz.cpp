@@ -22,7 +22,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <random>
 #include <string>
@@ -30,6 +29,7 @@
 #include <vector>
 
 #include "tests/e2e/session_case.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -183,16 +183,12 @@ std::string RunInFreshDirectory(const SessionCase& c, const std::string& program
   return faults;
 }
 
-std::string FileText(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 int Replay(int count, char** files) {
   int failed = 0;
   for (int i = 0; i < count; ++i) {
     std::string error;
-    const std::optional<SessionCase> c = e2e::ParseSessionCase(FileText(files[i]), error);
+    const std::optional<SessionCase> c =
+        e2e::ParseSessionCase(testing_support::ReadFileText(files[i]), error);
     const std::string faults = c ? RunInFreshDirectory(*c, TSV_TESSARINGOVALE) : "no case: " + error + "\n";
     failed += !faults.empty();
     std::printf("%s: %s\n", files[i],

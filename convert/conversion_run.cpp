@@ -21,9 +21,9 @@ namespace {
 
 using dos::RecordFile;
 
-RunResult Failure(ProgressScreen& screen, std::string_view file, dos::ErrorCode code) {
-  screen.EndOpenLine();
-  screen.Flush();
+RunResult Failure(ProgressLine& progress, std::string_view file, dos::ErrorCode code) {
+  progress.EndOpenLine();
+  progress.Flush();
   std::string message(file);
   message.append(": ").append(dos::ErrorText(code));
   return {code, std::move(message), {}};
@@ -49,29 +49,29 @@ std::string LeftOverNotice(const Conversion& conversion, std::int64_t list_size)
   return notice;
 }
 
-RunResult ConvertAll(const Conversion& conversion, ProgressScreen& screen) {
-  for (std::string_view line : conversion.banner) screen.WriteLine(line);
+RunResult ConvertAll(const Conversion& conversion, ProgressLine& progress) {
+  for (std::string_view line : conversion.banner) progress.WriteLine(line);
 
   // Opened before USERSNEW is created, so that a missing list leaves an existing USERSNEW
   // alone.
   const RecordFile source = RecordFile::OpenExisting(conversion.source_name, RecordFile::Mode::kReadOnly);
-  if (!source.IsOpen()) return Failure(screen, conversion.source_name, source.Opened().error);
+  if (!source.IsOpen()) return Failure(progress, conversion.source_name, source.Opened().error);
   const dos::IoResult size = source.Size();
-  if (!size.ok()) return Failure(screen, conversion.source_name, size.error);
+  if (!size.ok()) return Failure(progress, conversion.source_name, size.error);
   // Creating USERSNEW empties it; when it is the list itself (a link), that would lose the
   // list, so it is refused.
   RecordFile output = RecordFile::Create(kOutputName, conversion.source_name);
   if (output.IsKeptFile()) {
-    RunResult refused = Failure(screen, kOutputName, dos::kAccessDenied);
+    RunResult refused = Failure(progress, kOutputName, dos::kAccessDenied);
     refused.message.append(" (it is ").append(conversion.source_name).append(" itself)");
     return refused;
   }
-  if (!output.IsOpen()) return Failure(screen, kOutputName, output.Opened().error);
+  if (!output.IsOpen()) return Failure(progress, kOutputName, output.Opened().error);
 
   // A trailing partial record is not part of the list. The count is 64 bits wide, so
   // that a list of more than 32767 users converts whole.
   const std::int64_t count = size.count / static_cast<std::int64_t>(conversion.source_record_size);
-  screen.WriteLine("");
+  progress.WriteLine("");
 
   RecordReader reader(source, conversion.source_record_size, count);
   RecordWriter writer(output, kUserRecordSize);
@@ -82,22 +82,22 @@ RunResult ConvertAll(const Conversion& conversion, ProgressScreen& screen) {
     const dos::IoResult read = reader.Next();
     if (!read.ok()) {
       writer.Flush();  // keep the records converted so far; the read error is the news
-      return Failure(screen, conversion.source_name, read.error);
+      return Failure(progress, conversion.source_name, read.error);
     }
-    screen.ShowProgress(n + 1, TextAt(reader.Record(), 0));
+    progress.ShowProgress(n + 1, TextAt(reader.Record(), 0));
     conversion.build_user(reader.Record(), user);
     if (const dos::IoResult written = writer.Append(user); !written.ok())
-      return Failure(screen, kOutputName, written.error);
+      return Failure(progress, kOutputName, written.error);
   }
   if (const dos::IoResult written = writer.Flush(); !written.ok())
-    return Failure(screen, kOutputName, written.error);
+    return Failure(progress, kOutputName, written.error);
   if (const dos::IoResult closed = output.Close(); !closed.ok())
-    return Failure(screen, kOutputName, closed.error);
+    return Failure(progress, kOutputName, closed.error);
 
-  if (conversion.line_break_at_end) screen.LineBreak();
+  if (conversion.line_break_at_end) progress.LineBreak();
   // The shell's prompt, or a log's next line, starts on a line of its own.
-  screen.EndOpenLine();
-  screen.Flush();
+  progress.EndOpenLine();
+  progress.Flush();
   RunResult converted;
   converted.notice = LeftOverNotice(conversion, size.count);
   return converted;
@@ -105,14 +105,14 @@ RunResult ConvertAll(const Conversion& conversion, ProgressScreen& screen) {
 
 }  // namespace
 
-RunResult RunConversion(const Conversion& conversion, ProgressScreen& screen) {
+RunResult RunConversion(const Conversion& conversion, ProgressLine& progress) {
   const bool output_was_there = dos::FileExists(kOutputName);
   try {
-    return ConvertAll(conversion, screen);
+    return ConvertAll(conversion, progress);
   } catch (const std::bad_alloc&) {
     if (!output_was_there) RemoveIfEmpty(kOutputName.data());
-    screen.EndOpenLine();
-    screen.Flush();
+    progress.EndOpenLine();
+    progress.Flush();
     return {dos::kInsufficientMemory, std::string(dos::ErrorText(dos::kInsufficientMemory)), {}};
   }
 }
@@ -128,8 +128,8 @@ int RunConverterProgram(const Conversion& conversion, int argc, const char* cons
     dos::KeepStandardStreamsOpen();
     // A reader that went away makes writes fail with EPIPE instead of ending the program.
     signal(SIGPIPE, SIG_IGN);
-    ProgressScreen screen(STDOUT_FILENO, DetectConsoleStyle(STDOUT_FILENO));
-    const RunResult result = RunConversion(conversion, screen);
+    ProgressLine progress(STDOUT_FILENO, DetectConsoleStyle(STDOUT_FILENO));
+    const RunResult result = RunConversion(conversion, progress);
     for (const std::string& line : {result.message, result.notice})
       if (!line.empty()) tell(line);
     return result.error;

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "convert/progress_screen.h"
+#include "convert/progress_line.h"
 #include "convert/user_record.h"
 #include "dos/command_line.h"
 #include "dos/dos_error.h"
@@ -44,11 +44,11 @@ struct RunResult {
   bool ok() const { return error == dos::kNoError; }
 };
 
-// Converts in the current directory, showing the run on `screen`.
-RunResult RunConversion(const Conversion& conversion, ProgressScreen& screen);
+// Converts in the current directory, showing the run on `progress`.
+RunResult RunConversion(const Conversion& conversion, ProgressLine& progress);
 
 // The whole program: the command line answered first; then standard output as the
-// screen, the message on standard error. The console is not a step the conversion may
+// progress line, the message on standard error. The console is not a step the conversion may
 // stop for: a closed or failing standard output (`| head`) leaves the run going.
 int RunConverterProgram(const Conversion& conversion, int argc, const char* const* argv);
 

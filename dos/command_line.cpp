@@ -11,7 +11,7 @@
 #include <cwctype>
 #include <string>
 
-#include "dos/write_all.h"
+#include "dos/transfer_all.h"
 
 #ifndef TSV_VERSION
 #error "TSV_VERSION names the release"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "dos/name_lookup.h"
-#include "dos/write_all.h"
+#include "dos/transfer_all.h"
 
 namespace dos {
 namespace {

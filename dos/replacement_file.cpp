@@ -11,7 +11,7 @@
 
 #include "dos/name_lookup.h"
 #include "dos/record_file.h"
-#include "dos/write_all.h"
+#include "dos/transfer_all.h"
 
 namespace dos {
 namespace {

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "dos/record_file.h"
-#include "dos/runtime_error.h"
 #include "netsubs/netsub_csv.h"
 #include "netsubs/netsub_file.h"
 #include "netsubs/script_steps.h"
@@ -21,10 +20,7 @@ namespace {
 constexpr std::string_view kOperation = "ExportNetSubs";
 constexpr std::int32_t kBlockRecords = 256;
 
-// The list's name on disk is looked up only for a failure, not at every block.
-void Check(const dos::IoResult& result) {
-  if (!result.ok()) dos::EndIfFailed(result, kOperation, NetSubFileOnDisk());
-}
+void Check(const dos::IoResult& result) { EndIfListStepFailed(result, kOperation); }
 
 TextOutput OpenOutput(std::string_view file) {
   if (file.empty() || file == kStandardStream) return TextOutput::StandardOutput(kOperation);

@@ -13,7 +13,7 @@
 #include "dos/dos_error.h"
 #include "dos/file_descriptor.h"
 #include "dos/runtime_error.h"
-#include "dos/write_all.h"
+#include "dos/transfer_all.h"
 #include "netsubs/netsub_csv.h"
 #include "netsubs/netsub_file.h"
 #include "netsubs/script_steps.h"

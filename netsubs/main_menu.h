@@ -14,8 +14,8 @@
 namespace netsubs {
 
 // Paints the backdrop, makes sure netsubs.dat exists and runs the main menu until Quit,
-// which clears the screen in `quit_fg` on `quit_bg` (the colours found under the cursor
-// at start). Returns the exit status, 0.
+// which clears the screen in `quit_fg` on `quit_bg` (the program passes light grey on
+// black). Returns the exit status, 0.
 int RunTessaringovale(ui::Toolkit& toolkit, PrinterStream& printer, std::uint8_t quit_fg = ui::kLightGrey,
                       std::uint8_t quit_bg = ui::kBlack);
 

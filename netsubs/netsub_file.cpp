@@ -7,6 +7,7 @@
 
 #include "dos/name_lookup.h"
 #include "dos/record_file.h"
+#include "dos/runtime_error.h"
 
 namespace netsubs {
 namespace {
@@ -24,6 +25,10 @@ const std::string& NetSubFileName() { return bound_name; }
 
 std::string NetSubFileOnDisk() {
   return dos::FileExists(bound_name) ? dos::ResolveName(bound_name) : std::string(kNewFileName);
+}
+
+void EndIfListStepFailed(const dos::IoResult& result, std::string_view operation) {
+  if (!result.ok()) dos::EndIfFailed(result, operation, NetSubFileOnDisk());
 }
 
 void EnsureNetSubFile(std::string_view name) {

@@ -22,6 +22,10 @@ const std::string& NetSubFileName();
 // The file's name as it is on disk, whatever spelling is bound; the name a new list gets
 // when there is none. For messages, which then read the same whatever ran before.
 std::string NetSubFileOnDisk();
+// A checked step on the list: when `result` failed, the program ends with its runtime
+// error at "operation (the name on disk)". The name is looked up only then, not at every
+// step of a long run.
+void EndIfListStepFailed(const dos::IoResult& result, std::string_view operation);
 
 // Binds `name`; when no entry of that name exists, creates netsubs.dat empty. An existing
 // file is left untouched; a failure to create it is not reported.

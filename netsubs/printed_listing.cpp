@@ -31,12 +31,13 @@ constexpr std::string_view kFieldGap = "  ";
 constexpr std::string_view kFormFeed = "\f";
 
 void Check(const dos::IoResult& result, std::string_view file) { dos::EndIfFailed(result, kOperation, file); }
+void CheckList(const dos::IoResult& result) { EndIfListStepFailed(result, kOperation); }
 
 // Binds the list's name, makes an empty list where none is, and opens it to read (checked).
 dos::RecordFile OpenList() {
   EnsureNetSubFile(kListName);
   dos::RecordFile list = dos::RecordFile::OpenExisting(kListName, dos::RecordFile::Mode::kReadOnly);
-  Check(list.Opened(), NetSubFileOnDisk());
+  CheckList(list.Opened());
   return list;
 }
 
@@ -99,7 +100,7 @@ void PrintNetSubs(bool to_printer, PrinterStream& printer) {
   // through that one open file.
   dos::RecordFile list = OpenList();
   const dos::IoResult size = list.Size();
-  Check(size, NetSubFileOnDisk());
+  CheckList(size);
   const std::int32_t count = NetSubCountOfSize(size.count);
   if (to_printer) {
     PrinterSink sink(printer);
@@ -108,7 +109,7 @@ void PrintNetSubs(bool to_printer, PrinterStream& printer) {
     TextFileSink sink;
     WriteListing(sink, list, count);
   }
-  Check(list.Close(), NetSubFileOnDisk());
+  CheckList(list.Close());
 }
 
 }  // namespace netsubs

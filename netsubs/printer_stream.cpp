@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <utility>
 
-#include "dos/write_all.h"
+#include "dos/transfer_all.h"
 
 namespace netsubs {
 namespace {

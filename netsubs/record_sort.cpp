@@ -20,7 +20,6 @@
 
 #include "dos/dos_error.h"
 #include "dos/record_file.h"
-#include "dos/runtime_error.h"
 #include "netsubs/netsub_file.h"
 #include "ui/terminal_restore.h"
 
@@ -31,10 +30,7 @@ constexpr std::string_view kOperation = "SortNetSubs";
 constexpr std::string_view kCountLineTail = " records sorted ";
 constexpr int kCountLineColumn = 30, kCountLineRow = 20;
 
-// The file's name on disk is looked up only for a failure, not at every step.
-void Check(const dos::IoResult& result) {
-  if (!result.ok()) dos::EndIfFailed(result, kOperation, NetSubFileOnDisk());
-}
+void Check(const dos::IoResult& result) { EndIfListStepFailed(result, kOperation); }
 
 // Zero-based record number of the algorithm's record j.
 std::int32_t FileNumberOf(std::int32_t j) { return j - 1; }

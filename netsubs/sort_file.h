@@ -2,7 +2,7 @@
 // The one open file the sort works through: whole records read and written at a record
 // number (counted from 0), each call one positioned read or write, and the flush at the
 // end. It is an interface so that tests and the benchmark can count the calls and make
-// them fail.
+// them fail (tests/support/counting_sort_file.h).
 #pragma once
 
 #include <cstdint>
@@ -35,33 +35,6 @@ class RecordSortFile final : public SortFile {
 
  private:
   const dos::RecordFile& file_;
-};
-
-// Passes every call on and counts it.
-class CountingSortFile : public SortFile {
- public:
-  explicit CountingSortFile(SortFile& inner) : inner_(inner) {}
-  dos::IoResult ReadRecord(std::int32_t number, NetSubRecord& into) override {
-    ++reads;
-    return inner_.ReadRecord(number, into);
-  }
-  dos::IoResult WriteRecord(std::int32_t number, const NetSubRecord& from) override {
-    ++writes;
-    return inner_.WriteRecord(number, from);
-  }
-  dos::IoResult SyncData() override {
-    ++syncs;
-    writes_before_last_sync = writes;
-    return inner_.SyncData();
-  }
-
-  std::int64_t reads = 0;
-  std::int64_t writes = 0;
-  std::int64_t syncs = 0;
-  std::int64_t writes_before_last_sync = 0;
-
- private:
-  SortFile& inner_;
 };
 
 }  // namespace netsubs

@@ -4,7 +4,7 @@
 #include <csignal>
 #include <string>
 
-#include "dos/write_all.h"
+#include "dos/transfer_all.h"
 #include "netsubs/netsub_file.h"
 #include "netsubs/record_sort.h"
 #include "netsubs/script_steps.h"

@@ -10,7 +10,7 @@
 
 #include "dos/name_lookup.h"
 #include "dos/runtime_error.h"
-#include "dos/write_all.h"
+#include "dos/transfer_all.h"
 #include "netsubs/netsub_file.h"
 
 namespace netsubs {

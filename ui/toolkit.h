@@ -41,7 +41,9 @@ struct MenuSpec {
   std::vector<std::string> topics;
   int left_column = 0;  // 0: centred on the screen
   int top_row = 1;
-  int box_style = 5;                 // 5: a bar of 223 on top, a rule of 196 under the headings, a shadow
+  // 5: a bar of 223 on top and a shadow; any other style has neither. The rule of 196
+  // under the headings is drawn in every style whenever there is a heading.
+  int box_style = 5;
   std::uint8_t heading_fg = kWhite;  // also the highlight bar's and the hot letters' foreground
   std::uint8_t highlight_bg = kLightGrey;
   std::uint8_t topic_fg = kLightGrey;

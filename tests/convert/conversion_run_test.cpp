@@ -47,23 +47,24 @@ constexpr std::chrono::hours kNeverByTheClock(24);
 
 struct Outcome {
   convert::RunResult result;
-  std::string screen;
+  std::string console;
 };
 
-// Runs in the current directory, the screen written to a file outside it.
+// Runs in the current directory, the console written to a file outside it.
 Outcome RunWith(const convert::Conversion& conversion, ConsoleStyle style) {
-  const std::filesystem::path screen_file = std::filesystem::current_path().parent_path() /
-                                            (std::filesystem::current_path().filename().string() + ".screen");
-  const int fd = open(screen_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const std::filesystem::path console_file =
+      std::filesystem::current_path().parent_path() /
+      (std::filesystem::current_path().filename().string() + ".console");
+  const int fd = open(console_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   Outcome run;
   {
-    convert::ProgressScreen screen(fd, std::move(style));
-    run.result = convert::RunConversion(conversion, screen);
+    convert::ProgressLine progress(fd, std::move(style));
+    run.result = convert::RunConversion(conversion, progress);
   }
   close(fd);
-  const Bytes bytes = ReadFileBytes(screen_file);
-  std::filesystem::remove(screen_file);
-  run.screen.assign(bytes.begin(), bytes.end());
+  const Bytes bytes = ReadFileBytes(console_file);
+  std::filesystem::remove(console_file);
+  run.console.assign(bytes.begin(), bytes.end());
   return run;
 }
 
@@ -74,7 +75,7 @@ TEST(ConversionRun, WritesOneRecordPerWholeSourceRecordAndAProgressLineForEach) 
   EXPECT_EQ(run.result.error, dos::kNoError);
   EXPECT_EQ(run.result.message, "");
   // Not a terminal: each progress line on its own line; the cursor stays behind the last.
-  EXPECT_EQ(run.screen, kTelegardBanner + "\nUser #1    ALPHA\nUser #2    BETA\nUser #3    GAMMA\n");
+  EXPECT_EQ(run.console, kTelegardBanner + "\nUser #1    ALPHA\nUser #2    BETA\nUser #3    GAMMA\n");
   const Bytes output = ReadFileBytes("USERSNEW");
   ASSERT_EQ(output.size(), 3039u);
   EXPECT_EQ(TextOf(output, 0), "ALPHA");
@@ -91,9 +92,9 @@ TEST(ConversionRun, OnATerminalEachProgressLineReplacesTheLastOnItsRow) {
   const Outcome run = RunWith(convert::kLsdConversion, FakeTerminal());
   EXPECT_EQ(run.result.error, dos::kNoError);
   // Cleared first, then written: a line that ends at the right edge keeps its last cell.
-  EXPECT_EQ(run.screen, kLsdBanner +
-                            "\n<row24><clear>User #1    A NAME LONGER THAN THIRTY CHARACTERS"
-                            "<row24><clear>User #2    B\n");
+  EXPECT_EQ(run.console, kLsdBanner +
+                             "\n<row24><clear>User #1    A NAME LONGER THAN THIRTY CHARACTERS"
+                             "<row24><clear>User #2    B\n");
   EXPECT_EQ(TextOf(ReadFileBytes("USERSNEW"), 0), "A NAME LONGER THAN THIRTY CHAR");
 }
 
@@ -102,7 +103,7 @@ TEST(ConversionRun, OnATerminalRecordsThatComeTooSoonWaitAndTheLastIsAlwaysDrawn
   WriteFileBytes("users", ListOfNames(convert::kLsdRecordSize, {"FIRST", "SECOND", "THIRD", "LAST"}));
   const Outcome run = RunWith(convert::kLsdConversion, FakeTerminal(kNeverByTheClock));
   EXPECT_EQ(run.result.error, dos::kNoError);
-  EXPECT_EQ(run.screen, kLsdBanner + "\n<row24><clear>User #1    FIRST<row24><clear>User #4    LAST\n");
+  EXPECT_EQ(run.console, kLsdBanner + "\n<row24><clear>User #1    FIRST<row24><clear>User #4    LAST\n");
   EXPECT_EQ(std::filesystem::file_size("USERSNEW"), 4 * 1013u);
 }
 
@@ -119,7 +120,7 @@ TEST(ConversionRun, OnATerminalAWrappedProgressLineClearsTheRestOfItsLastRow) {
     const std::string name(c.name_length, 'N');
     WriteFileBytes("USERS", ListOfNames(convert::kLsdRecordSize, {name}));
     const Outcome run = RunWith(convert::kLsdConversion, FakeTerminal());
-    EXPECT_EQ(run.screen,
+    EXPECT_EQ(run.console,
               kLsdBanner + "\n<row24><clear>User #1    " + name + (c.clear_behind ? "<clear>" : "") + "\n")
         << c.name_length;
   }
@@ -132,7 +133,7 @@ TEST(ConversionRun, AListWithNoWholeRecordGivesAnEmptyUsersnew) {
     WriteFileBytes("UsersNew", Bytes(5000, 1));
     const Outcome run = RunWith(convert::kLsdConversion, FakeTerminal());
     EXPECT_EQ(run.result.error, dos::kNoError);
-    EXPECT_EQ(run.screen, kLsdBanner + "\n\n");
+    EXPECT_EQ(run.console, kLsdBanner + "\n\n");
     // The existing file, in whatever case, is the one emptied.
     EXPECT_EQ(ReadFileBytes("UsersNew").size(), 0u);
     EXPECT_FALSE(std::filesystem::exists("USERSNEW"));
@@ -177,10 +178,11 @@ TEST(ConversionRun, ShowsNamesAsCodePage437Glyphs) {
   const std::string name = {static_cast<char>(130), 1, 27, 'A', 0, static_cast<char>(0xDB)};
   WriteFileBytes("USER.LST", ListOfNames(convert::kTelegardRecordSize, {name}));
   std::setlocale(LC_CTYPE, "C.UTF-8");
-  EXPECT_EQ(RunWith(convert::kTelegardConversion, Plain()).screen,
+  EXPECT_EQ(RunWith(convert::kTelegardConversion, Plain()).console,
             kTelegardBanner + "\nUser #1    \u00E9\u263A\u2190A \u2588\n");
   std::setlocale(LC_CTYPE, "C");
-  EXPECT_EQ(RunWith(convert::kTelegardConversion, Plain()).screen, kTelegardBanner + "\nUser #1    ???A ?\n");
+  EXPECT_EQ(RunWith(convert::kTelegardConversion, Plain()).console,
+            kTelegardBanner + "\nUser #1    ???A ?\n");
 }
 
 // The records are written in chunks, so the disk is found full after the last progress
@@ -192,7 +194,7 @@ TEST(ConversionRun, AFailureEndsAnOpenProgressLineBeforeItsMessage) {
   const Outcome run = RunWith(convert::kTelegardConversion, FakeTerminal(kNeverByTheClock));
   EXPECT_EQ(run.result.error, dos::kDiskWriteError);
   EXPECT_EQ(run.result.message, "USERSNEW: disk write error");
-  EXPECT_EQ(run.screen, kTelegardBanner + "\n<row24><clear>User #1    ONE<row24><clear>User #2    TWO\n");
+  EXPECT_EQ(run.console, kTelegardBanner + "\n<row24><clear>User #1    ONE<row24><clear>User #2    TWO\n");
 }
 
 // The record number counts on past 32767.
@@ -208,8 +210,8 @@ TEST(ConversionRun, ConvertsListsOfMoreThan32767Records) {
   }
   const Outcome run = RunWith(convert::kTelegardConversion, Plain());
   EXPECT_EQ(run.result.error, dos::kNoError);
-  EXPECT_TRUE(run.screen.ends_with("\nUser #32767    \nUser #32768    LAST\n"))
-      << run.screen.substr(run.screen.size() - 60);
+  EXPECT_TRUE(run.console.ends_with("\nUser #32767    \nUser #32768    LAST\n"))
+      << run.console.substr(run.console.size() - 60);
   ASSERT_EQ(std::filesystem::file_size("USERSNEW"), static_cast<std::uintmax_t>(kRecords * 1013));
   Bytes last(1013);
   std::ifstream in("USERSNEW", std::ios::binary);

@@ -14,13 +14,16 @@
 #include <vector>
 
 #include "tests/e2e/private_dev.h"
+#include "tests/e2e/tessaringovale_screen.h"
 #include "tests/e2e/vterm_session.h"
 #include "tests/support/netsub_records.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
+using e2e::ScreenShows;
 using testing_support::ReadFileBytes;
+using testing_support::ReadFileText;
 using testing_support::ScopedTempDir;
 using testing_support::WriteFileBytes;
 
@@ -36,17 +39,6 @@ e2e::VtermSession::Options InPrivateDev(const std::string& printer, const std::s
 
 using testing_support::Joined;
 using testing_support::RecordBytes;
-
-std::string FileText(const std::filesystem::path& path) {
-  const std::vector<std::uint8_t> bytes = ReadFileBytes(path);
-  return {bytes.begin(), bytes.end()};
-}
-
-bool ScreenShows(const e2e::VtermSession& s, const std::string& text) {
-  for (int row = 1; row <= s.Rows(); ++row)
-    if (s.Text(1, row, s.Columns()).find(text) != std::string::npos) return true;
-  return false;
-}
 
 bool WaitForMenu(e2e::VtermSession& s, int row, const std::string& topic) {
   return s.WaitForText(29, row, "\u25BA" + topic);
@@ -80,7 +72,7 @@ TEST_F(PrintEndToEnd, PrintToPrinterReachesTheFirstPrinterDevice) {
     ASSERT_TRUE(WaitForMenu(s, 12, " Enter/Edit Data"));
     s.Type("p");
     ASSERT_TRUE(WaitForMenu(s, 14, " Print to Printer"));
-    EXPECT_EQ(FileText("printer.out"), listing_ + "\f");
+    EXPECT_EQ(ReadFileText("printer.out"), listing_ + "\f");
     EXPECT_FALSE(std::filesystem::exists("netsubs.txt"));
     s.Type("q");
     EXPECT_EQ(s.WaitForExit(), 0);
@@ -96,8 +88,8 @@ TEST_F(PrintEndToEnd, PrintToNetsubsTxtWritesTheListingAndNothingToThePrinter) {
   ASSERT_TRUE(WaitForMenu(s, 15, " Print to NETSUBS.TXT"));
   s.Type("q");
   EXPECT_EQ(s.WaitForExit(), 0);
-  EXPECT_EQ(FileText("NETSUBS.TXT"), listing_);
-  EXPECT_EQ(FileText("printer.out"), "");
+  EXPECT_EQ(ReadFileText("NETSUBS.TXT"), listing_);
+  EXPECT_EQ(ReadFileText("printer.out"), "");
 }
 
 TEST_F(PrintEndToEnd, AFailingPrintEndsWithItsRuntimeErrorOnARestoredTerminal) {
@@ -124,8 +116,7 @@ TEST_F(PrintEndToEnd, AFailingPrintEndsWithItsRuntimeErrorOnARestoredTerminal) {
       s.Type("p");
     }
     EXPECT_EQ(s.WaitForExit(), c.code);
-    EXPECT_FALSE(s.AltScreen());
-    EXPECT_TRUE(s.CursorVisible());
+    EXPECT_EQ(e2e::WhatIsNotGivenBack(s), "");
     EXPECT_TRUE(ScreenShows(s, c.message));
   }
 }
@@ -160,7 +151,7 @@ TEST(PrintToNetsubsTxt, EndsWithTheRuntimeErrorAndTheListIntact) {
     ASSERT_TRUE(WaitForMenu(s, 12, " Enter/Edit Data"));
     ChooseTopic(s, 4);
     EXPECT_EQ(s.WaitForExit(), c.code);
-    EXPECT_FALSE(s.AltScreen());
+    EXPECT_EQ(e2e::WhatIsNotGivenBack(s), "");
     EXPECT_TRUE(ScreenShows(s, c.message));
     EXPECT_EQ(ReadFileBytes("netsubs.dat"), Joined(records));
   }
@@ -249,7 +240,7 @@ TEST_F(SortEndToEnd, AReadOnlyListEndsWithAccessDeniedAndStaysAsItWas) {
   ASSERT_TRUE(WaitForMenu(s, 12, " Enter/Edit Data"));
   s.Type("s");
   EXPECT_EQ(s.WaitForExit(), 5);
-  EXPECT_FALSE(s.AltScreen());
+  EXPECT_EQ(e2e::WhatIsNotGivenBack(s), "");
   EXPECT_TRUE(ScreenShows(s, "Runtime error 5 at SortNetSubs (netsubs.dat)"));
   EXPECT_EQ(ReadFileBytes("netsubs.dat"), before);
 }

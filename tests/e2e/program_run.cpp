@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include "tests/e2e/child_wait.h"
 #include "tests/support/temp_dir.h"
@@ -17,13 +18,21 @@
 namespace e2e {
 namespace {
 
-constexpr std::chrono::seconds kRunBound(60);
-
-std::vector<std::string> Environment(const std::string& locale) {
-  std::vector<std::string> env = {"PATH=/usr/bin:/bin", "LANG=" + locale, "LC_ALL=" + locale, "TERM=dumb"};
+// NAME=value entries: the defaults, the sanitizers' settings of the test run, then the
+// options' own, each replacing an entry of its name (getenv would find the first one).
+std::vector<std::string> Environment(const ProgramRunOptions& options) {
+  std::vector<std::pair<std::string, std::string>> entries = {
+      {"PATH", "/usr/bin:/bin"}, {"LANG", options.locale}, {"LC_ALL", options.locale}, {"TERM", "dumb"}};
   for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
-    if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
+    if (const char* value = std::getenv(name)) entries.emplace_back(name, value);
   }
+  for (const auto& entry : options.environment) {
+    const auto same_name = [&entry](const auto& e) { return e.first == entry.first; };
+    std::erase_if(entries, same_name);
+    entries.push_back(entry);
+  }
+  std::vector<std::string> env;
+  for (const auto& [name, value] : entries) env.push_back(name + "=" + value);
   return env;
 }
 
@@ -35,9 +44,9 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
 }
 
 std::string TakeText(const std::filesystem::path& path) {
-  const std::vector<std::uint8_t> bytes = testing_support::ReadFileBytes(path);
+  std::string text = testing_support::ReadFileText(path);
   std::filesystem::remove(path);
-  return {bytes.begin(), bytes.end()};
+  return text;
 }
 
 }  // namespace
@@ -52,6 +61,8 @@ ProgramOutput RunProgram(const std::string& program, const ProgramRunOptions& op
   posix_spawn_file_actions_init(&actions);
   if (options.close_stdin) {
     posix_spawn_file_actions_addclose(&actions, STDIN_FILENO);
+  } else if (options.input_fd >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, options.input_fd, STDIN_FILENO);
   } else {
     const char* input = options.stdin_file.empty() ? "/dev/null" : options.stdin_file.c_str();
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, input, O_RDONLY, 0);
@@ -72,6 +83,9 @@ ProgramOutput RunProgram(const std::string& program, const ProgramRunOptions& op
       posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/full", O_WRONLY, 0);
       break;
     case StandardOutput::kClosed: posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO); break;
+    case StandardOutput::kDescriptor:
+      posix_spawn_file_actions_adddup2(&actions, options.output_fd, STDOUT_FILENO);
+      break;
   }
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0644);
@@ -86,14 +100,15 @@ ProgramOutput RunProgram(const std::string& program, const ProgramRunOptions& op
 
   std::vector<std::string> argv = {program};
   argv.insert(argv.end(), options.arguments.begin(), options.arguments.end());
-  std::vector<std::string> env = Environment(options.locale);
-  for (const auto& [name, value] : options.environment) env.push_back(name + "=" + value);
+  std::vector<std::string> env = Environment(options);
   ProgramOutput output;
   pid_t pid = -1;
   if (posix_spawn(&pid, program.c_str(), &actions, &attributes, Pointers(argv).data(),
                   Pointers(env).data()) == 0) {
     if (pipe_fds[1] >= 0) close(pipe_fds[1]);
-    output.status = WaitWithin(pid, kRunBound).value_or(128 + SIGKILL);  // killed at the bound
+    const std::optional<int> status = WaitWithin(pid, options.bound);
+    output.timed_out = !status.has_value();
+    output.status = status.value_or(128 + SIGKILL);
   } else if (pipe_fds[1] >= 0) {
     close(pipe_fds[1]);
   }

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
 // Runs a built program the way a script or a pipeline does: in the current directory,
-// standard input from /dev/null or a file, standard output and error captured in files
-// beside that directory (or a broken pipe, a full disk, nothing at all), a fixed locale
-// and TERM=dumb, and SIGPIPE at its default whatever the test runner has made of it. A program that has
-// not ended after a minute is killed. Programs that need a terminal run under
-// VtermSession instead.
+// standard input from /dev/null (or a file, a descriptor of the test's), standard output
+// and error captured in files beside that directory (or a broken pipe, a full disk,
+// nothing at all, a descriptor of the test's), a fixed locale and TERM=dumb, and SIGPIPE
+// at its default whatever the test runner has made of it. A program that has not ended within its bound (a
+// minute) is killed. Programs that need a terminal to draw on run under VtermSession instead.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,20 +19,26 @@ enum class StandardOutput {
   kBrokenPipe,  // a pipe whose reader has gone, as after `| head`
   kDiskFull,    // /dev/full
   kClosed,      // not open at all
+  kDescriptor,  // ProgramRunOptions::output_fd
 };
 
 struct ProgramRunOptions {
   std::vector<std::string> arguments;  // after the program's own name
   std::string locale = "C";
-  std::vector<std::pair<std::string, std::string>> environment;  // set in addition
+  // Set in addition; a name given here replaces the one set by default (TERM, say).
+  std::vector<std::pair<std::string, std::string>> environment;
   StandardOutput output = StandardOutput::kCaptured;
-  bool close_stdin = false;
+  int output_fd = -1;      // with StandardOutput::kDescriptor
   std::string stdin_file;  // standard input from this file instead of /dev/null
+  int input_fd = -1;       // or from this descriptor
+  bool close_stdin = false;
+  std::chrono::milliseconds bound = std::chrono::minutes(1);
 };
 
 struct ProgramOutput {
-  int status = -1;  // the exit status, or 128 + the signal that ended the program
-  std::string out;  // empty unless captured
+  int status = -1;         // the exit status, or 128 + the signal that ended the program
+  bool timed_out = false;  // still running at the bound, and killed then
+  std::string out;         // empty unless captured
   std::string err;
 };
 

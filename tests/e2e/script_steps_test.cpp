@@ -28,6 +28,7 @@ using netsubs::NetSubRecord;
 using testing_support::BytesOfRecords;
 using testing_support::MakeNetSub;
 using testing_support::ReadFileBytes;
+using testing_support::ReadFileText;
 using testing_support::ScopedTempDir;
 using testing_support::WriteFileBytes;
 
@@ -38,11 +39,6 @@ std::string Program() { return std::filesystem::absolute(TSV_TESSARINGOVALE); }
 ProgramOutput RunStep(std::vector<std::string> arguments, ProgramRunOptions options = {}) {
   options.arguments = std::move(arguments);
   return RunProgram(Program(), options);
-}
-
-std::string FileText(const std::filesystem::path& path) {
-  const std::vector<std::uint8_t> bytes = ReadFileBytes(path);
-  return {bytes.begin(), bytes.end()};
 }
 
 std::set<std::string> DirectoryEntries() {
@@ -68,7 +64,7 @@ TEST(ScriptSteps, ExportThenImportIntoAnEmptyListGivesTheRecordsBack) {
   EXPECT_EQ(to_file.out + to_file.err, "");
   const ProgramOutput to_stdout = RunStep({"--export"});
   EXPECT_EQ(to_stdout.status, 0) << to_stdout.err;
-  EXPECT_EQ(to_stdout.out, FileText("list.csv"));
+  EXPECT_EQ(to_stdout.out, ReadFileText("list.csv"));
   EXPECT_TRUE(to_stdout.out.starts_with(kHeader));
   EXPECT_EQ(ReadFileBytes("netsubs.dat"), list) << "the export leaves the list as it was";
 
@@ -223,7 +219,7 @@ TEST(ScriptSteps, ExportFailuresEndWithTheirRuntimeError) {
   }
   EXPECT_EQ(cut_short.status, 101);
   EXPECT_EQ(cut_short.err, "Runtime error 101 at ExportNetSubs (old.csv)\n");
-  EXPECT_EQ(FileText("old.csv"), kHeader);
+  EXPECT_EQ(ReadFileText("old.csv"), kHeader);
   EXPECT_EQ(DirectoryEntries(), (std::set<std::string>{"NETSUBS.DAT", "old.csv"}));
 }
 
@@ -354,9 +350,9 @@ TEST_F(ScriptStepsAgainstTheMenu, PrintToFileGivesTheMenusNetsubsTxt) {
   EXPECT_EQ(printed.status, 0) << printed.err;
   EXPECT_EQ(printed.out + printed.err, "");
   InTheMenu("", 15, " Print to NETSUBS.TXT");
-  EXPECT_EQ(FileText("script/netsubs.txt"), FileText("menu/netsubs.txt"));
+  EXPECT_EQ(ReadFileText("script/netsubs.txt"), ReadFileText("menu/netsubs.txt"));
   EXPECT_TRUE(
-      FileText("script/netsubs.txt").starts_with("List of general access KorvantaNet conferences\r\n"));
+      ReadFileText("script/netsubs.txt").starts_with("List of general access KorvantaNet conferences\r\n"));
 }
 
 // --print writes the menu's printer listing to the first printer device, and ends as the
@@ -374,7 +370,7 @@ TEST(ScriptSteps, PrintGoesToThePrinterOrEndsWithItsRuntimeError) {
   };
   const ProgramOutput printed = print_with("lp0");
   EXPECT_EQ(printed.status, 0) << printed.err;
-  EXPECT_EQ(FileText("printer.out"),
+  EXPECT_EQ(ReadFileText("printer.out"),
             "List of general access KorvantaNet conferences\r\n7  General  Chat\r\n\f");
   EXPECT_FALSE(std::filesystem::exists("netsubs.txt"));
 

@@ -2,16 +2,16 @@
 #include "tests/e2e/session_case.h"
 
 #include <signal.h>
-#include <termios.h>
 
 #include <chrono>
 #include <cstdint>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <thread>
 
+#include "tests/e2e/tessaringovale_screen.h"
 #include "tests/e2e/vterm_session.h"
+#include "tests/support/temp_dir.h"
 
 namespace e2e {
 namespace {
@@ -55,18 +55,6 @@ void WriteList(int count) {
     list += record;
   }
   std::ofstream("netsubs.dat", std::ios::binary) << list;
-}
-
-std::string FileText(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// The menu's heading, on a terminal of 25 rows or of 24 (which shows rows 2 to 25).
-bool MenuShown(const VtermSession& s) {
-  for (int row = 8; row <= 9; ++row)
-    if (s.Text(33, row, 14) == "Tessaringovale") return true;
-  return false;
 }
 
 bool IsRuntimeErrorCode(int status) {
@@ -205,16 +193,11 @@ std::string RunSessionCase(const SessionCase& c, const std::string& program) {
   }
   if (!status) return "did not end on SIGTERM\n";
   if (!ExpectedStatus(*status, signals_sent)) faults += "exit status " + std::to_string(*status) + "\n";
-  if (s.AltScreen()) faults += "alternate screen left on\n";
-  if (!s.CursorVisible()) faults += "cursor left hidden\n";
-  if (s.MouseMode() != VTERM_PROP_MOUSE_NONE) faults += "mouse reports left on\n";
-  const termios modes = s.LineModes();
-  if ((modes.c_lflag & (ICANON | ECHO | ISIG)) != (ICANON | ECHO | ISIG))
-    faults += "line modes left changed\n";
+  faults += WhatIsNotGivenBack(s);
   if (s.Output().find("Sanitizer") != std::string::npos ||
       s.Output().find("runtime error:") != std::string::npos)
     faults += "sanitizer report\n";
-  const std::string list = FileText("netsubs.dat");
+  const std::string list = testing_support::ReadFileText("netsubs.dat");
   if (list.size() % kRecordSize != 0) faults += "netsubs.dat not whole records\n";
   if (list.find("Runtime error") != std::string::npos) faults += "a message in netsubs.dat\n";
   return faults;

@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -30,10 +28,9 @@ std::vector<std::filesystem::path> CaseFiles() {
 class TerminalSessionCorpus : public testing::TestWithParam<std::filesystem::path> {};
 
 TEST_P(TerminalSessionCorpus, KeptCaseBehaves) {
-  std::ifstream in(GetParam());
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   std::string error;
-  const std::optional<e2e::SessionCase> c = e2e::ParseSessionCase(text, error);
+  const std::optional<e2e::SessionCase> c =
+      e2e::ParseSessionCase(testing_support::ReadFileText(GetParam()), error);
   ASSERT_TRUE(c.has_value()) << error;
   testing_support::ScopedTempDir dir;
   EXPECT_EQ(e2e::RunSessionCase(*c, TSV_TESSARINGOVALE), "");

@@ -24,11 +24,10 @@
 namespace {
 
 using e2e::EditorShown;
-using e2e::ExpectLineModesRestored;
-using e2e::ExpectTerminalGivenBack;
 using e2e::MenuShown;
 using e2e::ScreenShows;
 using e2e::VtermSession;
+using e2e::WhatIsNotGivenBack;
 using testing_support::Joined;
 using testing_support::ReadFileBytes;
 using testing_support::RecordBytes;
@@ -97,7 +96,7 @@ TEST_P(EndingSignal, GivesTheTerminalBackAndEndsByIt) {
     ASSERT_TRUE(s.WaitUntil(MenuShown));
     s.Signal(signal_number);
     EXPECT_EQ(s.WaitForExit(), 128 + signal_number);
-    ExpectTerminalGivenBack(s);
+    EXPECT_EQ(WhatIsNotGivenBack(s), "");
   }
   {
     SCOPED_TRACE("editor");
@@ -109,7 +108,7 @@ TEST_P(EndingSignal, GivesTheTerminalBackAndEndsByIt) {
     s.WaitForQuiet(50ms);
     s.Signal(signal_number);
     EXPECT_EQ(s.WaitForExit(), 128 + signal_number);
-    ExpectTerminalGivenBack(s);
+    EXPECT_EQ(WhatIsNotGivenBack(s), "");
   }
   {
     SCOPED_TRACE("sort");
@@ -122,7 +121,7 @@ TEST_P(EndingSignal, GivesTheTerminalBackAndEndsByIt) {
     std::this_thread::sleep_for(std::chrono::milliseconds(signal_number % 13 * 7));
     s.Signal(signal_number);
     EXPECT_EQ(s.WaitForExit(), 128 + signal_number);
-    ExpectTerminalGivenBack(s);
+    EXPECT_EQ(WhatIsNotGivenBack(s), "");
     ExpectSameRecords("netsubs.dat", records);
   }
 }
@@ -168,7 +167,7 @@ TEST(StartAndQuit, ASignalDuringStartUpEndsByItWithTheTerminalGivenBack) {
     std::this_thread::sleep_until(start + at);
     s.Signal(signal_number);
     EXPECT_EQ(s.WaitForExit(), 128 + signal_number);
-    ExpectTerminalGivenBack(s);
+    EXPECT_EQ(WhatIsNotGivenBack(s), "");
   }
 }
 
@@ -202,7 +201,7 @@ TEST(StartAndQuit, ASignalRightAfterQuitFindsTheTerminalGivenBack) {
     const std::optional<int> status = s.WaitForExit();
     ASSERT_TRUE(status.has_value());
     EXPECT_TRUE(*status == 0 || *status == 128 + signal_number) << *status;
-    ExpectTerminalGivenBack(s);
+    EXPECT_EQ(WhatIsNotGivenBack(s), "");
   }
 }
 
@@ -246,7 +245,7 @@ TEST(OddStarts, ARuntimeErrorNeverWritesIntoTheListAndEndsWithItsCode) {
     ASSERT_TRUE(s.WaitForExit().has_value());
     EXPECT_EQ(StatusInFile("status"), 101);
     EXPECT_EQ(ReadFileBytes("netsubs.dat"), Joined(records));
-    ExpectTerminalGivenBack(s);
+    EXPECT_EQ(WhatIsNotGivenBack(s), "");
   }
 }
 
@@ -260,7 +259,7 @@ void ExpectCpuLimitEndsBySigxcpu(const std::string& limit) {
   ASSERT_TRUE(s.WaitUntil(MenuShown));
   s.Type("s");
   EXPECT_EQ(s.WaitForExit(20s), 128 + SIGXCPU);
-  ExpectTerminalGivenBack(s);
+  EXPECT_EQ(WhatIsNotGivenBack(s), "");
   ExpectSameRecords("netsubs.dat", records);
 }
 
@@ -323,7 +322,7 @@ TEST(OddStarts, ARestoreWaitsForAFullOutputQueue) {
   }
   s.Signal(SIGTERM);
   EXPECT_EQ(s.WaitForExit(), 128 + SIGTERM);
-  ExpectTerminalGivenBack(s);
+  EXPECT_EQ(WhatIsNotGivenBack(s), "");
 }
 
 // The program's process under a shell: the shell's one child.

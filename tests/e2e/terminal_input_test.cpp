@@ -2,11 +2,8 @@
 // Key input through the real program on a pseudo-terminal: sequences split on the way,
 // bytes that are no whole character, keys with no PC code, and the terminal missing at
 // start or going away under the program.
-#include <fcntl.h>
 #include <pty.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -21,15 +18,19 @@
 #include <thread>
 #include <vector>
 
-#include "tests/e2e/child_wait.h"
+#include "tests/e2e/program_run.h"
+#include "tests/e2e/tessaringovale_screen.h"
 #include "tests/e2e/vterm_session.h"
 #include "tests/support/netsub_records.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
+using e2e::BackAtTheMenu;
+using e2e::BarOnRow;
+using e2e::EditorShown;
+using e2e::MenuShown;
 using e2e::VtermSession;
-using e2e::WaitWithin;
 using testing_support::ReadFileBytes;
 using testing_support::RecordBytes;
 using testing_support::ScopedTempDir;
@@ -37,9 +38,6 @@ using namespace std::chrono_literals;
 
 // Down as xterm sends it in keypad mode, which the program asks for.
 constexpr std::string_view kDownFirstByte = "\x1b", kDownRest = "OB";
-
-bool MenuShown(const VtermSession& s) { return s.Text(33, 9, 14) == "Tessaringovale"; }
-bool EditorShown(const VtermSession& s) { return s.Text(29, 7, 23) == "Korvanta Tessaringovale"; }
 
 void OpenEditorOnNetSub(VtermSession& s) {
   ASSERT_TRUE(s.WaitUntil(MenuShown));
@@ -50,7 +48,7 @@ void OpenEditorOnNetSub(VtermSession& s) {
 
 void SaveAndLeave(VtermSession& s) {
   s.PressFunctionKey(10);
-  ASSERT_TRUE(s.WaitUntil([](const VtermSession& v) { return MenuShown(v) && !EditorShown(v); }));
+  ASSERT_TRUE(s.WaitUntil(BackAtTheMenu));
 }
 
 // Over a slow link a Down arrow can arrive as Esc, a pause, then the rest. Within the Esc
@@ -75,7 +73,7 @@ TEST(TerminalInput, ASplitSequenceStaysOneKeyWithinTheEscDelay) {
     std::this_thread::sleep_for(50ms);
     s.Send(kDownRest);
     if (!c.one_key) {
-      ASSERT_TRUE(s.WaitUntil([](const VtermSession& v) { return MenuShown(v) && !EditorShown(v); }));
+      ASSERT_TRUE(s.WaitUntil(BackAtTheMenu));
       EXPECT_TRUE(ReadFileBytes("netsubs.dat").empty());
       continue;
     }
@@ -195,54 +193,26 @@ TEST(TerminalInput, ANonBlockingTerminalIsWaitedOnWithoutSpinning) {
   std::this_thread::sleep_for(500ms);
   EXPECT_LT(CpuTime(s.Pid()) - before, 200ms) << "busy while waiting for a key";
   s.PressKey(VTERM_KEY_DOWN);
-  ASSERT_TRUE(s.WaitUntil([](const VtermSession& v) { return v.Text(29, 13, 1) == "\u25ba"; }));
+  ASSERT_TRUE(s.WaitUntil([](const VtermSession& v) { return BarOnRow(v, 13); }));
   s.Type("q");
   EXPECT_EQ(s.WaitForExit(), 0);
 }
 
-struct Ended {
-  std::optional<int> status;  // nothing: still running when the time was up
-  std::string out;
-  std::string err;
-};
-
-std::string TextOf(const std::filesystem::path& path) {
-  const std::vector<std::uint8_t> bytes = ReadFileBytes(path);
-  return {bytes.begin(), bytes.end()};
-}
-
-// Runs the program with the given standard input and output (a file descriptor, or -1 for
-// a file that is read back), standard error to a file, and `env` with a UTF-8 locale as its
-// whole environment; waits at most `limit`.
-Ended RunWithin(std::chrono::milliseconds limit, int in_fd, int out_fd,
-                std::vector<std::string> env = {"TERM=xterm-256color"}) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (in_fd >= 0)
-    posix_spawn_file_actions_adddup2(&actions, in_fd, 0);
-  else
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  if (out_fd >= 0)
-    posix_spawn_file_actions_adddup2(&actions, out_fd, 1);
-  else
-    posix_spawn_file_actions_addopen(&actions, 1, "out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, "err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  std::string program = TSV_TESSARINGOVALE;
-  env.push_back("LC_ALL=C.UTF-8");
-  char* argv[] = {program.data(), nullptr};
-  std::vector<char*> envp;
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  pid_t pid = -1;
-  Ended ended;
-  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return ended;
-  ended.status = WaitWithin(pid, limit);
-  if (!ended.status) return ended;
-  if (out_fd < 0) ended.out = TextOf("out.txt");
-  ended.err = TextOf("err.txt");
-  return ended;
+// The program with standard input and output on the given descriptors (-1: /dev/null
+// in, a file out), in a UTF-8 locale, for at most a second.
+e2e::ProgramOutput RunOn(int in_fd, int out_fd,
+                         std::vector<std::pair<std::string, std::string>> env = {
+                             {"TERM", "xterm-256color"}}) {
+  e2e::ProgramRunOptions options;
+  options.input_fd = in_fd;
+  if (out_fd >= 0) {
+    options.output = e2e::StandardOutput::kDescriptor;
+    options.output_fd = out_fd;
+  }
+  options.locale = "C.UTF-8";
+  options.environment = std::move(env);
+  options.bound = 1s;
+  return e2e::RunProgram(TSV_TESSARINGOVALE, options);
 }
 
 // Without a terminal on standard input and output the program says so in one line on
@@ -258,9 +228,9 @@ TEST(TerminalInput, NoTerminalEndsAtOnceWithOneLine) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     ScopedTempDir dir;
-    const Ended ended = RunWithin(1s, c.in_fd, c.out_fd);
-    ASSERT_TRUE(ended.status.has_value()) << "still running after a second";
-    EXPECT_NE(*ended.status, 0);
+    const e2e::ProgramOutput ended = RunOn(c.in_fd, c.out_fd);
+    ASSERT_FALSE(ended.timed_out) << "still running after a second";
+    EXPECT_NE(ended.status, 0);
     EXPECT_EQ(ended.out, "");
     EXPECT_TRUE(ended.err.starts_with("tessaringovale: ")) << ended.err;
     EXPECT_NE(ended.err.find("needs a terminal"), std::string::npos) << ended.err;
@@ -279,9 +249,10 @@ TEST(TerminalInput, AnUnknownTerminalTypeEndsAtOnceWithOneLine) {
   ScopedTempDir dir;
   // ncurses keeps what it set up for the type it could not find; the program ends there,
   // so that is no leak of its own.
-  const Ended ended = RunWithin(1s, slave, slave, {"TERM=no-such-terminal", "ASAN_OPTIONS=detect_leaks=0"});
-  ASSERT_TRUE(ended.status.has_value()) << "still running after a second";
-  EXPECT_EQ(*ended.status, 1);
+  const e2e::ProgramOutput ended =
+      RunOn(slave, slave, {{"TERM", "no-such-terminal"}, {"ASAN_OPTIONS", "detect_leaks=0"}});
+  ASSERT_FALSE(ended.timed_out) << "still running after a second";
+  EXPECT_EQ(ended.status, 1);
   EXPECT_EQ(ended.err, "tessaringovale: Cannot use the terminal (TERM=no-such-terminal).\n");
   EXPECT_FALSE(std::filesystem::exists("netsubs.dat"));
   close(master);

@@ -24,10 +24,10 @@ namespace {
 using e2e::BarOnRow;
 using e2e::CellColours;
 using e2e::EditorShown;
-using e2e::ExpectLineModesRestored;
 using e2e::MenuShown;
 using e2e::ScreenShows;
 using e2e::VtermSession;
+using e2e::WhatIsNotGivenBack;
 using namespace std::chrono_literals;
 
 // The colour indexes a terminal type gets for the PC colours the screens use.
@@ -199,10 +199,7 @@ TEST_F(TessaringovaleScreen, QuitGivesTheTerminalBack) {
   EXPECT_NE(s.MouseMode(), VTERM_PROP_MOUSE_NONE);
   s.Type("q");
   EXPECT_EQ(s.WaitForExit(), 0);
-  EXPECT_FALSE(s.AltScreen());
-  EXPECT_TRUE(s.CursorVisible());
-  EXPECT_EQ(s.MouseMode(), VTERM_PROP_MOUSE_NONE);
-  ExpectLineModesRestored(s);
+  EXPECT_EQ(WhatIsNotGivenBack(s), "");
 }
 
 // A terminal that keeps one screen for all (GNU screen with altscreen off, mosh) must not
@@ -248,10 +245,7 @@ TEST_F(TessaringovaleScreen, AnEndingSignalGivesTheTerminalBackAndEnds) {
     ASSERT_TRUE(s.WaitUntil(MenuShown));
     s.Signal(signal_number);
     EXPECT_EQ(s.WaitForExit(), 128 + signal_number);
-    EXPECT_FALSE(s.AltScreen());
-    EXPECT_TRUE(s.CursorVisible());
-    EXPECT_EQ(s.MouseMode(), VTERM_PROP_MOUSE_NONE);
-    ExpectLineModesRestored(s);
+    EXPECT_EQ(WhatIsNotGivenBack(s), "");
   }
 }
 
@@ -440,9 +434,7 @@ TEST_F(TessaringovaleScreen, CtrlCLeavesFromTheNotice) {
       [](const VtermSession& v) { return ScreenShows(v, "This terminal has 80 columns and 23 rows."); }));
   s.Send("\x03");
   EXPECT_EQ(s.WaitForExit(), 130);
-  EXPECT_FALSE(s.AltScreen());
-  EXPECT_TRUE(s.CursorVisible());
-  ExpectLineModesRestored(s);
+  EXPECT_EQ(WhatIsNotGivenBack(s), "");
 }
 
 // A terminal without colours, in a locale without UTF-8: black and white, the line-drawing
@@ -452,7 +444,7 @@ TEST_F(TessaringovaleScreen, ColourlessTerminalInAPlainLocale) {
   plain.term = "vt100";
   plain.locale = "C";
   VtermSession s(TSV_TESSARINGOVALE, plain);
-  ASSERT_TRUE(s.WaitUntil([](const VtermSession& v) { return v.Text(33, 9, 14) == "Tessaringovale"; }));
+  ASSERT_TRUE(s.WaitUntil(MenuShown));
   s.WaitForQuiet();
   EXPECT_EQ(s.Text(1, 1, 1), "\u2592");  // the line-drawing set's checker board
   EXPECT_EQ(s.Text(23, 10, 1), "\u2500");
@@ -595,11 +587,8 @@ TEST_F(TessaringovaleScreen, RuntimeErrorGivesTheTerminalBackFirst) {
   const std::optional<int> status = s.WaitForExit();
   ASSERT_TRUE(status.has_value());
   EXPECT_NE(*status, 0);
-  EXPECT_FALSE(s.AltScreen());
-  EXPECT_TRUE(s.CursorVisible());
-  EXPECT_EQ(s.MouseMode(), VTERM_PROP_MOUSE_NONE);
+  EXPECT_EQ(WhatIsNotGivenBack(s), "");
   EXPECT_TRUE(ScreenShows(s, "Runtime error " + std::to_string(*status) + " at "));
-  ExpectLineModesRestored(s);
 }
 
 }  // namespace

@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: MIT
-// What the end-to-end tests look for on tessaringovale's screen and on the terminal it
-// leaves behind.
+// What the end-to-end tests and the terminal fuzzer look for on tessaringovale's screen
+// and on the terminal it leaves behind. Free of GoogleTest, as the fuzzer links none.
 #pragma once
 
-#include <gtest/gtest.h>
 #include <termios.h>
 
 #include <string>
@@ -19,25 +18,28 @@ inline bool ScreenShows(const VtermSession& s, std::string_view text) {
   return false;
 }
 
-inline bool MenuShown(const VtermSession& s) { return s.Text(33, 9, 14) == "Tessaringovale"; }
+// The terminal row of screen row `row`: a terminal of 24 rows shows rows 2 to 25.
+inline int TerminalRow(const VtermSession& s, int row) { return s.Rows() == 24 ? row - 1 : row; }
+
+inline bool MenuShown(const VtermSession& s) { return s.Text(33, TerminalRow(s, 9), 14) == "Tessaringovale"; }
 inline bool BarOnRow(const VtermSession& s, int row) { return s.Text(29, row, 1) == "\u25ba"; }
-inline bool EditorShown(const VtermSession& s) { return s.Text(29, 7, 23) == "Korvanta Tessaringovale"; }
-
-// The line modes a shell needs back: a program that leaves any of them off leaves a
-// terminal that neither shows nor ends what is typed.
-inline void ExpectLineModesRestored(const VtermSession& s) {
-  const termios modes = s.LineModes();
-  EXPECT_NE(modes.c_lflag & ICANON, 0u);
-  EXPECT_NE(modes.c_lflag & ECHO, 0u);
-  EXPECT_NE(modes.c_lflag & ISIG, 0u);
+inline bool EditorShown(const VtermSession& s) {
+  return s.Text(29, TerminalRow(s, 7), 23) == "Korvanta Tessaringovale";
 }
+inline bool BackAtTheMenu(const VtermSession& s) { return MenuShown(s) && !EditorShown(s); }
 
-// The user's own screen again, cursor shown, no mouse reports, the line modes as found.
-inline void ExpectTerminalGivenBack(const VtermSession& s) {
-  EXPECT_FALSE(s.AltScreen());
-  EXPECT_TRUE(s.CursorVisible());
-  EXPECT_EQ(s.MouseMode(), VTERM_PROP_MOUSE_NONE);
-  ExpectLineModesRestored(s);
+// What the program left changed on the terminal, one line each; empty when it gave back
+// the user's own screen, the cursor shown, no mouse reports and the line modes a shell
+// needs (without them a terminal neither shows nor ends what is typed).
+inline std::string WhatIsNotGivenBack(const VtermSession& s) {
+  std::string faults;
+  if (s.AltScreen()) faults += "alternate screen left on\n";
+  if (!s.CursorVisible()) faults += "cursor left hidden\n";
+  if (s.MouseMode() != VTERM_PROP_MOUSE_NONE) faults += "mouse reports left on\n";
+  const termios modes = s.LineModes();
+  if ((modes.c_lflag & (ICANON | ECHO | ISIG)) != (ICANON | ECHO | ISIG))
+    faults += "line modes left changed\n";
+  return faults;
 }
 
 }  // namespace e2e

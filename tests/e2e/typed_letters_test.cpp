@@ -12,6 +12,7 @@
 
 #include "dos/code_page_437.h"
 #include "tests/e2e/private_locale.h"
+#include "tests/e2e/tessaringovale_screen.h"
 #include "tests/e2e/vterm_session.h"
 #include "tests/support/national_letters.h"
 #include "tests/support/netsub_records.h"
@@ -19,12 +20,13 @@
 
 namespace {
 
+using e2e::BackAtTheMenu;
+using e2e::EditorShown;
+using e2e::MenuShown;
 using e2e::VtermSession;
 using testing_support::ReadFileBytes;
 using namespace std::chrono_literals;
 
-bool MenuShown(const VtermSession& s) { return s.Text(33, 9, 14) == "Tessaringovale"; }
-bool EditorShown(const VtermSession& s) { return s.Text(29, 7, 23) == "Korvanta Tessaringovale"; }
 bool ListingShown(const VtermSession& s) { return s.Text(9, 6, 10) == "   Net Sub"; }
 
 // How a terminal in each locale sends the letters: one entry per key press.
@@ -124,7 +126,7 @@ TEST(TypedLetters, AreTextNeverKeysInTheMenuTheFieldsAndTheListing) {
     s.Send("Jos" + letters + "e\t");
     s.Send("x" + letters + "y");
     s.PressFunctionKey(10);
-    ASSERT_TRUE(s.WaitUntil([](const VtermSession& v) { return MenuShown(v) && !EditorShown(v); }));
+    ASSERT_TRUE(s.WaitUntil(BackAtTheMenu));
     EXPECT_EQ(s.Bells() - bells, 3 * static_cast<int>(c.presses.size()));
 
     // The listing pages on at every letter and leaves after the last page.

@@ -196,27 +196,14 @@ TEST(ListNetSubs, ShowsTheNetIdAndNotTheRecordNumber) {
   EXPECT_EQ(VisibleText(s, 9, 4, 12), " 0       ");
 }
 
-// A terminal that appends records to the file during the first wait.
-class GrowingFileTerminal : public testing_support::ScriptedTerminal {
- public:
-  using ScriptedTerminal::ScriptedTerminal;
-  ui::KeyEvent ReadKey(const ui::Screen& screen) override {
-    if (!grown_) {
-      for (int k = 10; k < 15; ++k) netsubs::WriteNetSub(k, NumberedNetSub(k));
-      grown_ = true;
-    }
-    return ScriptedTerminal::ReadKey(screen);
-  }
-
- private:
-  bool grown_ = false;
-};
-
 TEST(ListNetSubs, AsksTheCountAfreshAfterEveryKey) {
   testing_support::ScopedTempDir dir;
   testing_support::WriteFileBytes("netsubs.dat", testing_support::BytesOfRecords(NumberedNetSubs(10)));
   netsubs::EnsureNetSubFile();
-  GrowingFileTerminal terminal{'x', 'x'};
+  testing_support::ScriptedTerminal terminal{'x', 'x'};
+  terminal.BeforeRead(1, [] {  // records added while the first page waits
+    for (int k = 10; k < 15; ++k) netsubs::WriteNetSub(k, NumberedNetSub(k));
+  });
   ui::Toolkit toolkit(terminal);
   netsubs::ListNetSubs(toolkit);
   ASSERT_EQ(terminal.snapshots().size(), 2u);

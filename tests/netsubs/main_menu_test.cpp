@@ -24,17 +24,6 @@ namespace glyph = ui::glyph;
 
 constexpr Cell kBackdrop{glyph::kShade, 15, 1};
 
-// Notes, at its first wait, whether netsubs.dat was there before the menu showed.
-class WatchingTerminal : public ScriptedTerminal {
- public:
-  using ScriptedTerminal::ScriptedTerminal;
-  ui::KeyEvent ReadKey(const ui::Screen& screen) override {
-    if (snapshots().empty()) file_at_first_wait = std::filesystem::exists("netsubs.dat");
-    return ScriptedTerminal::ReadKey(screen);
-  }
-  bool file_at_first_wait = false;
-};
-
 class MainProgram : public ::testing::Test {
  protected:
   // Runs the program with topics that record their number and scribble on the help row.
@@ -52,7 +41,7 @@ class MainProgram : public ::testing::Test {
   }
 
   ScopedTempDir dir;
-  WatchingTerminal terminal;
+  ScriptedTerminal terminal;
   ui::Toolkit toolkit{terminal};
   netsubs::PrinterStream printer;
   std::vector<int> topics_run;
@@ -72,8 +61,10 @@ int BarRow(const ui::Screen& s) {
 }
 
 TEST_F(MainProgram, FirstStartCreatesTheFileAndShowsTheMenuOnTheBackdrop) {
+  bool file_at_first_wait = false;  // there before the menu showed
+  terminal.BeforeRead(1, [&] { file_at_first_wait = std::filesystem::exists("netsubs.dat"); });
   EXPECT_EQ(Run({'q'}), 0);
-  EXPECT_TRUE(terminal.file_at_first_wait);
+  EXPECT_TRUE(file_at_first_wait);
   EXPECT_EQ(std::filesystem::file_size("netsubs.dat"), 0u);
 
   const ui::Screen& s = terminal.snapshots().at(0);

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@ namespace {
 using netsubs::NetSubRecord;
 using netsubs::PrinterStream;
 using testing_support::ReadFileBytes;
+using testing_support::ReadFileText;
 using testing_support::ScopedTempDir;
 using testing_support::WriteFileBytes;
 
@@ -34,11 +36,6 @@ constexpr auto Record = testing_support::MakeNetSub;
 
 void WriteList(const std::vector<NetSubRecord>& records, const char* name = "netsubs.dat") {
   WriteFileBytes(name, testing_support::BytesOfRecords(records));
-}
-
-std::string FileText(const std::filesystem::path& path) {
-  const std::vector<std::uint8_t> bytes = ReadFileBytes(path);
-  return {bytes.begin(), bytes.end()};
 }
 
 std::set<std::string> EntriesIn(const std::filesystem::path& directory) {
@@ -83,11 +80,11 @@ TEST(PrintNetSubs, WritesTheListingByteForByteToNetsubsTxtOrThePrinter) {
       PrinterStream printer = FilePrinter();
       netsubs::PrintNetSubs(to_printer, printer);
       if (to_printer) {
-        EXPECT_EQ(FileText("printer.out"), kTitle + c.lines + "\f") << c.what;
+        EXPECT_EQ(ReadFileText("printer.out"), kTitle + c.lines + "\f") << c.what;
         EXPECT_FALSE(std::filesystem::exists("netsubs.txt")) << c.what;
       } else {
-        EXPECT_EQ(FileText("netsubs.txt"), kTitle + c.lines) << c.what;
-        EXPECT_EQ(FileText("printer.out"), "") << c.what;
+        EXPECT_EQ(ReadFileText("netsubs.txt"), kTitle + c.lines) << c.what;
+        EXPECT_EQ(ReadFileText("printer.out"), "") << c.what;
       }
     }
   }
@@ -109,21 +106,8 @@ TEST(PrintNetSubs, FlushesTheWholeOfNetsubsTxtWhileTheListIsStillHeld) {
   };
   netsubs::PrintNetSubs(false, printer);
   EXPECT_EQ(probe.calls, 1);
-  EXPECT_EQ(probe.size_at_last_call, static_cast<off_t>(FileText("netsubs.txt").size()));
+  EXPECT_EQ(probe.size_at_last_call, static_cast<off_t>(ReadFileText("netsubs.txt").size()));
   EXPECT_EQ(sort_meanwhile, dos::kAccessDenied);
-  testing_support::DataSyncProbe::Reset();
-}
-
-TEST(PrintNetSubsDeathTest, AFailedFlushOfNetsubsTxtEndsWithItsCode) {
-  ScopedTempDir dir;
-  WriteList({Record(7, "General", "Chat")});
-  testing_support::DataSyncProbe::Get().fail_with = EIO;
-  EXPECT_EXIT(
-      {
-        PrinterStream printer = FilePrinter();
-        netsubs::PrintNetSubs(false, printer);
-      },
-      testing::ExitedWithCode(160), "^Runtime error 160 at PrintNetSubs \\(netsubs.txt\\)\n$");
   testing_support::DataSyncProbe::Reset();
 }
 
@@ -132,7 +116,7 @@ TEST(PrintNetSubs, AMissingListIsCreatedEmptyAndPrintsTheTitleAlone) {
   PrinterStream printer = FilePrinter();
   netsubs::PrintNetSubs(false, printer);
   EXPECT_EQ(std::filesystem::file_size("netsubs.dat"), 0u);
-  EXPECT_EQ(FileText("netsubs.txt"), kTitle);
+  EXPECT_EQ(ReadFileText("netsubs.txt"), kTitle);
 }
 
 TEST(PrintNetSubs, ReplacesAnOldListingOfAnySpellingAndIgnoresAPartialRecord) {
@@ -146,7 +130,7 @@ TEST(PrintNetSubs, ReplacesAnOldListingOfAnySpellingAndIgnoresAPartialRecord) {
   WriteFileBytes("NetSubs.TXT", std::vector<std::uint8_t>(5000, 'o'));
   PrinterStream printer = FilePrinter();
   netsubs::PrintNetSubs(false, printer);
-  EXPECT_EQ(FileText("NetSubs.TXT"), kTitle + "2  x  y\r\n");
+  EXPECT_EQ(ReadFileText("NetSubs.TXT"), kTitle + "2  x  y\r\n");
   EXPECT_FALSE(std::filesystem::exists("netsubs.txt"));
 }
 
@@ -161,7 +145,7 @@ TEST(PrintNetSubs, PrintsListsOfMoreThan256RecordsWhole) {
   WriteList(records);
   PrinterStream printer = FilePrinter();
   netsubs::PrintNetSubs(false, printer);
-  EXPECT_EQ(FileText("netsubs.txt"), expected);
+  EXPECT_EQ(ReadFileText("netsubs.txt"), expected);
 }
 
 TEST(PrintNetSubs, AReadOnlyListPrints) {
@@ -176,7 +160,7 @@ TEST(PrintNetSubs, AReadOnlyListPrints) {
         _exit(0);
       },
       testing::ExitedWithCode(0), "");
-  EXPECT_EQ(FileText("netsubs.txt"), kTitle + "4  ro  list\r\n");
+  EXPECT_EQ(ReadFileText("netsubs.txt"), kTitle + "4  ro  list\r\n");
 }
 
 struct FailureCase {
@@ -185,28 +169,41 @@ struct FailureCase {
   void (*arrange)();
   int code;
   const char* place;
+  bool list_held;  // by another instance, to write (a sort): no listing is begun
 };
 
 TEST(PrintNetSubsDeathTest, AFailingStepEndsTheProgramWithItsCode) {
   const FailureCase cases[] = {
       {"netsubs.dat a directory", false, [] { std::filesystem::create_directory("netsubs.dat"); }, 5,
-       "netsubs.dat"},
+       "netsubs.dat", false},
       {"netsubs.txt a directory", false, [] { std::filesystem::create_directory("netsubs.txt"); }, 5,
-       "netsubs.txt"},
+       "netsubs.txt", false},
       {"netsubs.txt a device", false, [] { std::filesystem::create_symlink("/dev/full", "netsubs.txt"); }, 5,
-       "netsubs.txt"},
-      {"netsubs.txt a FIFO", false, [] { mkfifo("netsubs.txt", 0666); }, 5, "netsubs.txt"},
+       "netsubs.txt", false},
+      {"netsubs.txt a FIFO", false, [] { mkfifo("netsubs.txt", 0666); }, 5, "netsubs.txt", false},
       {"NETSUBS.DAT a directory", false, [] { std::filesystem::create_directory("NETSUBS.DAT"); }, 5,
-       "NETSUBS.DAT"},
+       "NETSUBS.DAT", false},
       {"NetSubs.Txt a directory", false, [] { std::filesystem::create_directory("NetSubs.Txt"); }, 5,
-       "NetSubs.Txt"},
-      {"no printer", true, [] {}, 152, "no-printer"},
+       "NetSubs.Txt", false},
+      {"no printer", true, [] {}, 152, "no-printer", false},
       {"printer out of paper", true, [] { std::filesystem::create_symlink("/dev/full", "no-printer"); }, 159,
-       "no-printer"},
+       "no-printer", false},
+      {"netsubs.txt not flushed", false,
+       [] {
+         WriteList({Record(7, "General", "Chat")});
+         testing_support::DataSyncProbe::Get().fail_with = EIO;
+       },
+       160, "netsubs.txt", false},
+      {"netsubs.dat being sorted", false, [] { WriteList({Record(1, "a", "b")}); }, 5, "netsubs.dat", true},
   };
   for (const FailureCase& c : cases) {
     ScopedTempDir dir;
     c.arrange();
+    std::optional<testing_support::LockHolder> sorting;
+    if (c.list_held) {
+      sorting.emplace("netsubs.dat", dos::RecordFile::Mode::kReadWrite);
+      ASSERT_TRUE(sorting->holding());
+    }
     EXPECT_EXIT(
         {
           PrinterStream printer = PrinterStream::OpenDevice("no-printer");
@@ -215,21 +212,11 @@ TEST(PrintNetSubsDeathTest, AFailingStepEndsTheProgramWithItsCode) {
         testing::ExitedWithCode(c.code),
         "^Runtime error " + std::to_string(c.code) + " at PrintNetSubs \\(" + c.place + "\\)\n$")
         << c.what;
+    if (c.list_held) {
+      EXPECT_FALSE(std::filesystem::exists("netsubs.txt")) << c.what;
+    }
+    testing_support::DataSyncProbe::Reset();
   }
-}
-
-TEST(PrintNetSubsDeathTest, AListThatAnotherInstanceIsWritingEndsWithAccessDenied) {
-  ScopedTempDir dir;
-  WriteList({Record(1, "a", "b")});
-  testing_support::LockHolder sorting("netsubs.dat", dos::RecordFile::Mode::kReadWrite);
-  ASSERT_TRUE(sorting.holding());
-  EXPECT_EXIT(
-      {
-        PrinterStream printer = FilePrinter();
-        netsubs::PrintNetSubs(false, printer);
-      },
-      testing::ExitedWithCode(5), "^Runtime error 5 at PrintNetSubs \\(netsubs.dat\\)\n$");
-  EXPECT_FALSE(std::filesystem::exists("netsubs.txt"));
 }
 
 // netsubs.txt that leads to the list itself: replacing it would empty the list before
@@ -272,7 +259,7 @@ TEST(PrintNetSubs, ReadsTheSameListAsTheOtherScreensWhenTwoSpellingsExist) {
   netsubs::PrintNetSubs(false, printer);
   EXPECT_EQ(first.NetSub.view(), "upper");
   EXPECT_EQ(count_before, 1);
-  EXPECT_EQ(FileText("netsubs.txt"), kTitle + "1  upper  \r\n");
+  EXPECT_EQ(ReadFileText("netsubs.txt"), kTitle + "1  upper  \r\n");
 }
 
 // A write that fails part way (the file-size limit stands in for a full disk) keeps the
@@ -294,7 +281,7 @@ TEST(PrintNetSubsDeathTest, AFailedPrintKeepsTheOldListing) {
         netsubs::PrintNetSubs(false, printer);
       },
       testing::ExitedWithCode(101), "Runtime error 101 at PrintNetSubs \\(netsubs.txt\\)");
-  EXPECT_EQ(FileText("netsubs.txt"), old_listing);
+  EXPECT_EQ(ReadFileText("netsubs.txt"), old_listing);
   EXPECT_EQ(EntriesIn("."), (std::set<std::string>{"netsubs.dat", "netsubs.txt", "printer.out"}));
 }
 
@@ -310,7 +297,7 @@ TEST(PrintNetSubs, ReplacesTheFileALinkNamesAndKeepsTheLink) {
   PrinterStream printer = FilePrinter();
   netsubs::PrintNetSubs(false, printer);
   EXPECT_TRUE(std::filesystem::is_symlink("NetSubs.Txt"));
-  EXPECT_EQ(FileText("out/listing.txt"), kTitle + "3  three  \r\n");
+  EXPECT_EQ(ReadFileText("out/listing.txt"), kTitle + "3  three  \r\n");
   EXPECT_EQ(std::filesystem::status("out/listing.txt").permissions(), std::filesystem::perms(0640));
   EXPECT_EQ(EntriesIn("out"), std::set<std::string>{"listing.txt"});
 }

@@ -6,8 +6,6 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -29,33 +27,17 @@ using testing_support::RowText;
 using testing_support::WriteFileBytes;
 namespace key = ui::key;
 
-// A terminal that lets another instance work just before it hands out key number n (from
-// 1), as happens while this one waits for a key.
-class TerminalWithAnotherInstance : public testing_support::ScriptedTerminal {
- public:
-  ui::KeyEvent ReadKey(const ui::Screen& screen) override {
-    if (const auto found = actions.find(++reads_); found != actions.end()) found->second();
-    return ScriptedTerminal::ReadKey(screen);
-  }
-  std::map<std::size_t, std::function<void()>> actions;
-
- private:
-  std::size_t reads_ = 0;
-};
-
+// The editor over a list, another instance at work in it at chosen waits
+// (terminal.BeforeRead).
 struct Editor {
-  explicit Editor(const std::vector<NetSubRecord>& records) : fixture(records) {
-    toolkit.field_settings = fixture.toolkit.field_settings;
-    toolkit.screen() = fixture.toolkit.screen();
-    DataSyncProbe::Reset();
-  }
+  explicit Editor(const std::vector<NetSubRecord>& records) : fixture(records) { DataSyncProbe::Reset(); }
   ~Editor() { DataSyncProbe::Reset(); }
   void Run() { netsubs::EditNetSubs(toolkit, -1); }
   std::vector<std::uint8_t> FileBytes() const { return fixture.FileBytes(); }
 
   NetSubScreenFixture fixture;
-  TerminalWithAnotherInstance terminal;
-  ui::Toolkit toolkit{terminal};
+  testing_support::ScriptedTerminal& terminal = fixture.terminal;
+  ui::Toolkit& toolkit = fixture.toolkit;
 };
 
 std::string FieldShown(const ui::Screen& screen, int row) {
@@ -96,7 +78,7 @@ TEST(EditorBesideAnotherInstance, PagingOverAnUnchangedRecordWritesNothing) {
   for (const Case& c : {Case{"sorted", sorted}, Case{"record 3 edited", edited}}) {
     Editor e(Descending(5));
     e.terminal.Push({key::kPgUp, key::kPgUp, key::kPgDn, key::kPgUp, key::kEsc});
-    e.terminal.actions[3] = [&] { WriteFileBytes("netsubs.dat", BytesOfRecords(c.theirs)); };
+    e.terminal.BeforeRead(3, [&] { WriteFileBytes("netsubs.dat", BytesOfRecords(c.theirs)); });
     e.Run();
 
     EXPECT_EQ(e.FileBytes(), BytesOfRecords(c.theirs)) << c.what;
@@ -124,9 +106,8 @@ TEST(EditorBesideAnotherInstance, AChangeOverAnotherInstancesEditOfTheRecordIsRe
     e.terminal.Push({key::kPgUp, key::kPgUp, key::kTab, '!', key::kPgDn});
     if (c.refused) e.terminal.Push({'x', key::kPgDn});
     e.terminal.Push(key::kEsc);
-    e.terminal.actions[5] = [&] {
-      ASSERT_TRUE(netsubs::WriteNetSub(c.their_record, theirs[c.their_record]).ok());
-    };
+    e.terminal.BeforeRead(
+        5, [&] { ASSERT_TRUE(netsubs::WriteNetSub(c.their_record, theirs[c.their_record]).ok()); });
     e.Run();
 
     const auto& shots = e.terminal.snapshots();
@@ -151,7 +132,7 @@ TEST(EditorBesideAnotherInstance, TheNewRecordFollowsARecordTheOtherInstanceAdde
   e.terminal.Type("9\tMine");
   e.terminal.Push({key::kPgDn, key::kF2, key::kEsc});
   const NetSubRecord theirs = MakeNetSub(7, "Theirs", "");
-  e.terminal.actions[7] = [&] { ASSERT_TRUE(netsubs::WriteNetSub(2, theirs).ok()); };
+  e.terminal.BeforeRead(7, [&] { ASSERT_TRUE(netsubs::WriteNetSub(2, theirs).ok()); });
   e.Run();
 
   EXPECT_EQ(Shown(e.terminal.ScreenAtKey(key::kPgDn)), "2/2 Mine");
@@ -211,10 +192,10 @@ TEST(EditorOnAFailingDisk, AFailedFlushLeavesNoCopyAndARetrySavesOnce) {
       if (!c.undo_fails && probe.calls > 1) probe.fail_with = 0;  // the undo's own flush works
     };
     std::vector<std::uint8_t> at_message;
-    e.terminal.actions[c.stored ? 5 : 7] = [&] {
+    e.terminal.BeforeRead(c.stored ? 5 : 7, [&] {
       at_message = e.FileBytes();
       probe.fail_with = 0;  // the disk works again for the retry
-    };
+    });
     e.Run();
 
     EXPECT_TRUE(Row25Says(e.terminal.ScreenAtKey('x'), c.message));

@@ -6,7 +6,6 @@
 
 #include <csignal>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -415,41 +414,22 @@ TEST(EditNetSubs, ASaveWhileAnotherInstanceHoldsTheListIsNotMadeAndTheTypingKept
   EXPECT_EQ(f.FileBytes(), before);
 }
 
-// A terminal that runs `action` just before it hands out key number `at` (from 1): another
-// instance at work while this one waits for a key.
-class TerminalWithAnotherInstance : public testing_support::ScriptedTerminal {
- public:
-  ui::KeyEvent ReadKey(const ui::Screen& screen) override {
-    if (++reads_ == at && action) action();
-    return ScriptedTerminal::ReadKey(screen);
-  }
-  std::size_t at = 0;
-  std::function<void()> action;
-
- private:
-  std::size_t reads_ = 0;
-};
-
 // Two editors adding a record at once: each record is kept, the one saved second after
 // the other's.
 TEST(EditNetSubs, ANewRecordIsAddedAfterOneThatAnotherInstanceAddedMeanwhile) {
   NetSubScreenFixture f({testing_support::MakeNetSub(1, "One", "")});
-  TerminalWithAnotherInstance terminal;
-  ui::Toolkit toolkit(terminal);
-  toolkit.field_settings = f.toolkit.field_settings;
-  terminal.Type("12\tMine");
-  terminal.Push(key::kF2);
-  terminal.at = 8;  // the F2
-  terminal.action = [] {
+  f.terminal.Type("12\tMine");
+  f.terminal.Push(key::kF2);
+  f.terminal.BeforeRead(8, [] {  // the F2, another instance adding a record meanwhile
     ASSERT_TRUE(netsubs::WriteNetSub(1, testing_support::MakeNetSub(2, "Theirs", "")).ok());
-  };
-  terminal.Push(key::kEsc);
-  netsubs::EditNetSubs(toolkit, -1);
+  });
+  f.terminal.Push(key::kEsc);
+  netsubs::EditNetSubs(f.toolkit, -1);
 
   EXPECT_EQ(f.FileBytes(), testing_support::BytesOfRecords({testing_support::MakeNetSub(1, "One", ""),
                                                             testing_support::MakeNetSub(2, "Theirs", ""),
                                                             testing_support::MakeNetSub(12, "Mine", "")}));
-  EXPECT_EQ(Shown(terminal.snapshots().back()).position, "3/3");
+  EXPECT_EQ(Shown(f.terminal.snapshots().back()).position, "3/3");
 }
 
 using testing_support::FileSizeLimit;

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "netsubs/sort_file.h"
 #include "tests/netsubs/netsub_screen_fixture.h"
 #include "tests/netsubs/read_only_mount.h"
+#include "tests/support/counting_sort_file.h"
 #include "tests/support/lock_holder.h"
 #include "tests/support/scripted_terminal.h"
 #include "tests/support/temp_dir.h"
@@ -130,7 +133,7 @@ Calls SortThroughHooks(ui::Toolkit& toolkit, Arrange arrange) {
   netsubs::RecordSortFile real(list);
   WatchedFile watched(real);
   arrange(watched);
-  netsubs::CountingSortFile counting(watched);
+  testing_support::CountingSortFile counting(watched);
   const auto size = list.Size();
   netsubs::SortNetSubRecords(toolkit, counting,
                              static_cast<std::int32_t>(size.count / netsubs::kNetSubRecordSize));
@@ -252,52 +255,53 @@ TEST(SortNetSubs, SortsListsOfMoreThan32767RecordsWhole) {
   EXPECT_EQ(RowText(toolkit.screen(), 20, 30, 51), " 32769 records sorted ");
 }
 
-TEST(SortNetSubsDeathTest, AReadOnlyListEndsWithAccessDeniedAndStaysUnchanged) {
-  if (!testing_support::ReadOnlyBindMountWorks()) GTEST_SKIP() << "no read-only bind mounts here";
-  ScopedTempDir dir;
-  WriteList(Lettered({3, 2, 1}));
-  const std::vector<std::uint8_t> before = ReadFileBytes("netsubs.dat");
-  EXPECT_EXIT(
-      {
-        if (!testing_support::MakeReadOnlyInPrivateNamespace("netsubs.dat")) _exit(99);
-        ScriptedTerminal terminal;
-        ui::Toolkit toolkit(terminal);
-        netsubs::SortNetSubs(toolkit);
-      },
-      testing::ExitedWithCode(5), "^Runtime error 5 at SortNetSubs \\(netsubs.dat\\)\n$");
-  EXPECT_EQ(ReadFileBytes("netsubs.dat"), before);
-}
-
-// Two sorts at once would each exchange records under the other; a list that another
-// instance holds, even only to read it, is not sorted.
-TEST(SortNetSubsDeathTest, AListThatAnotherInstanceHoldsEndsWithAccessDenied) {
-  for (const auto held : {dos::RecordFile::Mode::kReadOnly, dos::RecordFile::Mode::kReadWrite}) {
+// A list the sort cannot have ends it with the runtime error and stays as it was: one that
+// is read-only, one that another instance holds even only to read it (two sorts at once
+// would each exchange records under the other), or none at all.
+TEST(SortNetSubsDeathTest, AListItCannotHaveEndsWithTheRuntimeErrorAndStaysAsItWas) {
+  enum class Trouble { kReadOnly, kHeldToRead, kHeldToWrite, kMissing };
+  struct Case {
+    const char* what;
+    Trouble trouble;
+    dos::ErrorCode code;
+  };
+  const Case cases[] = {
+      {"read-only", Trouble::kReadOnly, dos::kAccessDenied},
+      {"held by another instance to read", Trouble::kHeldToRead, dos::kAccessDenied},
+      {"held by another instance to write", Trouble::kHeldToWrite, dos::kAccessDenied},
+      {"missing", Trouble::kMissing, dos::kFileNotFound},
+  };
+  const bool read_only_mounts = testing_support::ReadOnlyBindMountWorks();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.trouble == Trouble::kReadOnly && !read_only_mounts) continue;
     ScopedTempDir dir;
-    WriteList(Lettered({3, 2, 1}));
+    if (c.trouble == Trouble::kMissing)
+      netsubs::BindNetSubFile("netsubs.dat");
+    else
+      WriteList(Lettered({3, 2, 1}));
     const std::vector<std::uint8_t> before = ReadFileBytes("netsubs.dat");
-    testing_support::LockHolder other("netsubs.dat", held);
-    ASSERT_TRUE(other.holding());
+    std::optional<testing_support::LockHolder> other;
+    if (c.trouble == Trouble::kHeldToRead || c.trouble == Trouble::kHeldToWrite) {
+      other.emplace("netsubs.dat", c.trouble == Trouble::kHeldToRead ? dos::RecordFile::Mode::kReadOnly
+                                                                     : dos::RecordFile::Mode::kReadWrite);
+      ASSERT_TRUE(other->holding());
+    }
     EXPECT_EXIT(
         {
+          if (c.trouble == Trouble::kReadOnly &&
+              !testing_support::MakeReadOnlyInPrivateNamespace("netsubs.dat"))
+            _exit(99);
           ScriptedTerminal terminal;
           ui::Toolkit toolkit(terminal);
           netsubs::SortNetSubs(toolkit);
         },
-        testing::ExitedWithCode(5), "^Runtime error 5 at SortNetSubs \\(netsubs.dat\\)\n$");
+        testing::ExitedWithCode(c.code),
+        "^Runtime error " + std::to_string(c.code) + " at SortNetSubs \\(netsubs.dat\\)\n$");
     EXPECT_EQ(ReadFileBytes("netsubs.dat"), before);
+    EXPECT_EQ(std::filesystem::exists("netsubs.dat"), c.trouble != Trouble::kMissing);
   }
-}
-
-TEST(SortNetSubsDeathTest, AMissingListEndsWithFileNotFound) {
-  ScopedTempDir dir;
-  netsubs::BindNetSubFile("netsubs.dat");
-  EXPECT_EXIT(
-      {
-        ScriptedTerminal terminal;
-        ui::Toolkit toolkit(terminal);
-        netsubs::SortNetSubs(toolkit);
-      },
-      testing::ExitedWithCode(2), "^Runtime error 2 at SortNetSubs \\(netsubs.dat\\)\n$");
+  if (!read_only_mounts) GTEST_SKIP() << "no read-only bind mounts here: the read-only list was not tried";
 }
 
 TEST(SortNetSubsDeathTest, AFailedWriteIsUndoneSoTheListStaysAPermutation) {

@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <initializer_list>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -49,8 +51,13 @@ class ScriptedTerminal : public ui::Terminal {
       keys_.push_back(c < 32 ? ui::KeyEvent::Key(static_cast<ui::KeyCode>(c)) : ui::KeyEvent::Typed(c));
   }
   std::size_t KeysLeft() const { return keys_.size(); }
+  // Runs `action` at the `n`-th (from 1) wait for a key, before the key is handed out:
+  // another instance at work, or a look at the disk, while this one waits.
+  void BeforeRead(std::size_t n, std::function<void()> action) { before_read_[n] = std::move(action); }
 
   ui::KeyEvent ReadKey(const ui::Screen& screen) override {
+    if (const auto found = before_read_.find(snapshots_.size() + 1); found != before_read_.end())
+      found->second();
     snapshots_.push_back(screen);
     if (keys_.empty()) throw KeyScriptExhausted();
     const ui::KeyEvent key = keys_.front();
@@ -78,6 +85,7 @@ class ScriptedTerminal : public ui::Terminal {
 
  private:
   std::deque<ui::KeyEvent> keys_;
+  std::map<std::size_t, std::function<void()>> before_read_;
   std::vector<std::pair<int, int>> beeps_;
   std::vector<ui::Screen> snapshots_;
   std::vector<ui::KeyEvent> keys_read_;  // one for each snapshot but a last one the script ran out at

@@ -25,7 +25,9 @@ class ScopedTempDir {
   std::filesystem::path previous_;
 };
 
+// A file's bytes, or nothing when it cannot be read.
 std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& path);
+std::string ReadFileText(const std::filesystem::path& path);
 void WriteFileBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
 
 }  // namespace testing_support

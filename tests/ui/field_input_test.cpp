@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "netsubs/main_menu_settings.h"
 #include "tests/support/joined.h"
 #include "tests/support/national_letters.h"
 #include "tests/support/scripted_terminal.h"
@@ -29,7 +28,7 @@ std::vector<KeyCode> Keys(std::string_view typed) { return {typed.begin(), typed
 class FieldInput : public ::testing::Test {
  protected:
   FieldInput() {
-    netsubs::MakeFieldSettings(toolkit.field_settings);
+    toolkit.field_settings.SetEndingKeys({key::kTab, key::kEnter, key::kDown});  // the rest as defaulted
     toolkit.FillArea(1, 1, 80, 25, 15, 1, glyph::kShade);
   }
 
@@ -117,14 +116,6 @@ TEST_F(FieldInput, TypedLettersOutsideAsciiAreRefusedAndActAsNoKey) {
     EXPECT_EQ(toolkit.LastKey, key::kEnter);
     EXPECT_EQ(terminal.beeps(), Refusals(2));
   }
-}
-
-TEST_F(FieldInput, EveryEndingKeyStoresTheTextAndIsLeftInLastKey) {
-  for (KeyCode ending : netsubs::kFieldEndingKeys) {
-    EXPECT_EQ(EditText("ab", 5, Joined<KeyCode>({Keys("c"), {ending}})), "abc") << int(ending);
-    EXPECT_EQ(toolkit.LastKey, ending);
-  }
-  EXPECT_TRUE(terminal.beeps().empty());
 }
 
 TEST_F(FieldInput, EscEndsWithoutStoringAndIsRefusedWhenNotAllowed) {

@@ -45,7 +45,7 @@ const Case kCases[] = {
     {"xterm-256color", "Alt-0 and Alt-2 stand in for F10 and F2", "\x1b" "0\x1b" "2", {K(key::kF10), K(key::kF2)}},
     {"xterm-256color", "characters, Backspace, Tab, Enter", "a\x7f\t\r", {T('a'), K(key::kBackspace), K(key::kTab), K(key::kEnter)}},
     {"xterm-256color", "Ctrl-C and Ctrl-Z are keys", "\x03\x1a", {K(3), K(26)}},
-    {"xterm-256color", "a lone Esc, and two", "\x1b", {K(key::kEsc)}},
+    {"xterm-256color", "a lone Esc", "\x1b", {K(key::kEsc)}},
     {"xterm-256color", "two Escs", "\x1b\x1b", {K(key::kEsc), K(key::kEsc)}},
     {"xterm-256color", "letters and box glyphs are typed characters, never the PC codes of their glyphs",
      "\xc3\xa9\xc3\x84\xc3\xa4\xe2\x95\x9d\xe2\x82\xac", {T(U'\u00e9'), T(U'\u00c4'), T(U'\u00e4'), T(U'\u255d'), T(U'\u20ac')}},

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "convert/progress_screen.h"
+#include "convert/progress_line.h"
 
 #include <unistd.h>
 
@@ -11,7 +11,7 @@
 
 #include "dos/code_page_437.h"
 #include "dos/locale_glyph.h"
-#include "dos/write_all.h"
+#include "dos/transfer_all.h"
 
 namespace convert {
 namespace {
@@ -34,7 +34,7 @@ ConsoleStyle DetectConsoleStyle(int fd) {
   return style;
 }
 
-ProgressScreen::ProgressScreen(int fd, ConsoleStyle style) : fd_(fd), style_(std::move(style)) {
+ProgressLine::ProgressLine(int fd, ConsoleStyle style) : fd_(fd), style_(std::move(style)) {
   for (std::size_t byte = 0; byte < glyphs_.size(); ++byte) {
     const auto b = static_cast<std::uint8_t>(byte);
     glyphs_[byte] = dos::LocaleGlyphOf(b).value_or(dos::Cp437ToAscii(std::string(1, static_cast<char>(b))));
@@ -42,16 +42,16 @@ ProgressScreen::ProgressScreen(int fd, ConsoleStyle style) : fd_(fd), style_(std
   pending_.reserve(kFlushThreshold + 1024);
 }
 
-ProgressScreen::~ProgressScreen() { Flush(); }
+ProgressLine::~ProgressLine() { Flush(); }
 
-void ProgressScreen::WriteLine(std::string_view text) {
+void ProgressLine::WriteLine(std::string_view text) {
   DrawHeldProgress();
   Append(text);
   Append("\n");
   at_line_start_ = true;
 }
 
-void ProgressScreen::ShowProgress(std::int64_t number, std::string_view name) {
+void ProgressLine::ShowProgress(std::int64_t number, std::string_view name) {
   if (!style_.terminal) {
     EndOpenLine();
     DrawProgress(number, name);
@@ -70,23 +70,23 @@ void ProgressScreen::ShowProgress(std::int64_t number, std::string_view name) {
   DrawProgress(number, name);
 }
 
-void ProgressScreen::LineBreak() {
+void ProgressLine::LineBreak() {
   DrawHeldProgress();
   Append("\n");
   at_line_start_ = true;
 }
 
-void ProgressScreen::EndOpenLine() {
+void ProgressLine::EndOpenLine() {
   DrawHeldProgress();
   if (!at_line_start_) LineBreak();
 }
 
-void ProgressScreen::Flush() {
+void ProgressLine::Flush() {
   DrawHeldProgress();
   WritePending();
 }
 
-void ProgressScreen::DrawProgress(std::int64_t number, std::string_view name) {
+void ProgressLine::DrawProgress(std::int64_t number, std::string_view name) {
   const ProgressRowControl& row = style_.row_control;
   if (style_.terminal) {
     Append(row.move_to_row);
@@ -109,24 +109,24 @@ void ProgressScreen::DrawProgress(std::int64_t number, std::string_view name) {
   WritePending();
 }
 
-void ProgressScreen::DrawHeldProgress() {
+void ProgressLine::DrawHeldProgress() {
   if (!holding_progress_) return;
   holding_progress_ = false;
   last_redraw_ = Clock::now();
   DrawProgress(held_number_, held_name_);
 }
 
-void ProgressScreen::WritePending() {
+void ProgressLine::WritePending() {
   dos::WriteAll(fd_, pending_);  // console output cannot fail in a way the run should stop for
   pending_.clear();
 }
 
-void ProgressScreen::Append(std::string_view text) {
+void ProgressLine::Append(std::string_view text) {
   pending_.append(text);
   if (pending_.size() >= kFlushThreshold) WritePending();
 }
 
-void ProgressScreen::AppendName(std::string_view name) {
+void ProgressLine::AppendName(std::string_view name) {
   for (const char c : name) pending_.append(glyphs_[static_cast<std::uint8_t>(c)]);
   if (pending_.size() >= kFlushThreshold) WritePending();
 }

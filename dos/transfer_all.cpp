@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "dos/write_all.h"
+#include "dos/transfer_all.h"
 
 #include <unistd.h>
 

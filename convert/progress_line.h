@@ -40,13 +40,13 @@ struct ConsoleStyle {
 // locale from the environment).
 ConsoleStyle DetectConsoleStyle(int fd);
 
-class ProgressScreen {
+class ProgressLine {
  public:
-  // Names are drawn in the LC_CTYPE locale set when the screen is made.
-  ProgressScreen(int fd, ConsoleStyle style);
-  ~ProgressScreen();
-  ProgressScreen(const ProgressScreen&) = delete;
-  ProgressScreen& operator=(const ProgressScreen&) = delete;
+  // Names are drawn in the LC_CTYPE locale set when the progress line is made.
+  ProgressLine(int fd, ConsoleStyle style);
+  ~ProgressLine();
+  ProgressLine(const ProgressLine&) = delete;
+  ProgressLine& operator=(const ProgressLine&) = delete;
 
   void WriteLine(std::string_view text);
   // "User #<number>    <name>", the name whole, to the end of the row.
