@@ -20,19 +20,15 @@
 #include <string>
 #include <vector>
 
-#include "bench/null_terminal.h"
 #include "dos/record_file.h"
 #include "netsubs/record_sort.h"
 #include "netsubs/sort_file.h"
 #include "tests/support/counting_sort_file.h"
-#include "ui/toolkit.h"
 
 namespace {
 
 constexpr int kRounds = 5;
 constexpr std::size_t kSize = netsubs::kNetSubRecordSize;
-
-using bench::NullTerminal;
 
 struct Calls {
   std::int64_t reads = 0, writes = 0;
@@ -53,9 +49,7 @@ Calls SortWithProgram(const std::string& path) {
   auto list = dos::RecordFile::OpenExisting(path, dos::RecordFile::Mode::kReadWrite);
   netsubs::RecordSortFile file(list);
   testing_support::CountingSortFile counting(file);
-  NullTerminal terminal;
-  ui::Toolkit toolkit(terminal);
-  netsubs::SortNetSubRecords(toolkit, counting, static_cast<std::int32_t>(list.Size().count / kSize));
+  netsubs::SortNetSubRecords(counting, static_cast<std::int32_t>(list.Size().count / kSize));
   return {counting.reads, counting.writes};
 }
 

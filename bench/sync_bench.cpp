@@ -16,20 +16,16 @@
 #include <string>
 #include <vector>
 
-#include "bench/null_terminal.h"
 #include "dos/record_file.h"
 #include "netsubs/netsub_file.h"
 #include "netsubs/record_sort.h"
 #include "netsubs/sort_file.h"
-#include "ui/toolkit.h"
 
 namespace {
 
 constexpr int kSaves = 200;
 constexpr int kSortRecords = 300;
 constexpr int kSortRounds = 21;
-
-using bench::NullTerminal;
 
 // The sort's file with the flush left out.
 class UnflushedSortFile final : public netsubs::SortFile {
@@ -112,10 +108,8 @@ SortTimes MicrosecondsPerSort() {
     list.SyncData();  // the list's own writing is not part of the time
     netsubs::RecordSortFile file(list);
     UnflushedSortFile unflushed(file);
-    NullTerminal terminal;
-    ui::Toolkit toolkit(terminal);
     auto start = Clock::now();
-    netsubs::SortNetSubRecords(toolkit, unflushed, kSortRecords);
+    netsubs::SortNetSubRecords(unflushed, kSortRecords);
     sorts.push_back(MicrosecondsSince(start));
     start = Clock::now();
     if (!file.SyncData().ok()) std::exit(4);

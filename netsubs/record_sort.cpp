@@ -70,10 +70,9 @@ void WriteNetSubPair(SortFile& file, std::int32_t j, std::int32_t k, const NetSu
   }
 }
 
-void SortNetSubRecords(ui::Toolkit& toolkit, SortFile& file, std::int32_t count) {
+void ShowSortCountLine(ui::Toolkit& toolkit, std::int32_t count) {
   toolkit.PutText(kCountLineColumn, kCountLineRow, ui::kWhite, ui::kBlue, SortCountLine(count));
   toolkit.Present();  // the count line, and the menu gone, while the sort runs
-  SortNetSubRecords(file, count);
 }
 
 void SortNetSubRecords(SortFile& file, std::int32_t count) {
@@ -98,15 +97,17 @@ void SortNetSubRecords(SortFile& file, std::int32_t count) {
 
 namespace {
 
-// Opens the list read-write, runs `sort` on it with its count, and closes it (all checked).
-template <typename Sort>
-std::int32_t SortOpenedList(Sort sort) {
+// Opens the list read-write, tells `announce` its count, sorts it and closes it (all
+// checked).
+template <typename Announce>
+std::int32_t SortOpenedList(Announce announce) {
   auto list = dos::RecordFile::OpenExisting(NetSubFileName(), dos::RecordFile::Mode::kReadWrite);
   const dos::IoResult size = list.Size();
   Check(size);
   RecordSortFile file(list);
   const std::int32_t count = NetSubCountOfSize(size.count);
-  sort(file, count);
+  announce(count);
+  SortNetSubRecords(file, count);
   Check(list.Close());
   return count;
 }
@@ -114,11 +115,11 @@ std::int32_t SortOpenedList(Sort sort) {
 }  // namespace
 
 void SortNetSubs(ui::Toolkit& toolkit) {
-  SortOpenedList([&](SortFile& file, std::int32_t count) { SortNetSubRecords(toolkit, file, count); });
+  SortOpenedList([&](std::int32_t count) { ShowSortCountLine(toolkit, count); });
 }
 
 std::int32_t SortNetSubList() {
-  return SortOpenedList([](SortFile& file, std::int32_t count) { SortNetSubRecords(file, count); });
+  return SortOpenedList([](std::int32_t) {});
 }
 
 }  // namespace netsubs

@@ -22,12 +22,13 @@ std::int32_t SortNetSubList();
 // " N records sorted ": the count line's text.
 std::string SortCountLine(std::int32_t count);
 
+// The count line on row 20, sent to the terminal at once: the sort after it may take long.
+void ShowSortCountLine(ui::Toolkit& toolkit, std::int32_t count);
+
 // The sort of `count` records on a file already open, flushed to the disk after the last
 // exchange. An ending signal (ui::kEndingSignals) that arrives meanwhile is acted on
-// between two steps, never inside an exchange.
+// between two steps, never inside an exchange. It needs no screen.
 void SortNetSubRecords(SortFile& file, std::int32_t count);
-// The same, with the count line on the screen first.
-void SortNetSubRecords(ui::Toolkit& toolkit, SortFile& file, std::int32_t count);
 
 // Record numbers j and k count from 1. Reads record j into a and record k into b.
 void ReadNetSubPair(SortFile& file, std::int32_t j, std::int32_t k, NetSubRecord& a, NetSubRecord& b);

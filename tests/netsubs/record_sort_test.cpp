@@ -134,9 +134,9 @@ Calls SortThroughHooks(ui::Toolkit& toolkit, Arrange arrange) {
   WatchedFile watched(real);
   arrange(watched);
   testing_support::CountingSortFile counting(watched);
-  const auto size = list.Size();
-  netsubs::SortNetSubRecords(toolkit, counting,
-                             static_cast<std::int32_t>(size.count / netsubs::kNetSubRecordSize));
+  const auto count = static_cast<std::int32_t>(list.Size().count / netsubs::kNetSubRecordSize);
+  netsubs::ShowSortCountLine(toolkit, count);
+  netsubs::SortNetSubRecords(counting, count);
   return {counting.reads, counting.writes, counting.syncs, counting.writes_before_last_sync};
 }
 
@@ -242,7 +242,8 @@ TEST(SortNetSubs, SortsListsOfMoreThan32767RecordsWhole) {
   MemoryFile file(records);
   ScriptedTerminal terminal;
   ui::Toolkit toolkit(terminal);
-  netsubs::SortNetSubRecords(toolkit, file, kCount);
+  netsubs::ShowSortCountLine(toolkit, kCount);
+  netsubs::SortNetSubRecords(file, kCount);
   EXPECT_TRUE(std::is_sorted(file.records.begin(), file.records.end(),
                              [](const NetSubRecord& a, const NetSubRecord& b) { return a.NetId < b.NetId; }));
   auto names = [](const std::vector<NetSubRecord>& list) {
