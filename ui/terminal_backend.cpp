@@ -18,6 +18,7 @@
 
 #include "dos/code_page_437.h"
 #include "dos/locale_glyph.h"
+#include "terminal/terminfo.h"
 #include "ui/terminal_console.h"
 #include "ui/terminal_curses.h"
 #include "ui/terminal_restore.h"
@@ -40,12 +41,12 @@ constexpr std::string_view kDefaultCursorShape = "\x1b[0 q";
 constexpr int kLeastRows = kRows - 1;  // row 1 of every screen is backdrop only
 constexpr KeyCode kCtrlC = 3;
 
-const char* Capability(const char* name) { return TerminfoString(name); }
+const char* Capability(const char* name) { return terminfo::String(name); }
 
 // A capability without its delays; empty when the terminal lacks it.
 std::string CapabilityText(const char* name) {
   const char* value = Capability(name);
-  return WithoutDelays(value != nullptr ? value : "");
+  return terminfo::WithoutDelays(value != nullptr ? value : "");
 }
 
 std::string CapabilitiesText(std::initializer_list<const char*> names) {
@@ -76,8 +77,7 @@ NormalRestore normal_restore;
 // screen is cleared, the cursor at the top left, just before it is left here. Where an
 // alternate screen is left, the shell's own screen comes back as it was.
 void LeaveAlternateScreenAfterEndwin() {
-  char* leave = tigetstr("rmcup");
-  if (leave != nullptr && leave != reinterpret_cast<char*>(-1)) *leave = '\0';
+  if (char* leave = terminfo::String("rmcup")) *leave = '\0';
 }
 
 void RestoreNormally() {
@@ -117,7 +117,7 @@ void ArmRestore(const SwitchedOn& on) {
   std::string undo = own;
   if (on.mouse) {
     if (const char* xm = Capability("XM"))
-      undo += tiparm(xm, 0);
+      undo += terminfo::WithParameters(xm, 0);
     else
       undo += "\x1b[?1000l";
   }
@@ -132,8 +132,8 @@ void ArmRestore(const SwitchedOn& on) {
 // dropping it saves 3 of the bytes each typed character costs.
 void DropCharsetSelectFromAttributeReset() {
   constexpr std::string_view kSelectAscii = "\x1b(B";
-  char* reset = tigetstr("sgr0");
-  if (reset == nullptr || reset == reinterpret_cast<char*>(-1)) return;
+  char* reset = terminfo::String("sgr0");
+  if (reset == nullptr) return;
   const std::size_t length = std::strlen(reset);
   if (!std::string_view(reset, length).starts_with(kSelectAscii) || length == kSelectAscii.size()) return;
   std::memmove(reset, reset + kSelectAscii.size(), length - kSelectAscii.size() + 1);
@@ -160,11 +160,8 @@ std::string DirectColourTypeOf(std::string_view type) {
 
 // The colours the terminfo description `type` offers; -1 where it has none or is unknown.
 int ColoursOfType(const char* type) {
-  int status = 0;
-  if (setupterm(type, STDOUT_FILENO, &status) != OK) return -1;
-  const int colours = tigetnum("colors");
-  del_curterm(set_curterm(nullptr));
-  return colours;
+  const terminfo::Entry entry(type, STDOUT_FILENO);
+  return entry.Loaded() ? terminfo::Number("colors") : -1;
 }
 
 // Terminals that draw 256 colours whichever description TERM names, known by a variable
@@ -332,8 +329,8 @@ bool TerminalBackend::Start() {
   decoder_.BindTerminalKeys();
 
   if (const char* style = Capability("Ss")) {
-    underline_cursor_ = tiparm(style, 4);
-    half_block_cursor_ = tiparm(style, 2);
+    underline_cursor_ = terminfo::WithParameters(style, 4);
+    half_block_cursor_ = terminfo::WithParameters(style, 2);
     on.cursor_shapes = true;
   } else if (linux_console_) {
     half_block_cursor_ = "\x1b[?4c";  // the console's lower-half cursor

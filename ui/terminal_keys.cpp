@@ -15,6 +15,7 @@
 #include <ctime>
 #include <cwchar>
 
+#include "terminal/terminfo.h"
 #include "ui/terminal_curses.h"
 
 namespace ui {
@@ -137,8 +138,8 @@ int FreeKeyCode() {
 
 int CodeOfName(const char* name) {
   if (name == nullptr) return 0;
-  const char* sequence = tigetstr(name);
-  if (sequence == nullptr || sequence == reinterpret_cast<char*>(-1)) return 0;
+  const char* sequence = terminfo::String(name);
+  if (sequence == nullptr) return 0;
   return key_defined(sequence);
 }
 
@@ -227,8 +228,8 @@ int ReadWithinEscDelay() {
 // Characters come as bytes of 0x80 and more, so it is switched on; the terminal's own
 // meta mode is left as it is (its sequence is kept from going out).
 void TakeEightBitInput() {
-  char* meta_on = tigetstr("smm");
-  const bool has_sequence = meta_on != nullptr && meta_on != reinterpret_cast<char*>(-1) && *meta_on != '\0';
+  char* meta_on = terminfo::String("smm");
+  const bool has_sequence = meta_on != nullptr && *meta_on != '\0';
   const char first = has_sequence ? *meta_on : '\0';
   if (has_sequence) *meta_on = '\0';
   meta(stdscr, TRUE);
@@ -303,8 +304,7 @@ bool SetUpKeyInput(bool want_mouse) {
   BlockResizeSignal();
   SetUpInputGuard();
   if (!want_mouse) return false;
-  const char* mouse = tigetstr("kmous");
-  if (mouse == nullptr || mouse == reinterpret_cast<char*>(-1)) return false;
+  if (terminfo::String("kmous") == nullptr) return false;
   if (mousemask(ALL_MOUSE_EVENTS | REPORT_MOUSE_POSITION, nullptr) == 0) return false;
   mouseinterval(0);  // presses as they come, not held back to make clicks
   return true;
