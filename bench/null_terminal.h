@@ -3,7 +3,7 @@
 // screen's work without a screen.
 #pragma once
 
-#include "ui/terminal.h"
+#include "terminal/terminal.h"
 
 namespace bench {
 

@@ -22,7 +22,7 @@
 #include "dos/record_file.h"
 #include "dos/runtime_error.h"
 #include "netsubs/netsub_file.h"
-#include "ui/terminal_restore.h"
+#include "terminal/restore.h"
 
 namespace netsubs {
 namespace {

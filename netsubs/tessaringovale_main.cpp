@@ -5,7 +5,7 @@
 #include "dos/standard_streams.h"
 #include "netsubs/main_menu.h"
 #include "netsubs/printer_stream.h"
-#include "ui/terminal_backend.h"
+#include "terminal/backend.h"
 #include "ui/toolkit.h"
 
 namespace {

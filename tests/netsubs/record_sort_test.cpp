@@ -15,12 +15,12 @@
 #include "dos/dos_error.h"
 #include "netsubs/netsub_file.h"
 #include "netsubs/sort_file.h"
+#include "terminal/restore.h"
 #include "tests/netsubs/netsub_screen_fixture.h"
 #include "tests/netsubs/read_only_mount.h"
 #include "tests/support/lock_holder.h"
 #include "tests/support/scripted_terminal.h"
 #include "tests/support/temp_dir.h"
-#include "ui/terminal_restore.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "ui/terminal_keys.h"
+#include "terminal/keys.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -15,8 +15,8 @@
 #include <ctime>
 #include <cwchar>
 
+#include "terminal/curses_wide.h"
 #include "terminal/terminfo.h"
-#include "ui/terminal_curses.h"
 
 namespace ui {
 namespace {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "ui/terminal_restore.h"
+#include "terminal/restore.h"
 
 #include <poll.h>
 #include <sys/resource.h>

@@ -22,9 +22,9 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/key_codes.h"
-#include "ui/key_event.h"
-#include "ui/terminal_mouse.h"
+#include "terminal/key_codes.h"
+#include "terminal/key_event.h"
+#include "terminal/mouse.h"
 
 namespace ui {
 

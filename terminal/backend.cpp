@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "ui/terminal_backend.h"
+#include "terminal/backend.h"
 
 #include <unistd.h>
 
@@ -18,10 +18,10 @@
 
 #include "dos/code_page_437.h"
 #include "dos/locale_glyph.h"
+#include "terminal/console.h"
+#include "terminal/curses_wide.h"
+#include "terminal/restore.h"
 #include "terminal/terminfo.h"
-#include "ui/terminal_console.h"
-#include "ui/terminal_curses.h"
-#include "ui/terminal_restore.h"
 
 namespace ui {
 namespace {
