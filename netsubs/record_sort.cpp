@@ -21,8 +21,8 @@
 #include "dos/dos_error.h"
 #include "dos/record_file.h"
 #include "dos/runtime_error.h"
+#include "dos/signals.h"
 #include "netsubs/netsub_file.h"
-#include "terminal/restore.h"
 
 namespace netsubs {
 namespace {
@@ -77,7 +77,7 @@ void WriteNetSubPair(SortFile& file, std::int32_t j, std::int32_t k, const NetSu
 void SortNetSubRecords(ui::Toolkit& toolkit, SortFile& file, std::int32_t count) {
   toolkit.PutText(kCountLineColumn, kCountLineRow, ui::kWhite, ui::kBlue, CountLine(count));
   toolkit.Present();  // the count line, and the menu gone, while the sort runs
-  ui::EndingSignalHold hold;
+  dos::EndingSignalHold hold;
   NetSubRecord a, b;
   bool exchanged = false;
   for (std::int32_t gap = count / 2; gap > 0; gap /= 2) {

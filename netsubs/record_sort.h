@@ -16,7 +16,7 @@ namespace netsubs {
 void SortNetSubs(ui::Toolkit& toolkit);
 
 // The count line and the sort of `count` records on a file already open, flushed to the
-// disk after the last exchange. An ending signal (ui::kEndingSignals) that arrives
+// disk after the last exchange. An ending signal (dos::kEndingSignals) that arrives
 // meanwhile is acted on between two steps, never inside an exchange.
 void SortNetSubRecords(ui::Toolkit& toolkit, SortFile& file, std::int32_t count);
 

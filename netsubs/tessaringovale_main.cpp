@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // tessaringovale: the net sub list manager.
 #include "dos/command_line.h"
-#include "dos/file_size_limit.h"
+#include "dos/signals.h"
 #include "dos/standard_streams.h"
 #include "netsubs/main_menu.h"
 #include "netsubs/printer_stream.h"

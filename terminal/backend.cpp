@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <climits>
 #include <clocale>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +17,7 @@
 
 #include "dos/code_page_437.h"
 #include "dos/locale_glyph.h"
+#include "dos/signals.h"
 #include "terminal/console.h"
 #include "terminal/curses_wide.h"
 #include "terminal/restore.h"
@@ -267,7 +267,7 @@ constexpr int kTerminalGoneStatus = 1;
 // rather than wait on input that will never come.
 [[noreturn]] void EndWithoutTerminal(TerminalBackend& backend, const std::string& program_name) {
   backend.Finish();
-  std::signal(SIGPIPE, SIG_IGN);  // a broken-pipe standard error must not change the status
+  dos::IgnoreBrokenPipeSignal();  // a broken-pipe standard error must not change the status
   std::fprintf(stderr, "%s: The terminal has gone away.\n", program_name.c_str());
   std::exit(kTerminalGoneStatus);
 }
@@ -286,7 +286,7 @@ bool TerminalBackend::Start() {
   std::setlocale(LC_CTYPE, "");
   SaveTerminalAsFound();
   // From the first byte sent until the restore is armed, an ending signal waits.
-  const EndingSignalBlock until_armed;
+  const dos::EndingSignalBlock until_armed;
   // The terminal's real size counts, at start and after every resize: a shell's exported
   // COLUMNS or LINES would otherwise stand for it. The program starts no other.
   unsetenv("COLUMNS");

@@ -15,6 +15,7 @@
 #include <ctime>
 #include <cwchar>
 
+#include "dos/signals.h"
 #include "terminal/curses_wide.h"
 #include "terminal/terminfo.h"
 
@@ -169,12 +170,11 @@ bool IsFunctionKeyCode(int c) { return c >= KEY_MIN; }
 // ncurses reads the rest of a mouse report (after ESC [ <) in a blocking read of its own,
 // whatever the wait asked for: a report that never completes would hold every later key
 // and resize until some byte ends it. So every call for input runs under a one-shot
-// timer whose signal, SIGURG (of no use on a terminal), interrupts that read after the
+// timer whose signal (dos::kTimerSignal) interrupts that read after the
 // Esc delay and more; the broken report is then one key of no use, like any other.
 struct InputGuard {
   bool ready = false;
   timer_t timer{};
-  struct sigaction found {};
 };
 
 InputGuard input_guard;
@@ -183,21 +183,18 @@ volatile std::sig_atomic_t input_guard_fired = 0;
 extern "C" void OnInputGuard(int) { input_guard_fired = 1; }
 
 void SetUpInputGuard() {
-  struct sigaction action {};
-  action.sa_handler = OnInputGuard;  // no SA_RESTART: the read is to end
-  sigemptyset(&action.sa_mask);
-  if (sigaction(SIGURG, &action, &input_guard.found) != 0) return;
+  if (!dos::CatchTimerSignal(OnInputGuard)) return;
   sigevent event{};
   event.sigev_notify = SIGEV_SIGNAL;
-  event.sigev_signo = SIGURG;
+  event.sigev_signo = dos::kTimerSignal;
   input_guard.ready = timer_create(CLOCK_MONOTONIC, &event, &input_guard.timer) == 0;
-  if (!input_guard.ready) sigaction(SIGURG, &input_guard.found, nullptr);
+  if (!input_guard.ready) dos::ReleaseTimerSignal();
 }
 
 void EndInputGuard() {
   if (!input_guard.ready) return;
   timer_delete(input_guard.timer);
-  sigaction(SIGURG, &input_guard.found, nullptr);
+  dos::ReleaseTimerSignal();
   input_guard.ready = false;
 }
 
@@ -243,9 +240,7 @@ enum class Waited { kReady, kGone, kSignal, kTimedOut };
 // through for the wait alone: ppoll unblocks it and waits in one step, so a resize that
 // came since the last look, or comes now, ends the wait.
 Waited WaitForInput(int fd, int timeout_ms) {
-  sigset_t during;
-  sigprocmask(SIG_SETMASK, nullptr, &during);
-  sigdelset(&during, SIGWINCH);
+  const sigset_t during = dos::ResizeLetThrough();
   const timespec limit{timeout_ms / 1000, (timeout_ms % 1000) * 1'000'000L};
   pollfd input{fd, POLLIN, 0};
   const int ready = ppoll(&input, 1, timeout_ms < 0 ? nullptr : &limit, &during);
@@ -262,24 +257,6 @@ int MillisecondsUntil(std::chrono::steady_clock::time_point deadline) {
 
 // What NextInput gives when the terminal has gone (end of file or an error on input).
 constexpr int kInputGone = ERR - 1;
-
-sigset_t ResizeSignal() {
-  sigset_t resize;
-  sigemptyset(&resize);
-  sigaddset(&resize, SIGWINCH);
-  return resize;
-}
-
-// SIGWINCH's place in the signal mask when key input began, put back when it ends.
-bool resize_signal_was_blocked = false;
-
-// The resize signal is let through only inside WaitForInput (see KeyDecoder::NextInput).
-void BlockResizeSignal() {
-  const sigset_t resize = ResizeSignal();
-  sigset_t found;
-  sigprocmask(SIG_BLOCK, &resize, &found);
-  resize_signal_was_blocked = sigismember(&found, SIGWINCH) == 1;
-}
 
 }  // namespace
 
@@ -301,7 +278,8 @@ bool SetUpKeyInput(bool want_mouse) {
   keypad(stdscr, TRUE);
   TakeEightBitInput();
   set_escdelay(EscDelayOf(std::getenv("ESCDELAY")));
-  BlockResizeSignal();
+  // The resize signal is let through only inside WaitForInput (see KeyDecoder::NextInput).
+  dos::BlockResizeSignal();
   SetUpInputGuard();
   if (!want_mouse) return false;
   if (terminfo::String("kmous") == nullptr) return false;
@@ -312,9 +290,7 @@ bool SetUpKeyInput(bool want_mouse) {
 
 void EndKeyInput() {
   EndInputGuard();
-  if (resize_signal_was_blocked) return;
-  const sigset_t resize = ResizeSignal();
-  sigprocmask(SIG_UNBLOCK, &resize, nullptr);
+  dos::UnblockResizeSignal();
 }
 
 std::optional<KeyCode> AltKeyOf(char32_t character) {
