@@ -21,7 +21,9 @@
 #include "terminal/console.h"
 #include "terminal/curses_wide.h"
 #include "terminal/restore.h"
+#include "terminal/small_terminal_notice.h"
 #include "terminal/terminfo.h"
+#include "terminal/type_policy.h"
 
 namespace ui {
 namespace {
@@ -38,7 +40,6 @@ constexpr std::string_view kAltSendsEscRestore = "\x1b[?1036r";
 // DECSCUSR 0: the cursor shape the user's terminal is set to.
 constexpr std::string_view kDefaultCursorShape = "\x1b[0 q";
 
-constexpr int kLeastRows = kRows - 1;  // row 1 of every screen is backdrop only
 constexpr KeyCode kCtrlC = 3;
 
 const char* Capability(const char* name) { return terminfo::String(name); }
@@ -139,111 +140,17 @@ void DropCharsetSelectFromAttributeReset() {
   std::memmove(reset, reset + kSelectAscii.size(), length - kSelectAscii.size() + 1);
 }
 
-bool IsSet(const char* variable) {
-  const char* value = std::getenv(variable);
-  return value != nullptr && *value != '\0';
-}
-
-bool WantsDirectColour() {
-  const char* colour_term = std::getenv("COLORTERM");
-  return colour_term != nullptr &&
-         (std::strcmp(colour_term, "truecolor") == 0 || std::strcmp(colour_term, "24bit") == 0);
-}
-
-// The description of the same terminal with direct colour: xterm-256color gives
-// xterm-direct, tmux-256color tmux-direct.
-std::string DirectColourTypeOf(std::string_view type) {
-  constexpr std::string_view kIndexed = "-256color";
-  if (type.ends_with(kIndexed)) type.remove_suffix(kIndexed.size());
-  return std::string(type) + "-direct";
-}
-
 // The colours the terminfo description `type` offers; -1 where it has none or is unknown.
-int ColoursOfType(const char* type) {
+int InstalledColoursOf(const char* type) {
   const terminfo::Entry entry(type, STDOUT_FILENO);
   return entry.Loaded() ? terminfo::Number("colors") : -1;
 }
 
-// Terminals that draw 256 colours whichever description TERM names, known by a variable
-// they set for the program they run: xterm (XTERM_VERSION; Debian's stock xterm names
-// TERM=xterm, of 8 colours), the VTE terminals and konsole (which name TERM=xterm too) and
-// mlterm. The 8-colour drawing is readable, but the 256-colour one is the PC's own.
-struct TerminalOfMoreColours {
-  const char* variable;
-  std::string_view family;  // TERM is this or begins with it and "-"
-  const char* richer_type;
-};
-
-constexpr TerminalOfMoreColours kTerminalsOfMoreColours[] = {
-    {"XTERM_VERSION", "xterm", "xterm-256color"},
-    {"VTE_VERSION", "xterm", "xterm-256color"},
-    {"KONSOLE_VERSION", "xterm", "xterm-256color"},
-    {"MLTERM", "mlterm", "mlterm-256color"},
-};
-
-// The richer description for a terminal of those whose TERM names 8 or 16 colours. Inside
-// tmux or GNU screen (TMUX, STY) the variable is the outer terminal's and the terminal
-// theirs, so it counts only outside.
-const char* RicherTypeOfKnownTerminal(std::string_view type) {
-  if (IsSet("TMUX") || IsSet("STY")) return nullptr;
-  for (const TerminalOfMoreColours& t : kTerminalsOfMoreColours) {
-    if (!IsSet(t.variable)) continue;
-    if (type != t.family && !(type.starts_with(t.family) && type.substr(t.family.size()).starts_with("-")))
-      continue;
-    const int colours = ColoursOfType(std::string(type).c_str());
-    if (colours == 8 || colours == 16) return t.richer_type;
-  }
-  return nullptr;
-}
-
-// Descriptions of the terminal with more colours than TERM's, best first: the one with
-// direct colour for a terminal that says it takes it (COLORTERM) while its description
-// offers only a palette, and the 256-colour one for a terminal that TERM undersells.
-std::vector<std::string> RicherTypesOf(std::string_view type) {
-  std::vector<std::string> types;
-  if (WantsDirectColour() && !type.ends_with("-direct")) types.push_back(DirectColourTypeOf(type));
-  if (const char* richer = RicherTypeOfKnownTerminal(type)) types.emplace_back(richer);
-  return types;
-}
-
 // The terminal by the richest of its descriptions that is installed; by TERM's otherwise.
-SCREEN* OpenScreen() {
-  if (const char* type = std::getenv("TERM"))
-    for (const std::string& richer : RicherTypesOf(type))
-      if (SCREEN* screen = newterm(richer.c_str(), stdout, stdin)) return screen;
+SCREEN* OpenScreen(const TerminalPolicy& policy) {
+  for (const std::string& richer : policy.richer_types)
+    if (SCREEN* screen = newterm(richer.c_str(), stdout, stdin)) return screen;
   return newterm(nullptr, stdout, stdin);
-}
-
-// Lines of at most `width` characters, broken at blanks where a word would pass the end.
-std::vector<std::string> WrappedAtBlanks(std::string_view text, int width) {
-  std::vector<std::string> lines(1);
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = std::min(text.find(' ', start), text.size());
-    const std::string_view word = text.substr(start, end - start);
-    std::string& line = lines.back();
-    if (!line.empty() && static_cast<int>(line.size() + 1 + word.size()) > width) lines.emplace_back();
-    if (!lines.back().empty()) lines.back() += ' ';
-    lines.back() += word;
-    start = end + 1;
-  }
-  return lines;
-}
-
-std::vector<std::string> SmallTerminalNotice(int columns, int rows) {
-  const std::string paragraphs[] = {
-      "This program needs " + std::to_string(kColumns) + " columns and " + std::to_string(kLeastRows) +
-          " rows.",
-      "This terminal has " + std::to_string(columns) + " columns and " + std::to_string(rows) + " rows.",
-      "Make it larger, or press Ctrl-C to leave.",
-  };
-  std::vector<std::string> lines;
-  for (const std::string& paragraph : paragraphs) {
-    if (!lines.empty()) lines.emplace_back();
-    for (std::string& line : WrappedAtBlanks(paragraph, std::max(columns, 1)))
-      lines.push_back(std::move(line));
-  }
-  return lines;
 }
 
 bool LargeEnough() { return LINES >= kLeastRows && COLS >= kColumns; }
@@ -252,14 +159,6 @@ bool LargeEnough() { return LINES >= kLeastRows && COLS >= kColumns; }
   RestoreTerminal();
   std::exit(kLeftFromNoticeStatus);
 }
-
-// The common NO_COLOR convention: set and not empty, no colour at all, drawn as on a
-// monochrome screen.
-bool ColoursWanted() { return !IsSet("NO_COLOR"); }
-
-// GNU screen (which sets STY) holds a lone Esc back while mouse reporting is on, waiting
-// to see whether a mouse report follows, so Esc would never arrive by itself there.
-bool MouseWanted() { return !IsSet("STY"); }
 
 constexpr int kTerminalGoneStatus = 1;
 
@@ -291,7 +190,8 @@ bool TerminalBackend::Start() {
   // COLUMNS or LINES would otherwise stand for it. The program starts no other.
   unsetenv("COLUMNS");
   unsetenv("LINES");
-  if (OpenScreen() == nullptr) {
+  const TerminalPolicy policy = TerminalPolicyFor(std::getenv("TERM"), std::getenv, InstalledColoursOf);
+  if (OpenScreen(policy) == nullptr) {
     const char* type = std::getenv("TERM");
     std::fprintf(stderr, "%s: Cannot use the terminal (TERM=%s).\n", program_name_.c_str(),
                  type != nullptr ? type : "");
@@ -310,8 +210,8 @@ bool TerminalBackend::Start() {
   if (every_glyph_a_character) DropCharsetSelectFromAttributeReset();
 
   SwitchedOn on;
-  on.mouse = SetUpKeyInput(MouseWanted());
-  if (ColoursWanted() && has_colors() && start_color() == OK) depth_ = DepthOf(COLORS, COLOR_PAIRS);
+  on.mouse = SetUpKeyInput(policy.mouse);
+  if (policy.colours && has_colors() && start_color() == OK) depth_ = DepthOf(COLORS, COLOR_PAIRS);
   if (depth_ != ColourDepth::kNone) {
     use_default_colors();
     pairs_ = ColourPairs(COLOR_PAIRS);
@@ -458,15 +358,10 @@ void TerminalBackend::WaitUntilLargeEnough() {
 
 void TerminalBackend::ShowSmallTerminalNotice() {
   erase();
-  const int width = std::max(COLS, 1);
-  const std::vector<std::string> lines = SmallTerminalNotice(COLS, LINES);
-  const int top = std::max(0, (LINES - static_cast<int>(lines.size())) / 2);
   const CellLook look = LookOf(kLightGrey, kBlack, depth_);
   attrset(COLOR_PAIR(PairOf(look)));
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const int length = std::min(static_cast<int>(lines[i].size()), width);
-    mvaddnstr(top + static_cast<int>(i), std::max(0, (width - length) / 2), lines[i].c_str(), length);
-  }
+  for (const NoticeLine& line : SmallTerminalNotice(COLS, LINES))
+    mvaddnstr(line.row, line.column, line.text.c_str(), static_cast<int>(line.text.size()));
   attrset(A_NORMAL);
   SetCursorShape(CursorShape::kHidden);
   leaveok(stdscr, TRUE);
