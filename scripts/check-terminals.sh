@@ -121,12 +121,12 @@ start() {  # terminal rows: start a run in a terminal of 80 columns and that man
       xterm "${geometry[@]}" "${xterm_args[@]}" -l -lf "$run_dir/xterm.log" -e sh "$run_dir/run.sh" &
       xterm_pid=$!
       xterm_window=""
-      for _ in $(seq 50); do
+      for _ in $(seq 150); do
         xterm_window=$(xdotool search --pid "$xterm_pid" 2>/dev/null | head -1)
         [ -n "$xterm_window" ] && break
         sleep 0.1
       done
-      [ -n "$xterm_window" ] || fail "xterm" "its window did not appear within 5 seconds"
+      [ -n "$xterm_window" ] || fail "xterm" "its window did not appear within 15 seconds"
       # No window manager: the keyboard goes where the pointer is.
       xdotool mousemove --window "$xterm_window" 100 100 2>/dev/null
       xdotool windowfocus "$xterm_window" 2>/dev/null
@@ -140,7 +140,7 @@ client_pid=""
 attach_client() {  # rows of the pane
   xterm -geometry "80x$(($1 + 1))" -e tmux -L "$socket" attach -t run &
   client_pid=$!
-  for _ in $(seq 50); do
+  for _ in $(seq 100); do
     [ "$(tmux -L "$socket" display -p -t run '#{client_height} #{pane_height}' 2>/dev/null)" = "$(($1 + 1)) $1" ] && return 0
     sleep 0.1
   done
@@ -187,12 +187,14 @@ seen() {
 # A log cannot tell what is gone from the screen: in xterm this holds by default.
 gone() { [ "$terminal" = xterm ] || ! shows "$1"; }
 
-wait_for() {  # text: true once the screen shows it, within 5 seconds
+# The bounds are generous, for a machine busy with a build beside; a check that passes
+# waits only as long as the terminal takes.
+wait_for() {  # text: true once the screen shows it, within 10 seconds
   wait_until shows "$1"
 }
 
-wait_until() {  # command...: true once it succeeds, tried every 0.1 s for 5 seconds
-  for _ in $(seq 50); do
+wait_until() {  # command...: true once it succeeds, tried every 0.1 s for 10 seconds
+  for _ in $(seq 100); do
     "$@" && return 0
     sleep 0.1
   done
@@ -224,8 +226,8 @@ keys() {
   done
 }
 
-exit_status() {  # the program's exit status, or "none" when it has not ended within 5 s
-  for _ in $(seq 50); do
+exit_status() {  # the program's exit status, or "none" when it has not ended within 10 s
+  for _ in $(seq 100); do
     [ -s "$run_dir/status" ] && { cat "$run_dir/status"; return; }
     sleep 0.1
   done
@@ -489,7 +491,7 @@ check_national_letters() {
   # First that the terminal sends them at all, to a plain reader of its input.
   probe_bytes=$(printf '%s' "$letters" | wc -c)
   start 25
-  wait_until test -e "$run_dir/reading" || fail "typed letters" "the reader did not start within 5 seconds"
+  wait_until test -e "$run_dir/reading" || fail "typed letters" "the reader did not start within 10 seconds"
   keys "type:$letters"
   exit_status >/dev/null
   if printf '%s' "$letters" | cmp -s - "$run_dir/typed"; then pass "the terminal sends the letters typed, in UTF-8"
@@ -633,7 +635,8 @@ while [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
 Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
 export DISPLAY=":$display"
-for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+xdotool getmouselocation >/dev/null 2>&1 || { echo "FAIL Xvfb       the X server did not come up within 10 seconds"; exit 1; }
 
 if [ -z "$only" ] || [ "$only" = xterm ]; then
   terminal=xterm
