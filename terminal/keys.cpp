@@ -87,45 +87,10 @@ std::vector<TaughtKey> TaughtKeys() {
   return keys;
 }
 
-// On the Linux console these keys carry no modifier in their bytes.
-struct ConsoleModified {
-  KeyCode plain;
-  int modifier_mask;
-  KeyCode modified;
-};
-
-constexpr int kConsoleShift = 1;
-constexpr int kConsoleCtrl = 4;
-
-constexpr std::array<ConsoleModified, 7> kConsoleModified{{
-    {key::kPgUp, kConsoleCtrl, key::kCtrlPgUp},
-    {key::kPgDn, kConsoleCtrl, key::kCtrlPgDn},
-    {key::kTab, kConsoleShift, key::kShiftTab},
-    {key::kLeft, kConsoleCtrl, key::kCtrlLeft},
-    {key::kRight, kConsoleCtrl, key::kCtrlRight},
-    {key::kHome, kConsoleCtrl, key::kCtrlHome},
-    {key::kEnd, kConsoleCtrl, key::kCtrlEnd},
-}};
-
 // The console's keymap sends Shift-F1 to Shift-F10 as F11 to F20.
 constexpr int kConsoleShiftedF1 = KEY_F(11);
 
-// Alt letters give their PC scan codes, row by row of the keyboard.
-constexpr std::string_view kScanRows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
-constexpr int kScanRowStarts[] = {16, 30, 44};
-
-constexpr KeyCode kExtended = 128;
-constexpr int kEsc = 0x1B;
 constexpr DecodedInput kNoPcKey{DecodedInput::Kind::kKey, KeyEvent::Key(key::kNoPcCode)};
-
-constexpr DecodedInput KeyInput(KeyCode code) { return {DecodedInput::Kind::kKey, KeyEvent::Key(code)}; }
-constexpr DecodedInput TypedInput(char32_t c) { return {DecodedInput::Kind::kKey, KeyEvent::Typed(c)}; }
-
-// The keypad's + - * / are taught by the characters they type.
-bool IsTypedByKey(KeyCode code) { return code >= 0x20 && code < 0x7F; }
-
-// Backspace as a byte: DEL from most terminals, Ctrl-H from the rest.
-bool IsBackspaceByte(int c) { return c == 0x7F || c == 0x08; }
 
 // A code ncurses has bound to no sequence, for a sequence taught to it.
 int FreeKeyCode() {
@@ -164,7 +129,6 @@ MouseReport::Action MouseActionOf(mmask_t state) {
   return MouseReport::Action::kOther;
 }
 
-bool IsCsiFinal(int c) { return c >= 0x40 && c <= 0x7E; }
 bool IsFunctionKeyCode(int c) { return c >= KEY_MIN; }
 
 // ncurses reads the rest of a mouse report (after ESC [ <) in a blocking read of its own,
@@ -293,137 +257,20 @@ void EndKeyInput() {
   dos::UnblockResizeSignal();
 }
 
-std::optional<KeyCode> AltKeyOf(char32_t character) {
-  if (character == U'0') return key::kF10;
-  if (character == U'2') return key::kF2;
-  if (character >= U'1' && character <= U'8') return static_cast<KeyCode>(key::kAlt1 + (character - U'1'));
-  const char32_t lower = (character >= U'A' && character <= U'Z') ? character + 32 : character;
-  for (int r = 0; r < 3; ++r) {
-    const std::size_t at = kScanRows[r].find(static_cast<char>(lower));
-    if (lower < 0x80 && at != std::string_view::npos)
-      return static_cast<KeyCode>(kExtended + kScanRowStarts[r] + static_cast<int>(at));
-  }
-  return std::nullopt;
-}
-
 void KeyDecoder::BindTerminalKeys() {
-  bindings_.clear();
-  for (const FixedKey& k : kFixedKeys) bindings_.push_back({k.curses_key, k.pc_key});
+  KeyTable table;
+  table.backspace_key = KEY_BACKSPACE;
+  table.console_shifted_f1 = kConsoleShiftedF1;
+  table.probe = probe_;
+  for (const FixedKey& k : kFixedKeys) table.bindings.push_back({k.curses_key, k.pc_key});
   for (const TaughtKey& k : TaughtKeys()) {
     int code = CodeOfName(k.name);
     if (code <= 0) code = key_defined(k.xterm_sequence.c_str());
     if (code <= 0 && (code = FreeKeyCode()) != 0) define_key(k.xterm_sequence.c_str(), code);
-    if (code > 0) bindings_.push_back({code, k.pc_key});
+    if (code > 0) table.bindings.push_back({code, k.pc_key});
   }
-}
-
-std::optional<KeyCode> KeyDecoder::FunctionKey(int curses_key) const {
-  const auto found = std::find_if(bindings_.begin(), bindings_.end(),
-                                  [curses_key](const Binding& b) { return b.curses_key == curses_key; });
-  if (found == bindings_.end()) return std::nullopt;
-  return found->pc_key;
-}
-
-KeyCode KeyDecoder::CodeOfFunctionKey(int curses_key) const {
-  if (probe_ != nullptr && curses_key >= kConsoleShiftedF1 && curses_key < kConsoleShiftedF1 + 10) {
-    const int state = ConsoleShiftState();
-    if (state >= 0 && (state & kConsoleShift) != 0)
-      return static_cast<KeyCode>(key::kShiftF1 + (curses_key - kConsoleShiftedF1));
-  }
-  if (const auto k = FunctionKey(curses_key)) return WithConsoleModifiers(*k);
-  return key::kNoPcCode;
-}
-
-KeyCode KeyDecoder::WithConsoleModifiers(KeyCode key) const {
-  if (probe_ == nullptr) return key;
-  if (key >= key::kF1 && key <= key::kF10) {
-    const int state = ConsoleShiftState();
-    const bool ctrl = state >= 0 && (state & kConsoleCtrl) != 0;
-    return ctrl ? static_cast<KeyCode>(key::kCtrlF1 + (key - key::kF1)) : key;
-  }
-  for (const ConsoleModified& m : kConsoleModified) {
-    if (m.plain != key) continue;
-    const int state = ConsoleShiftState();
-    return state >= 0 && (state & m.modifier_mask) != 0 ? m.modified : key;
-  }
-  return key;
-}
-
-DecodedInput KeyDecoder::FunctionKeyInput(int curses_key) const {
-  const KeyCode code = CodeOfFunctionKey(curses_key);
-  return IsTypedByKey(code) ? TypedInput(code) : KeyInput(code);
-}
-
-DecodedInput KeyDecoder::Character(wchar_t character) const {
-  // Backspace arrives as DEL from most terminals.
-  if (IsBackspaceByte(character)) return KeyInput(key::kBackspace);
-  if (character >= 0 && character < 0x20)
-    return KeyInput(WithConsoleModifiers(static_cast<KeyCode>(character)));
-  if (character < 0) return kNoPcKey;
-  return TypedInput(static_cast<char32_t>(character));
-}
-
-// A byte of 0x80 or more begins a character of the locale's encoding; the rest of it
-// follows within the Esc delay. Bytes that make no whole character (0xE9 from a Latin-1
-// terminal in a UTF-8 locale, any such byte in the C locale) are one key of no use, and
-// the byte that showed it is kept as the start of the next key.
-DecodedInput KeyDecoder::MultibyteCharacter(int first_byte) {
-  std::array<char, MB_LEN_MAX> bytes{};
-  std::size_t count = 0;
-  int next = first_byte;
-  for (;;) {
-    bytes[count++] = static_cast<char>(next);
-    std::mbstate_t state{};
-    wchar_t character = 0;
-    const std::size_t used = std::mbrtowc(&character, bytes.data(), count, &state);
-    if (used == count) return Character(character);
-    if (used != static_cast<std::size_t>(-2) || count == bytes.size()) {
-      if (count > 1) ungetch(next);
-      return kNoPcKey;
-    }
-    next = ReadWithinEscDelay();
-    if (next == ERR) return kNoPcKey;
-    if (IsFunctionKeyCode(next)) {
-      ungetch(next);
-      return kNoPcKey;
-    }
-  }
-}
-
-// ncurses has already waited its Esc delay and found no sequence it knows; what follows
-// at once is either the key pressed with Alt or the rest of a sequence it does not know,
-// which is swallowed whole so that none of it is typed into a field.
-DecodedInput KeyDecoder::AfterEsc() {
-  timeout(0);
-  int next = GuardedGetch(0);
-  if (next == ERR) return KeyInput(key::kEsc);
-  if (next == KEY_RESIZE || next == KEY_MOUSE) {
-    ungetch(next);
-    return KeyInput(key::kEsc);
-  }
-  if (next == KEY_BACKSPACE || IsBackspaceByte(next)) return KeyInput(key::kAltBackspace);
-  if (IsFunctionKeyCode(next)) return FunctionKeyInput(next);
-  if (next == kEsc) {
-    ungetch(next);
-    return KeyInput(key::kEsc);
-  }
-  if (next == '[') {
-    while ((next = ReadWithinEscDelay()) != ERR && !IsFunctionKeyCode(next) && !IsCsiFinal(next)) {
-    }
-    if (IsFunctionKeyCode(next)) ungetch(next);
-    return kNoPcKey;
-  }
-  if (next == 'O') {
-    next = ReadWithinEscDelay();
-    if (IsFunctionKeyCode(next)) ungetch(next);
-    return kNoPcKey;
-  }
-  if (next >= 0x80) {
-    MultibyteCharacter(next);  // Alt with a character of no Alt code
-    return kNoPcKey;
-  }
-  if (const auto alt = AltKeyOf(static_cast<char32_t>(next))) return KeyInput(*alt);
-  return kNoPcKey;
+  parser_ = KeyParser(std::move(table));
+  held_.reset();
 }
 
 // ncurses learns of a resize from its SIGWINCH handler, and a blocking read of its own
@@ -453,23 +300,57 @@ int KeyDecoder::NextInput(int timeout_ms) {
   }
 }
 
+// A unit of what ncurses gives: a byte, a key it decoded, a resize or a mouse report.
+InputUnit UnitOf(int got) {
+  if (got == KEY_RESIZE || got == KEY_MOUSE) return {InputUnit::Kind::kEvent, got};
+  if (IsFunctionKeyCode(got)) return {InputUnit::Kind::kKey, got};
+  return {InputUnit::Kind::kByte, got};
+}
+
+// Between keys the wait is the caller's; inside a key the next unit counts only when
+// ncurses has it at once, or within the Esc delay.
+int KeyDecoder::NextCode(int timeout_ms) {
+  if (parser_.Idle()) return NextInput(timeout_ms);
+  if (parser_.WantsUnitAtOnce()) {
+    timeout(0);
+    return GuardedGetch(0);
+  }
+  return ReadWithinEscDelay();
+}
+
+DecodedInput KeyDecoder::MouseInput(MouseTracker& mouse) {
+  MEVENT event{};
+  if (getmouse(&event) != OK) return input_guard_fired != 0 ? kNoPcKey : DecodedInput{};
+  const MouseReport report{MouseActionOf(event.bstate), event.x, event.y};
+  if (const auto k = mouse.KeyOf(report)) return {DecodedInput::Kind::kKey, KeyEvent::Key(*k)};
+  return {};
+}
+
+// A unit that ended a key is kept and comes first, as ncurses gives back a key put back
+// to it (ungetch).
 DecodedInput KeyDecoder::ReadOne(MouseTracker& mouse, int timeout_ms) {
   using Kind = DecodedInput::Kind;
-  const int got = NextInput(timeout_ms);
-  if (got == ERR) return {Kind::kTimeout};
-  if (got == kInputGone) return {Kind::kEnd};
-  if (got == KEY_RESIZE) return {Kind::kResize};
-  if (got == KEY_MOUSE) {
-    MEVENT event{};
-    if (getmouse(&event) != OK) return input_guard_fired != 0 ? kNoPcKey : DecodedInput{};
-    const MouseReport report{MouseActionOf(event.bstate), event.x, event.y};
-    if (const auto k = mouse.KeyOf(report)) return KeyInput(*k);
-    return {};
+  for (;;) {
+    InputUnit unit;
+    if (held_) {
+      input_guard_fired = 0;
+      failed_reads_ = 0;
+      unit = *held_;
+      held_.reset();
+    } else {
+      const int got = NextCode(timeout_ms);
+      if (got == kInputGone) return {Kind::kEnd};
+      if (got == ERR) return parser_.Idle() ? DecodedInput{Kind::kTimeout} : parser_.NothingMore();
+      unit = UnitOf(got);
+    }
+    if (parser_.Idle() && unit.kind == InputUnit::Kind::kEvent) {
+      if (unit.value == KEY_RESIZE) return {Kind::kResize};
+      return MouseInput(mouse);
+    }
+    const KeyParser::Step step = parser_.Feed(unit);
+    if (!step.unit_used) held_ = unit;
+    if (step.decoded) return *step.decoded;
   }
-  if (IsFunctionKeyCode(got)) return FunctionKeyInput(got);
-  if (got == kEsc) return AfterEsc();
-  if (got >= 0x80) return MultibyteCharacter(got);
-  return Character(static_cast<wchar_t>(got));
 }
 
 }  // namespace ui
