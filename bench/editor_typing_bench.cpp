@@ -28,9 +28,9 @@
 #include <string>
 #include <string_view>
 
-#include "ui/screen.h"
-#include "ui/terminal_colours.h"
-#include "ui/terminal_curses.h"
+#include "terminal/colours.h"
+#include "terminal/curses_wide.h"
+#include "terminal/screen.h"
 
 namespace {
 

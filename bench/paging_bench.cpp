@@ -27,7 +27,7 @@
 #include "netsubs/main_menu_settings.h"
 #include "netsubs/netsub_file.h"
 #include "netsubs/record_editor.h"
-#include "ui/terminal.h"
+#include "terminal/terminal.h"
 #include "ui/toolkit.h"
 
 namespace {

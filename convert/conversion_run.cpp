@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "convert/conversion_run.h"
 
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +13,7 @@
 #include "dos/dos_error.h"
 #include "dos/name_lookup.h"
 #include "dos/record_file.h"
+#include "dos/signals.h"
 #include "dos/standard_streams.h"
 
 namespace convert {
@@ -126,8 +126,7 @@ int RunConverterProgram(const Conversion& conversion, int argc, const char* cons
     if (const std::optional<int> answered = dos::AnswerCommandLine(argc, argv, conversion.help))
       return *answered;
     dos::KeepStandardStreamsOpen();
-    // A reader that went away makes writes fail with EPIPE instead of ending the program.
-    signal(SIGPIPE, SIG_IGN);
+    dos::IgnoreBrokenPipeSignal();
     ProgressLine progress(STDOUT_FILENO, DetectConsoleStyle(STDOUT_FILENO));
     const RunResult result = RunConversion(conversion, progress);
     for (const std::string& line : {result.message, result.notice})

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "convert/conversion_run.h"
-#include "dos/file_size_limit.h"
+#include "dos/signals.h"
 
 int main(int argc, char** argv) {
   dos::IgnoreFileSizeSignal();

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "ui/terminal_curses.h"
+#include "terminal/terminfo.h"
 
 namespace convert {
 namespace {
@@ -26,19 +26,17 @@ winsize TerminalSize(int fd) {
 int ProgressRowFor(int rows) { return std::clamp(rows, 1, kProgressRow); }
 
 std::optional<ProgressRowControl> ProgressRowControlFor(int fd, const char* terminal_name) {
-  int status = 0;
-  if (terminal_name == nullptr || setupterm(terminal_name, fd, &status) != OK) return std::nullopt;
+  if (terminal_name == nullptr) return std::nullopt;
+  // The strings taken are copies; the entry is freed once they are.
+  const terminfo::Entry entry(terminal_name, fd);
+  if (!entry.Loaded()) return std::nullopt;
   const winsize size = TerminalSize(fd);
-  const char* cup = ui::TerminfoString("cup");
-  const char* el = ui::TerminfoString("el");
-  std::optional<ProgressRowControl> control;
-  if (cup != nullptr && el != nullptr) {
-    const char* move = tiparm(cup, ProgressRowFor(size.ws_row) - 1, 0);
-    if (move != nullptr)
-      control = ProgressRowControl{ui::WithoutDelays(move), ui::WithoutDelays(el), size.ws_col};
-  }
-  del_curterm(set_curterm(nullptr));  // the strings above are copies; the entry has done its work
-  return control;
+  const char* cup = terminfo::String("cup");
+  const char* el = terminfo::String("el");
+  if (cup == nullptr || el == nullptr) return std::nullopt;
+  const std::string move = terminfo::WithParameters(cup, ProgressRowFor(size.ws_row) - 1, 0);
+  if (move.empty()) return std::nullopt;
+  return ProgressRowControl{terminfo::WithoutDelays(move), terminfo::WithoutDelays(el), size.ws_col};
 }
 
 }  // namespace convert

@@ -3,9 +3,10 @@
 
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+
+#include "dos/signals.h"
 
 namespace dos {
 namespace {
@@ -27,7 +28,7 @@ void RuntimeError(ErrorCode code, std::string_view place) {
   std::fflush(stdout);
   // Standard error may be a pipe whose reader has gone: the message is lost then, but the
   // status must still be the code.
-  std::signal(SIGPIPE, SIG_IGN);
+  IgnoreBrokenPipeSignal();
   std::fprintf(stderr, "Runtime error %d at %.*s\n", static_cast<int>(code), static_cast<int>(place.size()),
                place.data());
   std::fflush(stderr);

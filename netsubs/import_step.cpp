@@ -13,11 +13,11 @@
 #include "dos/dos_error.h"
 #include "dos/file_descriptor.h"
 #include "dos/runtime_error.h"
+#include "dos/signals.h"
 #include "dos/transfer_all.h"
 #include "netsubs/netsub_csv.h"
 #include "netsubs/netsub_file.h"
 #include "netsubs/script_steps.h"
-#include "ui/terminal_restore.h"
 
 namespace netsubs {
 namespace {
@@ -87,7 +87,7 @@ int ImportListStep(std::string_view file) {
   {
     // SIGTERM and the like wait until the records are all in the list, or all out again:
     // a large write cut short by a signal would leave part of a record at the end.
-    ui::EndingSignalHold hold;
+    dos::EndingSignalHold hold;
     appended = AppendNetSubs(parsed.records, first);
   }
   if (appended.ok()) return 0;

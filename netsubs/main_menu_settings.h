@@ -8,7 +8,7 @@
 #include <array>
 #include <string_view>
 
-#include "ui/key_codes.h"
+#include "terminal/key_codes.h"
 #include "ui/toolkit.h"
 
 namespace netsubs {

@@ -20,8 +20,8 @@
 
 #include "dos/dos_error.h"
 #include "dos/record_file.h"
+#include "dos/signals.h"
 #include "netsubs/netsub_file.h"
-#include "ui/terminal_restore.h"
 
 namespace netsubs {
 namespace {
@@ -76,7 +76,7 @@ void ShowSortCountLine(ui::Toolkit& toolkit, std::int32_t count) {
 }
 
 void SortNetSubRecords(SortFile& file, std::int32_t count) {
-  ui::EndingSignalHold hold;
+  dos::EndingSignalHold hold;
   NetSubRecord a, b;
   bool exchanged = false;
   for (std::int32_t gap = count / 2; gap > 0; gap /= 2) {

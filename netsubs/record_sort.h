@@ -26,7 +26,7 @@ std::string SortCountLine(std::int32_t count);
 void ShowSortCountLine(ui::Toolkit& toolkit, std::int32_t count);
 
 // The sort of `count` records on a file already open, flushed to the disk after the last
-// exchange. An ending signal (ui::kEndingSignals) that arrives meanwhile is acted on
+// exchange. An ending signal (dos::kEndingSignals) that arrives meanwhile is acted on
 // between two steps, never inside an exchange. It needs no screen.
 void SortNetSubRecords(SortFile& file, std::int32_t count);
 

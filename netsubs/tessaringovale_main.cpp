@@ -3,12 +3,12 @@
 #include <vector>
 
 #include "dos/command_line.h"
-#include "dos/file_size_limit.h"
+#include "dos/signals.h"
 #include "dos/standard_streams.h"
 #include "netsubs/main_menu.h"
 #include "netsubs/printer_stream.h"
 #include "netsubs/script_command.h"
-#include "ui/terminal_backend.h"
+#include "terminal/backend.h"
 #include "ui/toolkit.h"
 
 namespace {

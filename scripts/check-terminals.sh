@@ -7,9 +7,11 @@
 # what they did through netsubs.dat, the exit status and captures of the screen (tmux
 # capture-pane, also for screen, and for xterm its log of what the program wrote to it).
 #
-# Every check prints PASS or FAIL with its reason, and the script goes on after a
-# failure; it exits 1 when any check failed. As root it installs what it needs (xterm and
-# its fonts, xvfb, xdotool, xwd, screen, tmux), like scripts/deps.sh. It is not part of CI.
+# Every check prints PASS or FAIL with its reason and, for a failure, what the terminal
+# showed at that moment; the script goes on after a failure and exits 1 when any check
+# failed. Every wait is on what the emulator shows (or a file the run writes), bounded,
+# never a fixed sleep alone. As root it installs what it needs (xterm and its fonts, xvfb,
+# xdotool, xwd, screen, tmux), like scripts/deps.sh. .ci/run runs it.
 #
 #   ./scripts/check-terminals.sh [only]   # only: xterm, tmux or screen
 set -uo pipefail
@@ -51,7 +53,11 @@ trap cleanup EXIT
 
 failures=0
 pass() { printf 'PASS %-10s %s\n' "$terminal" "$1"; }
-fail() { printf 'FAIL %-10s %s: %s\n' "$terminal" "$1" "$2"; failures=$((failures + 1)); }
+fail() {
+  printf 'FAIL %-10s %s: %s\n' "$terminal" "$1" "$2"
+  [ -n "${run_dir:-}" ] && printf '     %-10s seen: %s\n' "$terminal" "$(seen)"
+  failures=$((failures + 1))
+}
 
 # --- netsubs.dat records --------------------------------------------------------------
 
@@ -83,7 +89,7 @@ probe_bytes=""            # set: instead of the program, keep that many bytes ty
 runner() {  # writes the script the terminal runs: the program, then its exit status
   local command="\"$program\""
   [ -n "$without_xterm_version" ] && command="unset XTERM_VERSION; $command"
-  [ -n "$probe_bytes" ] && command="stty raw -echo; head -c $probe_bytes >typed"
+  [ -n "$probe_bytes" ] && command="stty raw -echo; : >reading; head -c $probe_bytes >typed"
   cat >"$run_dir/run.sh" <<EOF
 cd "$run_dir" && $command
 echo \$? > "$run_dir/status"
@@ -115,11 +121,12 @@ start() {  # terminal rows: start a run in a terminal of 80 columns and that man
       xterm "${geometry[@]}" "${xterm_args[@]}" -l -lf "$run_dir/xterm.log" -e sh "$run_dir/run.sh" &
       xterm_pid=$!
       xterm_window=""
-      for _ in $(seq 50); do
+      for _ in $(seq 150); do
         xterm_window=$(xdotool search --pid "$xterm_pid" 2>/dev/null | head -1)
         [ -n "$xterm_window" ] && break
         sleep 0.1
       done
+      [ -n "$xterm_window" ] || fail "xterm" "its window did not appear within 15 seconds"
       # No window manager: the keyboard goes where the pointer is.
       xdotool mousemove --window "$xterm_window" 100 100 2>/dev/null
       xdotool windowfocus "$xterm_window" 2>/dev/null
@@ -133,7 +140,7 @@ client_pid=""
 attach_client() {  # rows of the pane
   xterm -geometry "80x$(($1 + 1))" -e tmux -L "$socket" attach -t run &
   client_pid=$!
-  for _ in $(seq 50); do
+  for _ in $(seq 100); do
     [ "$(tmux -L "$socket" display -p -t run '#{client_height} #{pane_height}' 2>/dev/null)" = "$(($1 + 1)) $1" ] && return 0
     sleep 0.1
   done
@@ -170,12 +177,25 @@ capture() {
 }
 
 shows() { capture | grep -aqF -- "$1"; }
+
+# What the screen shows, for a failure's report: its last 240 characters of text, the
+# escape sequences of xterm's log and runs of blanks left out.
+seen() {
+  capture | perl -0777 -pe 's/\e\[[0-9;?:<=>]*[ -\/]*[@-~]//g; s/\e[()][0-9A-Za-z]//g; s/\e.//g; s/[\x00-\x1f\s]+/ /g' |
+    tail -c 240
+}
 # A log cannot tell what is gone from the screen: in xterm this holds by default.
 gone() { [ "$terminal" = xterm ] || ! shows "$1"; }
 
-wait_for() {  # text: true once the screen shows it, within 5 seconds
-  for _ in $(seq 50); do
-    shows "$1" && return 0
+# The bounds are generous, for a machine busy with a build beside; a check that passes
+# waits only as long as the terminal takes.
+wait_for() {  # text: true once the screen shows it, within 10 seconds
+  wait_until shows "$1"
+}
+
+wait_until() {  # command...: true once it succeeds, tried every 0.1 s for 10 seconds
+  for _ in $(seq 100); do
+    "$@" && return 0
     sleep 0.1
   done
   return 1
@@ -206,8 +226,8 @@ keys() {
   done
 }
 
-exit_status() {  # the program's exit status, or "none" when it has not ended within 5 s
-  for _ in $(seq 50); do
+exit_status() {  # the program's exit status, or "none" when it has not ended within 10 s
+  for _ in $(seq 100); do
     [ -s "$run_dir/status" ] && { cat "$run_dir/status"; return; }
     sleep 0.1
   done
@@ -338,6 +358,8 @@ check_listing_keys() {
   stop
 }
 
+menu_gone() { ! capture | grep -aqE "Tessaringovale|Enter/Edit Data|▒"; }
+
 # Nothing of the program may stay on the screen after Quit (GNU screen's altscreen is off,
 # so only a clear removes the menu there). xterm gives its alternate screen back.
 check_nothing_left() {
@@ -345,8 +367,8 @@ check_nothing_left() {
   if menu_up "after Quit"; then
     keys q
     exit_status >/dev/null
-    sleep 0.3
-    if capture | grep -aqE "Tessaringovale|Enter/Edit Data|▒"; then
+    wait_until menu_gone
+    if ! menu_gone; then
       fail "nothing left after Quit" "the menu is still on the screen"
     else
       pass "nothing left after Quit"
@@ -431,16 +453,21 @@ bar_colours() {
     print "fg=$fg bg=$bg\n";'
 }
 
+bar_colours_shown() {
+  if [ "$terminal" = xterm ]; then
+    bar_colours <"$run_dir/xterm.log"
+  else
+    tmux -L "$socket" capture-pane -e -p -t run | bar_colours
+  fi
+}
+bar_found() { [ -n "$(bar_colours_shown)" ]; }
+
 check_colours() {  # check-name
   start 25
   if menu_up "$1"; then
     local colours
-    sleep 0.5
-    if [ "$terminal" = xterm ]; then
-      colours=$(bar_colours <"$run_dir/xterm.log")
-    else
-      colours=$(tmux -L "$socket" capture-pane -e -p -t run | bar_colours)
-    fi
+    wait_until bar_found
+    colours=$(bar_colours_shown)
     case "$colours" in
       "") fail "$1" "no bar found in the output" ;;
       "fg=7+bold bg=7" | "fg=15 bg=7" | "fg=15+bold bg=7")
@@ -464,7 +491,7 @@ check_national_letters() {
   # First that the terminal sends them at all, to a plain reader of its input.
   probe_bytes=$(printf '%s' "$letters" | wc -c)
   start 25
-  sleep 0.5
+  wait_until test -e "$run_dir/reading" || fail "typed letters" "the reader did not start within 10 seconds"
   keys "type:$letters"
   exit_status >/dev/null
   if printf '%s' "$letters" | cmp -s - "$run_dir/typed"; then pass "the terminal sends the letters typed, in UTF-8"
@@ -522,11 +549,16 @@ check_bar_pixels() {
   without_xterm_version=1
   start 25
   if menu_up "bar pixels"; then
-    sleep 0.5
     local result ratio
-    result=$(xwd -silent -id "$xterm_window" | bar_contrast)
-    ratio=${result#contrast=}
-    ratio=${ratio%% *}
+    # The window is drawn a moment after the bytes arrive: read it until the bar's two
+    # colours show, within 5 seconds.
+    for _ in $(seq 50); do
+      result=$(xwd -silent -id "$xterm_window" | bar_contrast)
+      ratio=${result#contrast=}
+      ratio=${ratio%% *}
+      [ -n "$result" ] && awk "BEGIN { exit !($ratio >= 2.3) }" && break
+      sleep 0.1
+    done
     if [ -z "$result" ]; then
       fail "bar pixels" "the window could not be read"
     elif awk "BEGIN { exit !($ratio >= 2.3) }"; then
@@ -603,7 +635,8 @@ while [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
 Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
 export DISPLAY=":$display"
-for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+xdotool getmouselocation >/dev/null 2>&1 || { echo "FAIL Xvfb       the X server did not come up within 10 seconds"; exit 1; }
 
 if [ -z "$only" ] || [ "$only" = xterm ]; then
   terminal=xterm

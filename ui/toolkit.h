@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/key_codes.h"
-#include "ui/key_event.h"
-#include "ui/screen.h"
-#include "ui/terminal.h"
+#include "terminal/key_codes.h"
+#include "terminal/key_event.h"
+#include "terminal/screen.h"
+#include "terminal/terminal.h"
 
 namespace ui {
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "dos/dos_error.h"
+#include "dos/signals.h"
 #include "netsubs/netsub_file.h"
 #include "netsubs/sort_file.h"
 #include "tests/netsubs/netsub_screen_fixture.h"
@@ -23,7 +24,6 @@
 #include "tests/support/lock_holder.h"
 #include "tests/support/scripted_terminal.h"
 #include "tests/support/temp_dir.h"
-#include "ui/terminal_restore.h"
 
 namespace {
 
@@ -387,8 +387,8 @@ TEST(SortNetSubsDeathTest, ATerminatingSignalIsActedOnRightAfterTheStepItCameIn)
       {"inside a comparison", false, "ABC"},
   };
   for (const Case& c : cases) {
-    for (const int signal_number : ui::kEndingSignals) {
-      if (ui::IsFaultSignal(signal_number)) continue;  // raised here, a fault is never held
+    for (const int signal_number : dos::kEndingSignals) {
+      if (dos::IsFaultSignal(signal_number)) continue;  // raised here, a fault is never held
       ScopedTempDir dir;
       WriteList(Lettered({3, 9, 1}));
       EXPECT_EXIT(

@@ -5,9 +5,9 @@
 
 #include <cstdio>
 
-#include "ui/terminal_curses.h"
-#include "ui/terminal_keys.h"
-#include "ui/terminal_mouse.h"
+#include "terminal/curses_wide.h"
+#include "terminal/keys.h"
+#include "terminal/mouse.h"
 
 namespace testing_support {
 namespace {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/key_event.h"
+#include "terminal/key_event.h"
 
 namespace testing_support {
 

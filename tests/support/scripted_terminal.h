@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "ui/screen.h"
-#include "ui/terminal.h"
+#include "terminal/screen.h"
+#include "terminal/terminal.h"
 
 namespace testing_support {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// One key press as the screens see it: a key, named by its PC code (ui/key_codes.h), or a
+// One key press as the screens see it: a key, named by its PC code (terminal/key_codes.h), or a
 // typed character, named by itself. The two never stand for each other: a typed letter
 // whose glyph has a number above 127 in code page 437 is still a letter, not the key or
 // mouse action of that number, and no key types text.
@@ -7,7 +7,7 @@
 
 #include <optional>
 
-#include "ui/key_codes.h"
+#include "terminal/key_codes.h"
 
 namespace ui {
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "ui/terminal_colours.h"
+#include "terminal/colours.h"
 
 #include <gtest/gtest.h>
 
-#include "ui/screen.h"
+#include "terminal/screen.h"
 
 namespace {
 

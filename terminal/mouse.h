@@ -7,7 +7,7 @@
 
 #include <optional>
 
-#include "ui/key_codes.h"
+#include "terminal/key_codes.h"
 
 namespace ui {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The decoder fed with the bytes real terminals send, through ncurses and the terminal
 // descriptions of ncurses-term, with no terminal attached.
-#include "ui/terminal_keys.h"
+#include "terminal/keys.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "ui/terminal_backend.h"
+#include "terminal/backend.h"
 
 #include <unistd.h>
 
@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <climits>
 #include <clocale>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,9 +17,13 @@
 
 #include "dos/code_page_437.h"
 #include "dos/locale_glyph.h"
-#include "ui/terminal_console.h"
-#include "ui/terminal_curses.h"
-#include "ui/terminal_restore.h"
+#include "dos/signals.h"
+#include "terminal/console.h"
+#include "terminal/curses_wide.h"
+#include "terminal/restore.h"
+#include "terminal/small_terminal_notice.h"
+#include "terminal/terminfo.h"
+#include "terminal/type_policy.h"
 
 namespace ui {
 namespace {
@@ -37,15 +40,14 @@ constexpr std::string_view kAltSendsEscRestore = "\x1b[?1036r";
 // DECSCUSR 0: the cursor shape the user's terminal is set to.
 constexpr std::string_view kDefaultCursorShape = "\x1b[0 q";
 
-constexpr int kLeastRows = kRows - 1;  // row 1 of every screen is backdrop only
 constexpr KeyCode kCtrlC = 3;
 
-const char* Capability(const char* name) { return TerminfoString(name); }
+const char* Capability(const char* name) { return terminfo::String(name); }
 
 // A capability without its delays; empty when the terminal lacks it.
 std::string CapabilityText(const char* name) {
   const char* value = Capability(name);
-  return WithoutDelays(value != nullptr ? value : "");
+  return terminfo::WithoutDelays(value != nullptr ? value : "");
 }
 
 std::string CapabilitiesText(std::initializer_list<const char*> names) {
@@ -76,8 +78,7 @@ NormalRestore normal_restore;
 // screen is cleared, the cursor at the top left, just before it is left here. Where an
 // alternate screen is left, the shell's own screen comes back as it was.
 void LeaveAlternateScreenAfterEndwin() {
-  char* leave = tigetstr("rmcup");
-  if (leave != nullptr && leave != reinterpret_cast<char*>(-1)) *leave = '\0';
+  if (char* leave = terminfo::String("rmcup")) *leave = '\0';
 }
 
 void RestoreNormally() {
@@ -117,7 +118,7 @@ void ArmRestore(const SwitchedOn& on) {
   std::string undo = own;
   if (on.mouse) {
     if (const char* xm = Capability("XM"))
-      undo += tiparm(xm, 0);
+      undo += terminfo::WithParameters(xm, 0);
     else
       undo += "\x1b[?1000l";
   }
@@ -132,121 +133,24 @@ void ArmRestore(const SwitchedOn& on) {
 // dropping it saves 3 of the bytes each typed character costs.
 void DropCharsetSelectFromAttributeReset() {
   constexpr std::string_view kSelectAscii = "\x1b(B";
-  char* reset = tigetstr("sgr0");
-  if (reset == nullptr || reset == reinterpret_cast<char*>(-1)) return;
+  char* reset = terminfo::String("sgr0");
+  if (reset == nullptr) return;
   const std::size_t length = std::strlen(reset);
   if (!std::string_view(reset, length).starts_with(kSelectAscii) || length == kSelectAscii.size()) return;
   std::memmove(reset, reset + kSelectAscii.size(), length - kSelectAscii.size() + 1);
 }
 
-bool IsSet(const char* variable) {
-  const char* value = std::getenv(variable);
-  return value != nullptr && *value != '\0';
-}
-
-bool WantsDirectColour() {
-  const char* colour_term = std::getenv("COLORTERM");
-  return colour_term != nullptr &&
-         (std::strcmp(colour_term, "truecolor") == 0 || std::strcmp(colour_term, "24bit") == 0);
-}
-
-// The description of the same terminal with direct colour: xterm-256color gives
-// xterm-direct, tmux-256color tmux-direct.
-std::string DirectColourTypeOf(std::string_view type) {
-  constexpr std::string_view kIndexed = "-256color";
-  if (type.ends_with(kIndexed)) type.remove_suffix(kIndexed.size());
-  return std::string(type) + "-direct";
-}
-
 // The colours the terminfo description `type` offers; -1 where it has none or is unknown.
-int ColoursOfType(const char* type) {
-  int status = 0;
-  if (setupterm(type, STDOUT_FILENO, &status) != OK) return -1;
-  const int colours = tigetnum("colors");
-  del_curterm(set_curterm(nullptr));
-  return colours;
-}
-
-// Terminals that draw 256 colours whichever description TERM names, known by a variable
-// they set for the program they run: xterm (XTERM_VERSION; Debian's stock xterm names
-// TERM=xterm, of 8 colours), the VTE terminals and konsole (which name TERM=xterm too) and
-// mlterm. The 8-colour drawing is readable, but the 256-colour one is the PC's own.
-struct TerminalOfMoreColours {
-  const char* variable;
-  std::string_view family;  // TERM is this or begins with it and "-"
-  const char* richer_type;
-};
-
-constexpr TerminalOfMoreColours kTerminalsOfMoreColours[] = {
-    {"XTERM_VERSION", "xterm", "xterm-256color"},
-    {"VTE_VERSION", "xterm", "xterm-256color"},
-    {"KONSOLE_VERSION", "xterm", "xterm-256color"},
-    {"MLTERM", "mlterm", "mlterm-256color"},
-};
-
-// The richer description for a terminal of those whose TERM names 8 or 16 colours. Inside
-// tmux or GNU screen (TMUX, STY) the variable is the outer terminal's and the terminal
-// theirs, so it counts only outside.
-const char* RicherTypeOfKnownTerminal(std::string_view type) {
-  if (IsSet("TMUX") || IsSet("STY")) return nullptr;
-  for (const TerminalOfMoreColours& t : kTerminalsOfMoreColours) {
-    if (!IsSet(t.variable)) continue;
-    if (type != t.family && !(type.starts_with(t.family) && type.substr(t.family.size()).starts_with("-")))
-      continue;
-    const int colours = ColoursOfType(std::string(type).c_str());
-    if (colours == 8 || colours == 16) return t.richer_type;
-  }
-  return nullptr;
-}
-
-// Descriptions of the terminal with more colours than TERM's, best first: the one with
-// direct colour for a terminal that says it takes it (COLORTERM) while its description
-// offers only a palette, and the 256-colour one for a terminal that TERM undersells.
-std::vector<std::string> RicherTypesOf(std::string_view type) {
-  std::vector<std::string> types;
-  if (WantsDirectColour() && !type.ends_with("-direct")) types.push_back(DirectColourTypeOf(type));
-  if (const char* richer = RicherTypeOfKnownTerminal(type)) types.emplace_back(richer);
-  return types;
+int InstalledColoursOf(const char* type) {
+  const terminfo::Entry entry(type, STDOUT_FILENO);
+  return entry.Loaded() ? terminfo::Number("colors") : -1;
 }
 
 // The terminal by the richest of its descriptions that is installed; by TERM's otherwise.
-SCREEN* OpenScreen() {
-  if (const char* type = std::getenv("TERM"))
-    for (const std::string& richer : RicherTypesOf(type))
-      if (SCREEN* screen = newterm(richer.c_str(), stdout, stdin)) return screen;
+SCREEN* OpenScreen(const TerminalPolicy& policy) {
+  for (const std::string& richer : policy.richer_types)
+    if (SCREEN* screen = newterm(richer.c_str(), stdout, stdin)) return screen;
   return newterm(nullptr, stdout, stdin);
-}
-
-// Lines of at most `width` characters, broken at blanks where a word would pass the end.
-std::vector<std::string> WrappedAtBlanks(std::string_view text, int width) {
-  std::vector<std::string> lines(1);
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = std::min(text.find(' ', start), text.size());
-    const std::string_view word = text.substr(start, end - start);
-    std::string& line = lines.back();
-    if (!line.empty() && static_cast<int>(line.size() + 1 + word.size()) > width) lines.emplace_back();
-    if (!lines.back().empty()) lines.back() += ' ';
-    lines.back() += word;
-    start = end + 1;
-  }
-  return lines;
-}
-
-std::vector<std::string> SmallTerminalNotice(int columns, int rows) {
-  const std::string paragraphs[] = {
-      "This program needs " + std::to_string(kColumns) + " columns and " + std::to_string(kLeastRows) +
-          " rows.",
-      "This terminal has " + std::to_string(columns) + " columns and " + std::to_string(rows) + " rows.",
-      "Make it larger, or press Ctrl-C to leave.",
-  };
-  std::vector<std::string> lines;
-  for (const std::string& paragraph : paragraphs) {
-    if (!lines.empty()) lines.emplace_back();
-    for (std::string& line : WrappedAtBlanks(paragraph, std::max(columns, 1)))
-      lines.push_back(std::move(line));
-  }
-  return lines;
 }
 
 bool LargeEnough() { return LINES >= kLeastRows && COLS >= kColumns; }
@@ -256,21 +160,13 @@ bool LargeEnough() { return LINES >= kLeastRows && COLS >= kColumns; }
   std::exit(kLeftFromNoticeStatus);
 }
 
-// The common NO_COLOR convention: set and not empty, no colour at all, drawn as on a
-// monochrome screen.
-bool ColoursWanted() { return !IsSet("NO_COLOR"); }
-
-// GNU screen (which sets STY) holds a lone Esc back while mouse reporting is on, waiting
-// to see whether a mouse report follows, so Esc would never arrive by itself there.
-bool MouseWanted() { return !IsSet("STY"); }
-
 constexpr int kTerminalGoneStatus = 1;
 
 // The terminal has gone (closed, hung up): give back what can still be given and end,
 // rather than wait on input that will never come.
 [[noreturn]] void EndWithoutTerminal(TerminalBackend& backend, const std::string& program_name) {
   backend.Finish();
-  std::signal(SIGPIPE, SIG_IGN);  // a broken-pipe standard error must not change the status
+  dos::IgnoreBrokenPipeSignal();  // a broken-pipe standard error must not change the status
   std::fprintf(stderr, "%s: The terminal has gone away.\n", program_name.c_str());
   std::exit(kTerminalGoneStatus);
 }
@@ -289,12 +185,13 @@ bool TerminalBackend::Start() {
   std::setlocale(LC_CTYPE, "");
   SaveTerminalAsFound();
   // From the first byte sent until the restore is armed, an ending signal waits.
-  const EndingSignalBlock until_armed;
+  const dos::EndingSignalBlock until_armed;
   // The terminal's real size counts, at start and after every resize: a shell's exported
   // COLUMNS or LINES would otherwise stand for it. The program starts no other.
   unsetenv("COLUMNS");
   unsetenv("LINES");
-  if (OpenScreen() == nullptr) {
+  const TerminalPolicy policy = TerminalPolicyFor(std::getenv("TERM"), std::getenv, InstalledColoursOf);
+  if (OpenScreen(policy) == nullptr) {
     const char* type = std::getenv("TERM");
     std::fprintf(stderr, "%s: Cannot use the terminal (TERM=%s).\n", program_name_.c_str(),
                  type != nullptr ? type : "");
@@ -313,8 +210,8 @@ bool TerminalBackend::Start() {
   if (every_glyph_a_character) DropCharsetSelectFromAttributeReset();
 
   SwitchedOn on;
-  on.mouse = SetUpKeyInput(MouseWanted());
-  if (ColoursWanted() && has_colors() && start_color() == OK) depth_ = DepthOf(COLORS, COLOR_PAIRS);
+  on.mouse = SetUpKeyInput(policy.mouse);
+  if (policy.colours && has_colors() && start_color() == OK) depth_ = DepthOf(COLORS, COLOR_PAIRS);
   if (depth_ != ColourDepth::kNone) {
     use_default_colors();
     pairs_ = ColourPairs(COLOR_PAIRS);
@@ -332,8 +229,8 @@ bool TerminalBackend::Start() {
   decoder_.BindTerminalKeys();
 
   if (const char* style = Capability("Ss")) {
-    underline_cursor_ = tiparm(style, 4);
-    half_block_cursor_ = tiparm(style, 2);
+    underline_cursor_ = terminfo::WithParameters(style, 4);
+    half_block_cursor_ = terminfo::WithParameters(style, 2);
     on.cursor_shapes = true;
   } else if (linux_console_) {
     half_block_cursor_ = "\x1b[?4c";  // the console's lower-half cursor
@@ -461,15 +358,10 @@ void TerminalBackend::WaitUntilLargeEnough() {
 
 void TerminalBackend::ShowSmallTerminalNotice() {
   erase();
-  const int width = std::max(COLS, 1);
-  const std::vector<std::string> lines = SmallTerminalNotice(COLS, LINES);
-  const int top = std::max(0, (LINES - static_cast<int>(lines.size())) / 2);
   const CellLook look = LookOf(kLightGrey, kBlack, depth_);
   attrset(COLOR_PAIR(PairOf(look)));
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const int length = std::min(static_cast<int>(lines[i].size()), width);
-    mvaddnstr(top + static_cast<int>(i), std::max(0, (width - length) / 2), lines[i].c_str(), length);
-  }
+  for (const NoticeLine& line : SmallTerminalNotice(COLS, LINES))
+    mvaddnstr(line.row, line.column, line.text.c_str(), static_cast<int>(line.text.size()));
   attrset(A_NORMAL);
   SetCursorShape(CursorShape::kHidden);
   leaveok(stdscr, TRUE);

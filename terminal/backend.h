@@ -11,7 +11,7 @@
 // as row 1 of every screen holds only backdrop; a smaller one shows a notice instead, from
 // which Ctrl-C leaves the program.
 //
-// What the backend switches on is undone on every way out through ui/terminal_restore.h:
+// What the backend switches on is undone on every way out through terminal/restore.h:
 // the screen is cleared first, so that nothing of the program stays behind even where the
 // terminal has no alternate screen or does not use it.
 #pragma once
@@ -21,11 +21,11 @@
 #include <string>
 #include <string_view>
 
-#include "ui/terminal.h"
-#include "ui/terminal_colours.h"
-#include "ui/terminal_glyphs.h"
-#include "ui/terminal_keys.h"
-#include "ui/terminal_mouse.h"
+#include "terminal/colours.h"
+#include "terminal/glyphs.h"
+#include "terminal/keys.h"
+#include "terminal/mouse.h"
+#include "terminal/terminal.h"
 
 namespace ui {
 

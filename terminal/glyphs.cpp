@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "ui/terminal_glyphs.h"
+#include "terminal/glyphs.h"
 
 #include <array>
 #include <string_view>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "ui/terminal_mouse.h"
+#include "terminal/mouse.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 // their own.
 #pragma once
 
-#include "ui/key_event.h"
-#include "ui/screen.h"
+#include "terminal/key_event.h"
+#include "terminal/screen.h"
 
 namespace ui {
 

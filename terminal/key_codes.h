@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // PC key codes: a control character gives its own code, an extended key 128 + its scan
 // code, and mouse actions have codes of their own. Every screen speaks in these codes;
-// typed characters come beside them as themselves (ui/key_event.h).
+// typed characters come beside them as themselves (terminal/key_event.h).
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "ui/terminal_keys.h"
+#include "terminal/keys.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -15,7 +15,9 @@
 #include <ctime>
 #include <cwchar>
 
-#include "ui/terminal_curses.h"
+#include "dos/signals.h"
+#include "terminal/curses_wide.h"
+#include "terminal/terminfo.h"
 
 namespace ui {
 namespace {
@@ -85,45 +87,10 @@ std::vector<TaughtKey> TaughtKeys() {
   return keys;
 }
 
-// On the Linux console these keys carry no modifier in their bytes.
-struct ConsoleModified {
-  KeyCode plain;
-  int modifier_mask;
-  KeyCode modified;
-};
-
-constexpr int kConsoleShift = 1;
-constexpr int kConsoleCtrl = 4;
-
-constexpr std::array<ConsoleModified, 7> kConsoleModified{{
-    {key::kPgUp, kConsoleCtrl, key::kCtrlPgUp},
-    {key::kPgDn, kConsoleCtrl, key::kCtrlPgDn},
-    {key::kTab, kConsoleShift, key::kShiftTab},
-    {key::kLeft, kConsoleCtrl, key::kCtrlLeft},
-    {key::kRight, kConsoleCtrl, key::kCtrlRight},
-    {key::kHome, kConsoleCtrl, key::kCtrlHome},
-    {key::kEnd, kConsoleCtrl, key::kCtrlEnd},
-}};
-
 // The console's keymap sends Shift-F1 to Shift-F10 as F11 to F20.
 constexpr int kConsoleShiftedF1 = KEY_F(11);
 
-// Alt letters give their PC scan codes, row by row of the keyboard.
-constexpr std::string_view kScanRows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
-constexpr int kScanRowStarts[] = {16, 30, 44};
-
-constexpr KeyCode kExtended = 128;
-constexpr int kEsc = 0x1B;
 constexpr DecodedInput kNoPcKey{DecodedInput::Kind::kKey, KeyEvent::Key(key::kNoPcCode)};
-
-constexpr DecodedInput KeyInput(KeyCode code) { return {DecodedInput::Kind::kKey, KeyEvent::Key(code)}; }
-constexpr DecodedInput TypedInput(char32_t c) { return {DecodedInput::Kind::kKey, KeyEvent::Typed(c)}; }
-
-// The keypad's + - * / are taught by the characters they type.
-bool IsTypedByKey(KeyCode code) { return code >= 0x20 && code < 0x7F; }
-
-// Backspace as a byte: DEL from most terminals, Ctrl-H from the rest.
-bool IsBackspaceByte(int c) { return c == 0x7F || c == 0x08; }
 
 // A code ncurses has bound to no sequence, for a sequence taught to it.
 int FreeKeyCode() {
@@ -137,8 +104,8 @@ int FreeKeyCode() {
 
 int CodeOfName(const char* name) {
   if (name == nullptr) return 0;
-  const char* sequence = tigetstr(name);
-  if (sequence == nullptr || sequence == reinterpret_cast<char*>(-1)) return 0;
+  const char* sequence = terminfo::String(name);
+  if (sequence == nullptr) return 0;
   return key_defined(sequence);
 }
 
@@ -162,18 +129,16 @@ MouseReport::Action MouseActionOf(mmask_t state) {
   return MouseReport::Action::kOther;
 }
 
-bool IsCsiFinal(int c) { return c >= 0x40 && c <= 0x7E; }
 bool IsFunctionKeyCode(int c) { return c >= KEY_MIN; }
 
 // ncurses reads the rest of a mouse report (after ESC [ <) in a blocking read of its own,
 // whatever the wait asked for: a report that never completes would hold every later key
 // and resize until some byte ends it. So every call for input runs under a one-shot
-// timer whose signal, SIGURG (of no use on a terminal), interrupts that read after the
+// timer whose signal (dos::kTimerSignal) interrupts that read after the
 // Esc delay and more; the broken report is then one key of no use, like any other.
 struct InputGuard {
   bool ready = false;
   timer_t timer{};
-  struct sigaction found {};
 };
 
 InputGuard input_guard;
@@ -182,21 +147,18 @@ volatile std::sig_atomic_t input_guard_fired = 0;
 extern "C" void OnInputGuard(int) { input_guard_fired = 1; }
 
 void SetUpInputGuard() {
-  struct sigaction action {};
-  action.sa_handler = OnInputGuard;  // no SA_RESTART: the read is to end
-  sigemptyset(&action.sa_mask);
-  if (sigaction(SIGURG, &action, &input_guard.found) != 0) return;
+  if (!dos::CatchTimerSignal(OnInputGuard)) return;
   sigevent event{};
   event.sigev_notify = SIGEV_SIGNAL;
-  event.sigev_signo = SIGURG;
+  event.sigev_signo = dos::kTimerSignal;
   input_guard.ready = timer_create(CLOCK_MONOTONIC, &event, &input_guard.timer) == 0;
-  if (!input_guard.ready) sigaction(SIGURG, &input_guard.found, nullptr);
+  if (!input_guard.ready) dos::ReleaseTimerSignal();
 }
 
 void EndInputGuard() {
   if (!input_guard.ready) return;
   timer_delete(input_guard.timer);
-  sigaction(SIGURG, &input_guard.found, nullptr);
+  dos::ReleaseTimerSignal();
   input_guard.ready = false;
 }
 
@@ -227,8 +189,8 @@ int ReadWithinEscDelay() {
 // Characters come as bytes of 0x80 and more, so it is switched on; the terminal's own
 // meta mode is left as it is (its sequence is kept from going out).
 void TakeEightBitInput() {
-  char* meta_on = tigetstr("smm");
-  const bool has_sequence = meta_on != nullptr && meta_on != reinterpret_cast<char*>(-1) && *meta_on != '\0';
+  char* meta_on = terminfo::String("smm");
+  const bool has_sequence = meta_on != nullptr && *meta_on != '\0';
   const char first = has_sequence ? *meta_on : '\0';
   if (has_sequence) *meta_on = '\0';
   meta(stdscr, TRUE);
@@ -242,9 +204,7 @@ enum class Waited { kReady, kGone, kSignal, kTimedOut };
 // through for the wait alone: ppoll unblocks it and waits in one step, so a resize that
 // came since the last look, or comes now, ends the wait.
 Waited WaitForInput(int fd, int timeout_ms) {
-  sigset_t during;
-  sigprocmask(SIG_SETMASK, nullptr, &during);
-  sigdelset(&during, SIGWINCH);
+  const sigset_t during = dos::ResizeLetThrough();
   const timespec limit{timeout_ms / 1000, (timeout_ms % 1000) * 1'000'000L};
   pollfd input{fd, POLLIN, 0};
   const int ready = ppoll(&input, 1, timeout_ms < 0 ? nullptr : &limit, &during);
@@ -261,24 +221,6 @@ int MillisecondsUntil(std::chrono::steady_clock::time_point deadline) {
 
 // What NextInput gives when the terminal has gone (end of file or an error on input).
 constexpr int kInputGone = ERR - 1;
-
-sigset_t ResizeSignal() {
-  sigset_t resize;
-  sigemptyset(&resize);
-  sigaddset(&resize, SIGWINCH);
-  return resize;
-}
-
-// SIGWINCH's place in the signal mask when key input began, put back when it ends.
-bool resize_signal_was_blocked = false;
-
-// The resize signal is let through only inside WaitForInput (see KeyDecoder::NextInput).
-void BlockResizeSignal() {
-  const sigset_t resize = ResizeSignal();
-  sigset_t found;
-  sigprocmask(SIG_BLOCK, &resize, &found);
-  resize_signal_was_blocked = sigismember(&found, SIGWINCH) == 1;
-}
 
 }  // namespace
 
@@ -300,11 +242,11 @@ bool SetUpKeyInput(bool want_mouse) {
   keypad(stdscr, TRUE);
   TakeEightBitInput();
   set_escdelay(EscDelayOf(std::getenv("ESCDELAY")));
-  BlockResizeSignal();
+  // The resize signal is let through only inside WaitForInput (see KeyDecoder::NextInput).
+  dos::BlockResizeSignal();
   SetUpInputGuard();
   if (!want_mouse) return false;
-  const char* mouse = tigetstr("kmous");
-  if (mouse == nullptr || mouse == reinterpret_cast<char*>(-1)) return false;
+  if (terminfo::String("kmous") == nullptr) return false;
   if (mousemask(ALL_MOUSE_EVENTS | REPORT_MOUSE_POSITION, nullptr) == 0) return false;
   mouseinterval(0);  // presses as they come, not held back to make clicks
   return true;
@@ -312,142 +254,23 @@ bool SetUpKeyInput(bool want_mouse) {
 
 void EndKeyInput() {
   EndInputGuard();
-  if (resize_signal_was_blocked) return;
-  const sigset_t resize = ResizeSignal();
-  sigprocmask(SIG_UNBLOCK, &resize, nullptr);
-}
-
-std::optional<KeyCode> AltKeyOf(char32_t character) {
-  if (character == U'0') return key::kF10;
-  if (character == U'2') return key::kF2;
-  if (character >= U'1' && character <= U'8') return static_cast<KeyCode>(key::kAlt1 + (character - U'1'));
-  const char32_t lower = (character >= U'A' && character <= U'Z') ? character + 32 : character;
-  for (int r = 0; r < 3; ++r) {
-    const std::size_t at = kScanRows[r].find(static_cast<char>(lower));
-    if (lower < 0x80 && at != std::string_view::npos)
-      return static_cast<KeyCode>(kExtended + kScanRowStarts[r] + static_cast<int>(at));
-  }
-  return std::nullopt;
+  dos::UnblockResizeSignal();
 }
 
 void KeyDecoder::BindTerminalKeys() {
-  bindings_.clear();
-  for (const FixedKey& k : kFixedKeys) bindings_.push_back({k.curses_key, k.pc_key});
+  KeyTable table;
+  table.backspace_key = KEY_BACKSPACE;
+  table.console_shifted_f1 = kConsoleShiftedF1;
+  table.probe = probe_;
+  for (const FixedKey& k : kFixedKeys) table.bindings.push_back({k.curses_key, k.pc_key});
   for (const TaughtKey& k : TaughtKeys()) {
     int code = CodeOfName(k.name);
     if (code <= 0) code = key_defined(k.xterm_sequence.c_str());
     if (code <= 0 && (code = FreeKeyCode()) != 0) define_key(k.xterm_sequence.c_str(), code);
-    if (code > 0) bindings_.push_back({code, k.pc_key});
+    if (code > 0) table.bindings.push_back({code, k.pc_key});
   }
-}
-
-std::optional<KeyCode> KeyDecoder::FunctionKey(int curses_key) const {
-  const auto found = std::find_if(bindings_.begin(), bindings_.end(),
-                                  [curses_key](const Binding& b) { return b.curses_key == curses_key; });
-  if (found == bindings_.end()) return std::nullopt;
-  return found->pc_key;
-}
-
-KeyCode KeyDecoder::CodeOfFunctionKey(int curses_key) const {
-  if (probe_ != nullptr && curses_key >= kConsoleShiftedF1 && curses_key < kConsoleShiftedF1 + 10) {
-    const int state = ConsoleShiftState();
-    if (state >= 0 && (state & kConsoleShift) != 0)
-      return static_cast<KeyCode>(key::kShiftF1 + (curses_key - kConsoleShiftedF1));
-  }
-  if (const auto k = FunctionKey(curses_key)) return WithConsoleModifiers(*k);
-  return key::kNoPcCode;
-}
-
-KeyCode KeyDecoder::WithConsoleModifiers(KeyCode key) const {
-  if (probe_ == nullptr) return key;
-  if (key >= key::kF1 && key <= key::kF10) {
-    const int state = ConsoleShiftState();
-    const bool ctrl = state >= 0 && (state & kConsoleCtrl) != 0;
-    return ctrl ? static_cast<KeyCode>(key::kCtrlF1 + (key - key::kF1)) : key;
-  }
-  for (const ConsoleModified& m : kConsoleModified) {
-    if (m.plain != key) continue;
-    const int state = ConsoleShiftState();
-    return state >= 0 && (state & m.modifier_mask) != 0 ? m.modified : key;
-  }
-  return key;
-}
-
-DecodedInput KeyDecoder::FunctionKeyInput(int curses_key) const {
-  const KeyCode code = CodeOfFunctionKey(curses_key);
-  return IsTypedByKey(code) ? TypedInput(code) : KeyInput(code);
-}
-
-DecodedInput KeyDecoder::Character(wchar_t character) const {
-  // Backspace arrives as DEL from most terminals.
-  if (IsBackspaceByte(character)) return KeyInput(key::kBackspace);
-  if (character >= 0 && character < 0x20)
-    return KeyInput(WithConsoleModifiers(static_cast<KeyCode>(character)));
-  if (character < 0) return kNoPcKey;
-  return TypedInput(static_cast<char32_t>(character));
-}
-
-// A byte of 0x80 or more begins a character of the locale's encoding; the rest of it
-// follows within the Esc delay. Bytes that make no whole character (0xE9 from a Latin-1
-// terminal in a UTF-8 locale, any such byte in the C locale) are one key of no use, and
-// the byte that showed it is kept as the start of the next key.
-DecodedInput KeyDecoder::MultibyteCharacter(int first_byte) {
-  std::array<char, MB_LEN_MAX> bytes{};
-  std::size_t count = 0;
-  int next = first_byte;
-  for (;;) {
-    bytes[count++] = static_cast<char>(next);
-    std::mbstate_t state{};
-    wchar_t character = 0;
-    const std::size_t used = std::mbrtowc(&character, bytes.data(), count, &state);
-    if (used == count) return Character(character);
-    if (used != static_cast<std::size_t>(-2) || count == bytes.size()) {
-      if (count > 1) ungetch(next);
-      return kNoPcKey;
-    }
-    next = ReadWithinEscDelay();
-    if (next == ERR) return kNoPcKey;
-    if (IsFunctionKeyCode(next)) {
-      ungetch(next);
-      return kNoPcKey;
-    }
-  }
-}
-
-// ncurses has already waited its Esc delay and found no sequence it knows; what follows
-// at once is either the key pressed with Alt or the rest of a sequence it does not know,
-// which is swallowed whole so that none of it is typed into a field.
-DecodedInput KeyDecoder::AfterEsc() {
-  timeout(0);
-  int next = GuardedGetch(0);
-  if (next == ERR) return KeyInput(key::kEsc);
-  if (next == KEY_RESIZE || next == KEY_MOUSE) {
-    ungetch(next);
-    return KeyInput(key::kEsc);
-  }
-  if (next == KEY_BACKSPACE || IsBackspaceByte(next)) return KeyInput(key::kAltBackspace);
-  if (IsFunctionKeyCode(next)) return FunctionKeyInput(next);
-  if (next == kEsc) {
-    ungetch(next);
-    return KeyInput(key::kEsc);
-  }
-  if (next == '[') {
-    while ((next = ReadWithinEscDelay()) != ERR && !IsFunctionKeyCode(next) && !IsCsiFinal(next)) {
-    }
-    if (IsFunctionKeyCode(next)) ungetch(next);
-    return kNoPcKey;
-  }
-  if (next == 'O') {
-    next = ReadWithinEscDelay();
-    if (IsFunctionKeyCode(next)) ungetch(next);
-    return kNoPcKey;
-  }
-  if (next >= 0x80) {
-    MultibyteCharacter(next);  // Alt with a character of no Alt code
-    return kNoPcKey;
-  }
-  if (const auto alt = AltKeyOf(static_cast<char32_t>(next))) return KeyInput(*alt);
-  return kNoPcKey;
+  parser_ = KeyParser(std::move(table));
+  held_.reset();
 }
 
 // ncurses learns of a resize from its SIGWINCH handler, and a blocking read of its own
@@ -477,23 +300,57 @@ int KeyDecoder::NextInput(int timeout_ms) {
   }
 }
 
+// A unit of what ncurses gives: a byte, a key it decoded, a resize or a mouse report.
+InputUnit UnitOf(int got) {
+  if (got == KEY_RESIZE || got == KEY_MOUSE) return {InputUnit::Kind::kEvent, got};
+  if (IsFunctionKeyCode(got)) return {InputUnit::Kind::kKey, got};
+  return {InputUnit::Kind::kByte, got};
+}
+
+// Between keys the wait is the caller's; inside a key the next unit counts only when
+// ncurses has it at once, or within the Esc delay.
+int KeyDecoder::NextCode(int timeout_ms) {
+  if (parser_.Idle()) return NextInput(timeout_ms);
+  if (parser_.WantsUnitAtOnce()) {
+    timeout(0);
+    return GuardedGetch(0);
+  }
+  return ReadWithinEscDelay();
+}
+
+DecodedInput KeyDecoder::MouseInput(MouseTracker& mouse) {
+  MEVENT event{};
+  if (getmouse(&event) != OK) return input_guard_fired != 0 ? kNoPcKey : DecodedInput{};
+  const MouseReport report{MouseActionOf(event.bstate), event.x, event.y};
+  if (const auto k = mouse.KeyOf(report)) return {DecodedInput::Kind::kKey, KeyEvent::Key(*k)};
+  return {};
+}
+
+// A unit that ended a key is kept and comes first, as ncurses gives back a key put back
+// to it (ungetch).
 DecodedInput KeyDecoder::ReadOne(MouseTracker& mouse, int timeout_ms) {
   using Kind = DecodedInput::Kind;
-  const int got = NextInput(timeout_ms);
-  if (got == ERR) return {Kind::kTimeout};
-  if (got == kInputGone) return {Kind::kEnd};
-  if (got == KEY_RESIZE) return {Kind::kResize};
-  if (got == KEY_MOUSE) {
-    MEVENT event{};
-    if (getmouse(&event) != OK) return input_guard_fired != 0 ? kNoPcKey : DecodedInput{};
-    const MouseReport report{MouseActionOf(event.bstate), event.x, event.y};
-    if (const auto k = mouse.KeyOf(report)) return KeyInput(*k);
-    return {};
+  for (;;) {
+    InputUnit unit;
+    if (held_) {
+      input_guard_fired = 0;
+      failed_reads_ = 0;
+      unit = *held_;
+      held_.reset();
+    } else {
+      const int got = NextCode(timeout_ms);
+      if (got == kInputGone) return {Kind::kEnd};
+      if (got == ERR) return parser_.Idle() ? DecodedInput{Kind::kTimeout} : parser_.NothingMore();
+      unit = UnitOf(got);
+    }
+    if (parser_.Idle() && unit.kind == InputUnit::Kind::kEvent) {
+      if (unit.value == KEY_RESIZE) return {Kind::kResize};
+      return MouseInput(mouse);
+    }
+    const KeyParser::Step step = parser_.Feed(unit);
+    if (!step.unit_used) held_ = unit;
+    if (step.decoded) return *step.decoded;
   }
-  if (IsFunctionKeyCode(got)) return FunctionKeyInput(got);
-  if (got == kEsc) return AfterEsc();
-  if (got >= 0x80) return MultibyteCharacter(got);
-  return Character(static_cast<wchar_t>(got));
 }
 
 }  // namespace ui

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "ui/terminal_colours.h"
+#include "terminal/colours.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 
-#include "ui/screen.h"
+#include "terminal/screen.h"
 
 namespace ui {
 namespace {

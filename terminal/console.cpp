@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "ui/terminal_console.h"
+#include "terminal/console.h"
 
 #include <sys/ioctl.h>
 #include <unistd.h>
