@@ -55,17 +55,21 @@ char32_t Cp437Glyph(std::uint8_t byte) {
   return kHighGlyphs[byte - 0x80];
 }
 
+GlyphBytes::GlyphBytes(char32_t (*glyph_of)(std::uint8_t)) : bytes_(64, -1) {
+  for (int byte = 0; byte < 256; ++byte) {
+    const char32_t glyph = glyph_of(static_cast<std::uint8_t>(byte));
+    std::uint16_t& block = blocks_.at(glyph >> 6);
+    if (block == 0) {
+      block = static_cast<std::uint16_t>(bytes_.size() / 64);
+      bytes_.resize(bytes_.size() + 64, -1);
+    }
+    bytes_[(std::size_t{block} << 6) | (glyph & 0x3F)] = static_cast<std::int16_t>(byte);
+  }
+}
+
 int Cp437ByteOfGlyph(char32_t glyph) {
-  // Every glyph lies below U+2670: one table from glyph to byte, made once.
-  static constexpr char32_t kTableEnd = 0x2670;
-  static const std::array<std::int16_t, kTableEnd> kBytes = [] {
-    std::array<std::int16_t, kTableEnd> bytes;
-    bytes.fill(-1);
-    for (int byte = 0; byte < 256; ++byte)
-      bytes[Cp437Glyph(static_cast<std::uint8_t>(byte))] = static_cast<std::int16_t>(byte);
-    return bytes;
-  }();
-  return glyph < kTableEnd ? kBytes[glyph] : -1;
+  static const GlyphBytes kBytes(Cp437Glyph);
+  return kBytes.ByteOf(glyph);
 }
 
 void AppendUtf8(std::string& out, char32_t c) {

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The writer and reader are built for lists of tens of thousands of records: the writer
-// copies each byte's UTF-8 form from a table made once, and the reader scans for the few
-// bytes that end a field, takes printable ASCII as it is and looks every other character
-// up in one table. Quotes, commas and line ends are ASCII, so a scan for them never lands
-// inside a character of several bytes.
+// copies each byte's UTF-8 form from a table made once, and the reader decodes each string
+// into its record in the same pass that looks for the field's end, taking printable ASCII
+// up to eight bytes at once and other characters by their UTF-8 bytes from a small table.
+// Quotes, commas and line ends are ASCII, never part of a character of several bytes, so
+// they end a field wherever they stand.
 #include "netsubs/netsub_csv.h"
 
 #include <algorithm>
@@ -60,25 +61,6 @@ bool EightPrintable(const char* p) {
   return !HasByte(word, 0x7F);
 }
 
-// How many of the eight bytes at `p` are printable ASCII before the first that is not, 0
-// to 8. Each test marks the high bit of a byte that fails it; a borrow may mark a byte
-// above one that failed, never one below, so the lowest mark is exact.
-std::size_t PrintablePrefix(const char* p) {
-  static_assert(std::endian::native == std::endian::little, "the first byte is the lowest");
-  std::uint64_t word;
-  std::memcpy(&word, p, sizeof word);
-  const std::uint64_t del = word ^ (0x7F * kOnes);
-  const std::uint64_t marks = (word | ((word - 0x20 * kOnes) & ~word) | ((del - kOnes) & ~del)) & kHighs;
-  return static_cast<std::size_t>(std::countr_zero(marks) / 8);
-}
-
-// True when a comma, a LF or a quote is among the eight bytes at `p`.
-bool EightHoldAStop(const char* p) {
-  std::uint64_t word;
-  std::memcpy(&word, p, sizeof word);
-  return HasByte(word, ',') || HasByte(word, '\n') || HasByte(word, '"');
-}
-
 // The same, and no quote among them.
 bool EightPrintableUnquoted(const char* p) {
   std::uint64_t word;
@@ -121,20 +103,6 @@ char* WriteCsvText(char* out, std::string_view text, const std::array<Utf8Glyph,
   out = WriteGlyphs<true>(out, text, glyphs);
   *out++ = '"';
   return out;
-}
-
-// Below this every glyph lies.
-constexpr char32_t kGlyphRange = 0x2670;
-
-// The byte each code point below kGlyphRange stands for, or -1.
-const std::array<std::int16_t, kGlyphRange>& BytesOfGlyphs() {
-  static const std::array<std::int16_t, kGlyphRange> table = [] {
-    std::array<std::int16_t, kGlyphRange> bytes{};
-    for (char32_t glyph = 0; glyph < kGlyphRange; ++glyph)
-      bytes[glyph] = static_cast<std::int16_t>(CsvByteOf(glyph));
-    return bytes;
-  }();
-  return table;
 }
 
 constexpr std::int32_t kNotUtf8 = -1;
@@ -207,61 +175,72 @@ void ParseNetId(std::string_view field, std::uint8_t& id, std::vector<std::strin
     wrong.push_back("netid \"" + Shown(field) + "\" is not a number from 0 to 255");
 }
 
-// Decodes `field` into `text` as the editor stores a typed text: the length byte and the
-// characters, the bytes after them left as they are (zero in a new record).
-void ParseText(std::string_view name, std::string_view field, ShortString<80>& text,
-               std::vector<std::string>& wrong) {
-  const std::array<std::int16_t, kGlyphRange>& bytes = BytesOfGlyphs();
+// The byte each character of the text stands for.
+const dos::GlyphBytes& CsvGlyphBytes() {
+  static const dos::GlyphBytes table(CsvGlyphOf);
+  return table;
+}
+
+// A string field as the reader decodes it, straight into the record's string: at most its
+// capacity of bytes is kept, but every character is counted, so that a long field is told.
+// The first character that no byte stands for is the field's fault.
+struct TextField {
+  enum class Fault : std::uint8_t { kNone, kNotUtf8, kNotCp437 };
+
+  ShortString<80>* text = nullptr;  // all zero after `length`
   std::size_t length = 0;
-  // Printable ASCII, its own byte, is copied up to eight at a time; the character after it
-  // that is not goes through the decoder. Where even the first of the eight is not plain
-  // (text of mixed bytes) the next eight bytes go one by one, as the test would fail again.
-  std::size_t next_try = 0;
-  for (std::size_t at = 0; at < field.size();) {
-    if (at >= next_try && field.size() - at >= 8 && length + 8 <= text.kCapacity) {
-      const std::size_t plain = PrintablePrefix(field.data() + at);
-      if (plain == 8) {
-        std::memcpy(text.chars + length, field.data() + at, 8);
-        at += 8;
-        length += 8;
-        continue;
-      }
-      if (plain == 0) next_try = at + 8;
-      for (const std::size_t end = at + plain; at < end;)
-        text.chars[length++] = static_cast<std::uint8_t>(field[at++]);
-    }
-    const std::int32_t code = DecodeUtf8(field, at);
-    if (code == kNotUtf8) {
-      wrong.push_back(std::string(name) + " is not UTF-8 text");
-      return;
-    }
-    const int byte =
-        code < static_cast<std::int32_t>(kGlyphRange) ? bytes[static_cast<std::size_t>(code)] : -1;
-    if (byte < 0) {
-      wrong.push_back(std::string(name) + " holds " + CodePointText(code) +
+  Fault fault = Fault::kNone;
+  std::int32_t code = 0;  // the character of a kNotCp437 fault
+};
+
+// Puts `byte` after the `length` characters of `text`, where there is room, and counts it.
+void PutByte(ShortString<80>& text, std::size_t& length, int byte) {
+  if (length < text.kCapacity) text.chars[length] = static_cast<std::uint8_t>(byte);
+  ++length;
+}
+
+// What a string field's length and fault mean for the record: its length byte, or a line
+// of the report.
+void CheckText(std::string_view name, TextField& field, std::vector<std::string>& wrong) {
+  ShortString<80>& text = *field.text;
+  switch (field.fault) {
+    case TextField::Fault::kNone: break;
+    case TextField::Fault::kNotUtf8: wrong.push_back(std::string(name) + " is not UTF-8 text"); return;
+    case TextField::Fault::kNotCp437:
+      wrong.push_back(std::string(name) + " holds " + CodePointText(field.code) +
                       ", a character that code page 437 does not have");
       return;
-    }
-    if (length < text.kCapacity) text.chars[length] = static_cast<std::uint8_t>(byte);
-    ++length;
   }
-  if (length > text.kCapacity) {
-    wrong.push_back(std::string(name) + " has " + std::to_string(length) + " characters; at most " +
+  if (field.length > text.kCapacity) {
+    wrong.push_back(std::string(name) + " has " + std::to_string(field.length) + " characters; at most " +
                     std::to_string(text.kCapacity) + " fit");
     return;
   }
-  text.length = static_cast<std::uint8_t>(length);
+  text.length = static_cast<std::uint8_t>(field.length);
 }
 
-bool IsHeader(const std::vector<std::string_view>& fields) {
-  if (fields.size() != kFieldCount) return false;
-  const std::string_view names[kFieldCount] = {"netid", "netsub", "comment"};
-  for (std::size_t n = 0; n < kFieldCount; ++n) {
-    if (fields[n].size() != names[n].size()) return false;
-    for (std::size_t c = 0; c < names[n].size(); ++c)
-      if ((fields[n][c] | 0x20) != names[n][c]) return false;
-  }
-  return true;
+// A record's fields as the reader gives them: the Net ID as written (a doubled quote made
+// one), the two strings decoded into the record, and how many fields the line has.
+struct CsvFields {
+  std::string_view net_id;
+  std::array<TextField, kFieldCount - 1> texts;
+  std::size_t count = 0;
+};
+
+bool IsHeader(const CsvFields& fields) {
+  if (fields.count != kFieldCount) return false;
+  const auto matches = [](std::string_view given, std::string_view name) {
+    if (given.size() != name.size()) return false;
+    for (std::size_t c = 0; c < name.size(); ++c)
+      if ((given[c] | 0x20) != name[c]) return false;
+    return true;
+  };
+  const auto decoded_matches = [&matches](const TextField& field, std::string_view name) {
+    return field.fault == TextField::Fault::kNone && field.length == name.size() &&
+           matches(std::string_view(reinterpret_cast<const char*>(field.text->chars), name.size()), name);
+  };
+  return matches(fields.net_id, "netid") && decoded_matches(fields.texts[0], "netsub") &&
+         decoded_matches(fields.texts[1], "comment");
 }
 
 // The LFs in `text`, found by memchr: most texts hold few, one a record at the most.
@@ -274,20 +253,44 @@ int CountLineEnds(std::string_view text) {
   return count;
 }
 
-// The bytes that end an unquoted field, or stand where none may.
-constexpr std::array<bool, 256> kFieldStops = [] {
-  std::array<bool, 256> stops{};
-  stops[','] = stops['\n'] = stops['"'] = true;
-  return stops;
+// What the byte at the start of a character makes of it: printable ASCII that is its own
+// byte, a byte the field's syntax decides on (kStop), the lead of a two- or three-byte
+// character, or anything else, which the exact decoder takes.
+enum class Lead : std::uint8_t { kPlain, kStop, kTwo, kThree, kOther };
+
+constexpr std::array<Lead, 256> kLeads = [] {
+  std::array<Lead, 256> leads{};
+  for (int c = 0; c < 256; ++c)
+    leads[static_cast<std::size_t>(c)] = c >= 0x20 && c < 0x7F   ? Lead::kPlain
+                                         : c >= 0xC2 && c < 0xE0 ? Lead::kTwo
+                                         : c >= 0xE0 && c < 0xF0 ? Lead::kThree
+                                                                 : Lead::kOther;
+  for (const char stop : {',', '"', '\r', '\n'}) leads[static_cast<std::uint8_t>(stop)] = Lead::kStop;
+  return leads;
 }();
 
-// Walks the text record by record, counting lines. A record's fields are views into the
-// text, or, for a quoted field with doubled quotes, into a copy of its own.
+// How many of the eight bytes of `word` are kPlain before the first that is not, 0 to 8.
+// Each test marks the high bit of a byte that fails it; a borrow may mark a byte above one
+// that failed, never one below, so the lowest mark is exact.
+std::size_t PlainPrefix(std::uint64_t word) {
+  static_assert(std::endian::native == std::endian::little, "the first byte is the lowest");
+  const auto equal = [word](char c) {
+    const std::uint64_t zeros = word ^ (static_cast<std::uint8_t>(c) * kOnes);
+    return (zeros - kOnes) & ~zeros;
+  };
+  const std::uint64_t marks =
+      (word | ((word - 0x20 * kOnes) & ~word) | equal(0x7F) | equal(',') | equal('"')) & kHighs;
+  return static_cast<std::size_t>(std::countr_zero(marks) / 8);
+}
+
+// Walks the text record by record in one pass, counting lines: each string field is
+// decoded into its record as its end is looked for.
 class CsvReader {
  public:
   enum class Syntax { kGood, kStrayQuote, kUnclosedQuote };
 
-  explicit CsvReader(std::string_view text) : text_(text) {}
+  explicit CsvReader(std::string_view text)
+      : text_(text), end_(text.data() + text.size()), glyph_bytes_(CsvGlyphBytes()) {}
 
   bool AtEnd() const { return at_ >= text_.size(); }
   int Line() const { return line_; }
@@ -302,15 +305,18 @@ class CsvReader {
     return false;
   }
 
-  // Reads one record's fields into `fields`, valid until the next record is read.
-  Syntax ReadRecord(std::vector<std::string_view>& fields) {
-    fields.clear();
+  // Reads one record's fields, the strings into `record` (which is all zero); the Net ID's
+  // view is valid until the next record is read.
+  Syntax ReadRecord(NetSubRecord& record, CsvFields& fields) {
+    fields = CsvFields{};
+    fields.texts[0].text = &record.NetSub;
+    fields.texts[1].text = &record.Comment;
     for (;;) {
-      std::string_view field;
-      const bool quoted = at_ < text_.size() && text_[at_] == '"';
-      const Syntax syntax = quoted ? ReadQuoted(field, fields.size()) : ReadPlain(field);
+      const std::size_t n = fields.count;
+      TextField* const text = n >= 1 && n < kFieldCount ? &fields.texts[n - 1] : nullptr;
+      const Syntax syntax = ReadField(text, n == 0 ? &fields.net_id : nullptr);
       if (syntax != Syntax::kGood) return syntax;
-      fields.push_back(field);
+      ++fields.count;
       if (AtEnd()) return Syntax::kGood;
       if (text_[at_] == '\n') {
         ++at_;
@@ -323,53 +329,164 @@ class CsvReader {
 
  private:
   bool Is(std::size_t at, char c) const { return at < text_.size() && text_[at] == c; }
+  std::size_t At(const char* p) const { return static_cast<std::size_t>(p - text_.data()); }
+
+  // The field at at_, decoded into `text` when given; `raw`, when given, gets it as written.
+  Syntax ReadField(TextField* text, std::string_view* raw) {
+    return Is(at_, '"') ? ReadQuoted(text, raw) : ReadPlain(text, raw);
+  }
 
   // Up to the comma or line end; a CR before the line end belongs to it.
-  Syntax ReadPlain(std::string_view& field) {
-    std::size_t stop = at_;
-    while (text_.size() - stop >= 8 && !EightHoldAStop(text_.data() + stop)) stop += 8;
-    while (stop < text_.size() && !kFieldStops[static_cast<std::uint8_t>(text_[stop])]) ++stop;
-    if (stop < text_.size() && text_[stop] == '"') return SkipLine(Syntax::kStrayQuote);
-    std::size_t last = stop;
-    if (last > at_ && text_[last - 1] == '\r' && (stop == text_.size() || text_[stop] == '\n')) --last;
-    field = text_.substr(at_, last - at_);
-    at_ = stop;
+  Syntax ReadPlain(TextField* text, std::string_view* raw) {
+    const char* const start = text_.data() + at_;
+    const char* p = start;
+    const char* last = nullptr;  // where the field's characters end
+    while (last == nullptr) {
+      p = ReadRun(p, text);
+      if (p == end_ || *p == ',' || *p == '\n') {
+        last = p;
+      } else if (*p == '"') {
+        at_ = At(p);
+        return SkipLine(Syntax::kStrayQuote);
+      } else if (p + 1 == end_ || p[1] == '\n') {  // a CR that ends the line
+        last = p++;
+      } else {
+        TakeCode(text, '\r');
+        ++p;
+      }
+    }
+    if (raw != nullptr) *raw = std::string_view(start, static_cast<std::size_t>(last - start));
+    at_ = At(p);
     return Syntax::kGood;
   }
 
   // From the opening quote to the closing one, a doubled quote standing for one.
-  Syntax ReadQuoted(std::string_view& field, std::size_t number) {
-    const std::size_t start = ++at_;
+  Syntax ReadQuoted(TextField* text, std::string_view* raw) {
+    const char* const start = text_.data() + at_ + 1;
+    const char* p = start;
     bool doubled = false;
     for (;;) {
-      const std::size_t quote = text_.find('"', at_);
-      const std::size_t stop = quote == std::string_view::npos ? text_.size() : quote;
-      line_ += CountLineEnds(text_.substr(at_, stop - at_));
-      at_ = stop;
-      if (quote == std::string_view::npos) return Syntax::kUnclosedQuote;
-      ++at_;
-      if (!Is(at_, '"')) break;
-      doubled = true;
-      ++at_;
+      p = ReadRun(p, text);
+      if (p == end_) {
+        at_ = text_.size();
+        return Syntax::kUnclosedQuote;
+      }
+      const char c = *p++;
+      if (c == '"' && (p == end_ || *p != '"')) break;
+      if (c == '"') {
+        doubled = true;
+        ++p;
+      }
+      if (c == '\n') ++line_;
+      TakeCode(text, c);
     }
-    field = text_.substr(start, at_ - 1 - start);
-    if (doubled) field = Undoubled(field, number);
+    if (raw != nullptr)
+      *raw = Undoubled(std::string_view(start, static_cast<std::size_t>(p - 1 - start)), doubled);
+    at_ = At(p);
     if (Is(at_, '\r') && (Is(at_ + 1, '\n') || at_ + 1 == text_.size())) ++at_;
     if (AtEnd() || text_[at_] == ',' || text_[at_] == '\n') return Syntax::kGood;
     return SkipLine(Syntax::kStrayQuote);
   }
 
-  // The field with each doubled quote made one, kept for as long as the record is read.
-  std::string_view Undoubled(std::string_view field, std::size_t number) {
-    if (number >= kFieldCount) return field;  // only counted
-    std::string& copy = undoubled_[number];
-    copy.clear();
+  // The characters from `p` up to the next kStop byte or the end of the text, where it
+  // returns: decoded into `text` when one is given and has no fault yet, else only passed.
+  const char* ReadRun(const char* p, TextField* text) const {
+    if (text != nullptr && text->fault == TextField::Fault::kNone) return DecodeRun(p, *text);
+    while (p != end_ && kLeads[static_cast<std::uint8_t>(*p)] != Lead::kStop) ++p;
+    return p;
+  }
+
+  // The common characters are decoded here from the lead byte and a small table; anything
+  // else (a control byte, a cut or overlong sequence, a character without a byte) goes to
+  // the exact decoder in TakeAt. The length and the text's end are kept in locals, which
+  // the stores of bytes cannot be taken to change.
+  const char* DecodeRun(const char* p, TextField& field) const {
+    ShortString<80>& text = *field.text;
+    const char* const end = end_;
+    std::size_t length = field.length;
+    while (p != end) {
+      const auto lead = static_cast<std::uint8_t>(*p);
+      switch (kLeads[lead]) {
+        case Lead::kPlain:
+          if (end - p >= 8 && length + 8 <= text.kCapacity) {
+            // Up to eight at once: the bytes after the plain ones are stored as zeros,
+            // which they are until a character is put there.
+            std::uint64_t word;
+            std::memcpy(&word, p, sizeof word);
+            const std::size_t plain = PlainPrefix(word);  // 1 to 8, as *p is plain
+            word &= ~std::uint64_t{0} >> (64 - 8 * plain);
+            std::memcpy(text.chars + length, &word, sizeof word);
+            length += plain;
+            p += plain;
+          } else {
+            PutByte(text, length, lead);
+            ++p;
+          }
+          continue;
+        case Lead::kTwo:
+          if (end - p >= 2 && IsContinuation(p[1])) {
+            if (const int byte = glyph_bytes_.InBlock(lead & 0x1Fu, p[1] & 0x3Fu); byte >= 0) {
+              PutByte(text, length, byte);
+              p += 2;
+              continue;
+            }
+          }
+          break;
+        case Lead::kThree:
+          if (end - p >= 3 && IsContinuation(p[1]) && IsContinuation(p[2])) {
+            const std::uint32_t block = ((lead & 0x0Fu) << 6) | (p[1] & 0x3Fu);
+            // A block below U+0800 would be an overlong form.
+            if (const int byte = block >= 0x800 / 64 ? glyph_bytes_.InBlock(block, p[2] & 0x3Fu) : -1;
+                byte >= 0) {
+              PutByte(text, length, byte);
+              p += 3;
+              continue;
+            }
+          }
+          break;
+        case Lead::kStop: field.length = length; return p;
+        case Lead::kOther: break;
+      }
+      field.length = length;
+      p = TakeAt(field, p);
+      if (field.fault != TextField::Fault::kNone) return ReadRun(p, nullptr);
+      length = field.length;
+    }
+    field.length = length;
+    return p;
+  }
+
+  // The character at `p` (before the end of the text) into `field`, or its fault; returns
+  // where the next character starts.
+  const char* TakeAt(TextField& field, const char* p) const {
+    std::size_t used = 0;
+    const std::int32_t code = DecodeUtf8(std::string_view(p, static_cast<std::size_t>(end_ - p)), used);
+    TakeCode(&field, code);
+    return p + (code == kNotUtf8 ? 1 : used);
+  }
+
+  // The character `code` (or kNotUtf8) into `field` when one is given and has no fault yet.
+  void TakeCode(TextField* field, std::int32_t code) const {
+    if (field == nullptr || field->fault != TextField::Fault::kNone) return;
+    const int byte = code == kNotUtf8 ? -1 : glyph_bytes_.ByteOf(static_cast<char32_t>(code));
+    if (byte >= 0) {
+      PutByte(*field->text, field->length, byte);
+    } else {
+      field->fault = code == kNotUtf8 ? TextField::Fault::kNotUtf8 : TextField::Fault::kNotCp437;
+      field->code = code;
+    }
+  }
+
+  // A quoted field with each doubled quote made one, kept for as long as the record is read.
+  std::string_view Undoubled(std::string_view field, bool doubled) {
+    if (!doubled) return field;
+    undoubled_.clear();
     for (std::size_t from = 0; from < field.size();) {
       const std::size_t quote = std::min(field.find('"', from), field.size() - 1);
-      copy.append(field, from, quote + 1 - from);  // up to the first of a pair of quotes
+      undoubled_.append(field, from, quote + 1 - from);  // up to the first of a pair of quotes
       from = quote + 2;
     }
-    return copy;
+    return undoubled_;
   }
 
   Syntax SkipLine(Syntax syntax) {
@@ -380,9 +497,11 @@ class CsvReader {
   }
 
   std::string_view text_;
+  const char* end_;
+  const dos::GlyphBytes& glyph_bytes_;
   std::size_t at_ = 0;
   int line_ = 1;
-  std::array<std::string, kFieldCount> undoubled_;
+  std::string undoubled_;
 };
 
 }  // namespace
@@ -421,34 +540,35 @@ ParsedCsv ParseCsv(std::string_view text) {
   ParsedCsv parsed;
   parsed.records.reserve(static_cast<std::size_t>(CountLineEnds(text)));
   CsvReader reader(text);
-  std::vector<std::string_view> fields;
-  if (reader.ReadRecord(fields) != CsvReader::Syntax::kGood || !IsHeader(fields))
+  CsvFields fields;
+  NetSubRecord header{};
+  if (reader.ReadRecord(header, fields) != CsvReader::Syntax::kGood || !IsHeader(fields))
     parsed.problems.push_back({1, "the first line is not the header " + std::string(kCsvHeader)});
 
   std::vector<std::string> wrong;
   while (!reader.AtEnd()) {
     if (reader.SkipEmptyLine()) continue;
     const int line = reader.Line();
-    switch (reader.ReadRecord(fields)) {
+    NetSubRecord& record = parsed.records.emplace_back();  // all zero
+    const CsvReader::Syntax syntax = reader.ReadRecord(record, fields);
+    wrong.clear();
+    switch (syntax) {
       case CsvReader::Syntax::kGood: break;
       case CsvReader::Syntax::kStrayQuote:
-        parsed.problems.push_back(
-            {line, "a quote inside a field: quote the whole field and double its quotes"});
-        continue;
+        wrong.emplace_back("a quote inside a field: quote the whole field and double its quotes");
+        break;
       case CsvReader::Syntax::kUnclosedQuote:
-        parsed.problems.push_back({line, "a quoted field is not closed before the end of the text"});
-        continue;
+        wrong.emplace_back("a quoted field is not closed before the end of the text");
+        break;
     }
-    if (fields.size() != kFieldCount) {
-      parsed.problems.push_back(
-          {line, std::to_string(fields.size()) + " fields where 3 are needed: " + std::string(kCsvHeader)});
-      continue;
+    if (wrong.empty() && fields.count != kFieldCount)
+      wrong.push_back(std::to_string(fields.count) +
+                      " fields where 3 are needed: " + std::string(kCsvHeader));
+    if (wrong.empty()) {
+      ParseNetId(fields.net_id, record.NetId, wrong);
+      CheckText("netsub", fields.texts[0], wrong);
+      CheckText("comment", fields.texts[1], wrong);
     }
-    NetSubRecord& record = parsed.records.emplace_back();  // all zero
-    wrong.clear();
-    ParseNetId(fields[0], record.NetId, wrong);
-    ParseText("netsub", fields[1], record.NetSub, wrong);
-    ParseText("comment", fields[2], record.Comment, wrong);
     if (wrong.empty()) continue;
     parsed.records.pop_back();
     for (std::string& what : wrong) parsed.problems.push_back({line, std::move(what)});

@@ -51,6 +51,15 @@ TEST(Cp437Glyph, NoByteMapsToAControlCodeAndBytesAbove0AreDistinct) {
   EXPECT_EQ(seen.size(), 255u);
 }
 
+TEST(Cp437ByteOfGlyph, FindsEachByteAndNothingElse) {
+  for (int b = 1; b < 256; ++b)
+    EXPECT_EQ(dos::Cp437ByteOfGlyph(dos::Cp437Glyph(static_cast<std::uint8_t>(b))), b) << b;
+  // Code points beside the glyphs, in their blocks of 64 and past them, have no byte.
+  for (const char32_t none : {U'\0', U'\x01', U'\x7F', U'\u00A4', U'\u20AC', U'\u2301', U'\u2670', U'\uFFFF',
+                              U'\U00010000', U'\U0001F600'})
+    EXPECT_EQ(dos::Cp437ByteOfGlyph(none), -1) << static_cast<unsigned>(none);
+}
+
 TEST(Cp437ToText, Utf8AndAsciiForms) {
   const std::string text = "Ren\x82 \x01\x1b";
   EXPECT_EQ(dos::Cp437ToUtf8(text), "Ren\u00e9 \u263a\u2190");

@@ -191,4 +191,40 @@ TEST(ParseCsv, NamesEveryBadLine) {
   }
 }
 
+// The reader decodes the common characters from their UTF-8 bytes and a small table; each
+// other form must still get the exact message, also at the end of the text and past the
+// 80th character.
+TEST(ParseCsv, RefusesEachFormTheShortcutsMustNotTake) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::vector<CsvProblem> problems;
+  };
+  const std::string eighty_five(85, 'x');
+  const Case cases[] = {
+      {"an overlong form of a letter", kHeader + "1,\xE0\x81\x81,c\r\n", {{2, "netsub is not UTF-8 text"}}},
+      {"a surrogate", kHeader + "1,a,\xED\xA0\x80\r\n", {{2, "comment is not UTF-8 text"}}},
+      {"a character of four bytes",
+       kHeader + "1,\"\xF0\x9F\x98\x80\",c\r\n",
+       {{2, "netsub holds U+1F600, a character that code page 437 does not have"}}},
+      {"a character cut by the end of the text",
+       kHeader + "1,a,\xE2\x96",
+       {{2, "comment is not UTF-8 text"}}},
+      {"a character cut by a doubled quote",
+       kHeader + "1,\"\xC3\"\"\",c\r\n",
+       {{2, "netsub is not UTF-8 text"}}},
+      {"a character without a byte after the 80th",
+       kHeader + "1," + eighty_five + "\u20AC,c\r\n",
+       {{2, "netsub holds U+20AC, a character that code page 437 does not have"}}},
+      {"a CR inside a field",
+       kHeader + "1,a\rb,\"c\rd\"\r\n",
+       {{2, "netsub holds U+000D, a character that code page 437 does not have"},
+        {2, "comment holds U+000D, a character that code page 437 does not have"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ParseCsv(c.text).problems, c.problems);
+  }
+}
+
 }  // namespace
