@@ -118,13 +118,21 @@ start() {  # terminal rows: start a run in a terminal of 80 columns and that man
     xterm)
       local geometry=()
       [ "$rows" != default ] && geometry=(-geometry "80x$rows")
-      xterm "${geometry[@]}" "${xterm_args[@]}" -l -lf "$run_dir/xterm.log" -e sh "$run_dir/run.sh" &
-      xterm_pid=$!
+      # An xterm that could not reach the X server at once ("Can't open display", seen
+      # under load) ends before it shows a window: it is started again, three tries in all.
       xterm_window=""
-      for _ in $(seq 150); do
-        xterm_window=$(xdotool search --pid "$xterm_pid" 2>/dev/null | head -1)
+      for _try in 1 2 3; do
+        xterm "${geometry[@]}" "${xterm_args[@]}" -l -lf "$run_dir/xterm.log" -e sh "$run_dir/run.sh" &
+        xterm_pid=$!
+        for _ in $(seq 150); do
+          xterm_window=$(xdotool search --pid "$xterm_pid" 2>/dev/null | head -1)
+          [ -n "$xterm_window" ] && break
+          kill -0 "$xterm_pid" 2>/dev/null || break
+          sleep 0.1
+        done
         [ -n "$xterm_window" ] && break
-        sleep 0.1
+        kill -0 "$xterm_pid" 2>/dev/null && break  # alive without a window: no use trying again
+        sleep 0.5
       done
       [ -n "$xterm_window" ] || fail "xterm" "its window did not appear within 15 seconds"
       # No window manager: the keyboard goes where the pointer is.
@@ -138,11 +146,16 @@ start() {  # terminal rows: start a run in a terminal of 80 columns and that man
 # status line takes (80x25 for a pane of 80x24).
 client_pid=""
 attach_client() {  # rows of the pane
-  xterm -geometry "80x$(($1 + 1))" -e tmux -L "$socket" attach -t run &
-  client_pid=$!
-  for _ in $(seq 100); do
-    [ "$(tmux -L "$socket" display -p -t run '#{client_height} #{pane_height}' 2>/dev/null)" = "$(($1 + 1)) $1" ] && return 0
-    sleep 0.1
+  for _try in 1 2 3; do  # an xterm that could not reach the X server is started again
+    xterm -geometry "80x$(($1 + 1))" -e tmux -L "$socket" attach -t run &
+    client_pid=$!
+    for _ in $(seq 100); do
+      [ "$(tmux -L "$socket" display -p -t run '#{client_height} #{pane_height}' 2>/dev/null)" = "$(($1 + 1)) $1" ] && return 0
+      kill -0 "$client_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill -0 "$client_pid" 2>/dev/null && break
+    sleep 0.5
   done
   fail "tmux client" "the pane is not $1 rows under a client of $(($1 + 1)) rows"
 }
