@@ -119,9 +119,9 @@ start() {  # terminal rows: start a run in a terminal of 80 columns and that man
       local geometry=()
       [ "$rows" != default ] && geometry=(-geometry "80x$rows")
       # An xterm that could not reach the X server at once ("Can't open display", seen
-      # under load) ends before it shows a window: it is started again, three tries in all.
+      # under load) ends before it shows a window: it is started again, five tries in all.
       xterm_window=""
-      for _try in 1 2 3; do
+      for _try in 1 2 3 4 5; do
         xterm "${geometry[@]}" "${xterm_args[@]}" -l -lf "$run_dir/xterm.log" -e sh "$run_dir/run.sh" &
         xterm_pid=$!
         for _ in $(seq 150); do
@@ -146,7 +146,7 @@ start() {  # terminal rows: start a run in a terminal of 80 columns and that man
 # status line takes (80x25 for a pane of 80x24).
 client_pid=""
 attach_client() {  # rows of the pane
-  for _try in 1 2 3; do  # an xterm that could not reach the X server is started again
+  for _try in 1 2 3 4 5; do  # an xterm that could not reach the X server is started again
     xterm -geometry "80x$(($1 + 1))" -e tmux -L "$socket" attach -t run &
     client_pid=$!
     for _ in $(seq 100); do
