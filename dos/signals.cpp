@@ -177,12 +177,6 @@ bool IsFaultSignal(int signal_number) {
          std::end(kFaultSignals);
 }
 
-bool IsEndingSignal(int signal_number) {
-  bool found = false;
-  ForEachEndingSignal([&](int s) { found |= s == signal_number; });
-  return found;
-}
-
 void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
 
 void IgnoreBrokenPipeSignal() { std::signal(SIGPIPE, SIG_IGN); }

@@ -31,7 +31,7 @@
 namespace dos {
 
 // Every catchable signal whose default action ends the process, but for the real-time
-// ones, whose numbers are known only at run time (IsEndingSignal counts them in). In raw
+// ones, whose numbers are known only at run time and are caught beside these. In raw
 // mode Ctrl-C and Ctrl-\ are keys, so these come from kill, a hang-up, the parent, a
 // limit (SIGXCPU) or a fault.
 // clang-format off
@@ -41,8 +41,6 @@ inline constexpr int kEndingSignals[] = {
     SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO, SIGPWR,    SIGSYS,
 };
 // clang-format on
-
-bool IsEndingSignal(int signal_number);
 
 // The ending signals that also report a fault of the program's own, at an instruction or
 // by abort. One of these that the program raised is acted on at once, never held or
