@@ -106,13 +106,15 @@ TEST(CarryOverReport, TellsLsdTextsCutAndTelephoneNumbersReshapedShort) {
   const std::vector<SourceRecord> users = {
       SourceRecord(convert::kLsdRecordSize).Text(0, "TEN DIGITS").Text(78, "2125551234"),
       SourceRecord(convert::kLsdRecordSize).Text(0, "DASHED").Text(78, "212-555-1234"),
-      SourceRecord(convert::kLsdRecordSize).Text(0, std::string(31, 'N')),
+      // A name has room for 30 characters: one longer runs into the next text, here as its
+      // length byte 0.
+      SourceRecord(convert::kLsdRecordSize).Text(0, std::string(30, 'N') + '\0'),
   };
   EXPECT_EQ(ReportOf(convert::kLsdConversion, ListOf(users)),
             "lsd-convert: what did not carry over from USERS:\n"
             "Texts cut to their fields (2 users):\n"
             "  User #2 DASHED: phone \"212-555-1234\" stored as \"212--55-5-12\"\n"
-            "  User #3 " + std::string(31, 'N') + ": name \"" + std::string(31, 'N') + "\" stored as \"" +
+            "  User #3 " + std::string(30, 'N') + " : name \"" + std::string(30, 'N') + " \" stored as \"" +
                 std::string(30, 'N') + "\"\n"
             "lsd-convert: 3 users converted; 2 need a look\n");
 }
