@@ -29,12 +29,13 @@ void CarryOverReport::Add(std::int64_t number, std::string_view name, const Reco
   if (!losses.Any()) return;
   ++needing_a_look_;
   for (std::size_t k = 0; k < kLossKinds; ++k) {
-    const std::string& details = losses.Of(static_cast<LossKind>(k));
-    if (details.empty()) continue;
+    if (!losses.Has(static_cast<LossKind>(k))) continue;
     Kind& kind = kinds_[k];
-    if (++kind.records > static_cast<std::int64_t>(kShownRecords)) continue;
+    ++kind.records;
+    if (!described_[k]) continue;
+    described_[k] = kind.records < static_cast<std::int64_t>(kShownRecords);
     std::string line = "User #" + std::to_string(number);
-    line.append(" ").append(name).append(": ").append(details);
+    line.append(" ").append(name).append(": ").append(losses.Of(static_cast<LossKind>(k)));
     kind.shown.push_back(std::move(line));
   }
 }

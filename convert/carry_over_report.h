@@ -26,6 +26,9 @@ class CarryOverReport {
   // The part of a record after the last whole one, record `number`.
   void AddPartialRecord(std::int64_t number, std::string_view detail);
 
+  // Of which kinds a record's losses are still shown (the others are only counted).
+  const std::array<bool, kLossKinds>& Described() const { return described_; }
+
   bool Empty() const { return needing_a_look_ == 0; }
   std::int64_t NeedingALook() const { return needing_a_look_; }
   std::int64_t RecordsOf(LossKind kind) const { return kinds_[static_cast<std::size_t>(kind)].records; }
@@ -46,6 +49,7 @@ class CarryOverReport {
     std::vector<std::string> shown;  // "User #3 NAME: ..."
   };
   std::array<Kind, kLossKinds> kinds_;
+  std::array<bool, kLossKinds> described_{true, true, true, true};
   std::int64_t needing_a_look_ = 0;
 };
 

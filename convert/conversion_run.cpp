@@ -157,7 +157,7 @@ RunResult ConvertAll(const Conversion& conversion, ProgressLine& progress, const
     const std::string_view name = TextAt(reader.Record(), 0);
     progress.ShowProgress(n + 1, name);
     conversion.build_user(reader.Record(), user);
-    losses.Clear();
+    losses.Clear(converted.report.Described());
     conversion.note_losses(reader.Record(), user, losses);
     if (losses.Any()) converted.report.Add(n + 1, name, losses);
     if (settings.check) continue;

@@ -75,9 +75,10 @@ void NoteLsdLosses(std::span<const std::uint8_t, kLsdRecordSize> source, RecordL
     losses.NoteTextCut(text.label, TextAt(source, text.source_offset), text.field.size - 1);
   const std::string_view phone = TextAt(source, lsd_offset::kPhoneDigits);
   if (phone.size() > kPhoneDigits) {
-    std::string detail("phone ");
-    detail.append(Quoted(phone)).append(" stored as ").append(Quoted(ReshapePhone(phone)));
-    losses.Add(LossKind::kTextCut, detail);
+    losses.Note(LossKind::kTextCut, [phone] {
+      std::string detail("phone ");
+      return detail.append(Quoted(phone)).append(" stored as ").append(Quoted(ReshapePhone(phone)));
+    });
   }
 }
 

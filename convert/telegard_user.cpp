@@ -39,11 +39,12 @@ bool IsHeld(const std::optional<CalendarDate>& date) {
 void NoteDate(std::string_view label, std::string_view text, std::uint32_t stored, RecordLosses& losses) {
   const std::optional<CalendarDate> date = CalendarDateOfText(text);
   if (IsHeld(date)) return;  // packed exactly
-  std::string detail(label);
-  detail.append(" ").append(Quoted(text));
-  detail.append(date ? " is " + IsoDate(*date) : std::string(" is no date"));
-  detail.append(", stored as ").append(IsoDate(CalendarDateOfPacked(stored)));
-  losses.Add(LossKind::kDate, detail);
+  losses.Note(LossKind::kDate, [&] {
+    std::string detail(label);
+    detail.append(" ").append(Quoted(text));
+    detail.append(date ? " is " + IsoDate(*date) : std::string(" is no date"));
+    return detail.append(", stored as ").append(IsoDate(CalendarDateOfPacked(stored)));
+  });
 }
 
 }  // namespace
@@ -88,10 +89,11 @@ void NoteTelegardLosses(std::span<const std::uint8_t, kTelegardRecordSize> sourc
     NoteDate(date.label, TextAt(source, date.source_offset), LoadU32(user, date.field.offset), losses);
   const std::uint8_t sex = source[telegard_offset::kSexLetter];
   if (sex != kMale && sex != kFemale) {
-    std::string detail("sex letter ");
-    detail.append(Quoted(std::string_view(reinterpret_cast<const char*>(&sex), 1)));
-    detail.append(" (byte ").append(std::to_string(sex)).append(") stored as 1, the value for \"F\"");
-    losses.Add(LossKind::kValueChanged, detail);
+    losses.Note(LossKind::kValueChanged, [sex] {
+      std::string detail("sex letter ");
+      detail.append(Quoted(std::string(1, static_cast<char>(sex))));
+      return detail.append(" (byte ").append(std::to_string(sex)).append(") stored as 1, the value for \"F\"");
+    });
   }
 }
 
