@@ -19,7 +19,8 @@
 // process start. Per record it does what a converter must: reads the list in chunks,
 // copies a default record image, stores the fields (texts cut, dates parsed, the real
 // made), writes USERSNEW in chunks, and puts out one progress line with the name in
-// UTF-8; on a terminal each line goes to row 24 with a cursor move and a clear.
+// UTF-8; on a terminal each line goes to row 24 with a cursor move and a clear. At the end
+// it flushes USERSNEW and its directory, as a converter must; it tells no losses.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -285,6 +286,10 @@ int RunCLoop(const Converter& converter) {
     if (write(out, users.data(), records * kUserSize) != static_cast<ssize_t>(records * kUserSize)) return 1;
   }
   loop.FlushConsole();
+  // USERSNEW is on the disk, its new directory entry too, before a run may say it is done.
+  const int directory = open(".", O_RDONLY | O_DIRECTORY);
+  if (fdatasync(out) != 0 || directory < 0 || fsync(directory) != 0) return 1;
+  close(directory);
   close(out);
   close(in);
   return 0;
