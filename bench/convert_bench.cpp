@@ -402,8 +402,8 @@ bool CompareWithCLoop(const Converter& converter) {
     SpawnFresh({converter.program}, false);
     const Measured e = Spawn({converter.program}, false);
     if (a.status != 0 || b.status != 0 || c.status != 0 || d.status != 0 || e.status != 0) {
-      std::printf("%s: a run failed (%d %d %d %d %d)\n", converter.name, a.status, b.status, c.status, d.status,
-                  e.status);
+      std::printf("%s: a run failed (%d %d %d %d %d)\n", converter.name, a.status, b.status, c.status,
+                  d.status, e.status);
       return false;
     }
     c_null.push_back(a.seconds);

@@ -55,10 +55,18 @@ std::string CarryOverReport::Text(const Summary& summary) const {
     const Kind& kind = kinds_[k];
     if (kind.records == 0) continue;
     const KindText& names = kKindTexts[k];
-    text.append(names.heading).append(" (").append(Counted(kind.records, names.one, names.many)).append("):\n");
+    text.append(names.heading)
+        .append(" (")
+        .append(Counted(kind.records, names.one, names.many))
+        .append("):\n");
     for (const std::string& line : kind.shown) text.append("  ").append(GlyphsOf(line)).append("\n");
     const std::int64_t more = kind.records - static_cast<std::int64_t>(kind.shown.size());
-    if (more > 0) text.append("  and ").append(std::to_string(more)).append(" more ").append(more == 1 ? names.one : names.many).append("\n");
+    if (more > 0)
+      text.append("  and ")
+          .append(std::to_string(more))
+          .append(" more ")
+          .append(more == 1 ? names.one : names.many)
+          .append("\n");
   }
   text.append(summary.program).append(": ").append(Counted(summary.users, "user", "users"));
   text.append(summary.checked ? " checked, none written; " : " converted; ");

@@ -90,7 +90,8 @@ struct OpenedOutput {
 std::optional<RunResult> OpenOutput(const RunFiles& files, const RecordFile& source, ProgressLine& progress,
                                     OpenedOutput& opened) {
   struct stat list;
-  if (stat(source.Path().c_str(), &list) != 0) return Failure(progress, files.input_shown, dos::kFileNotFound);
+  if (stat(source.Path().c_str(), &list) != 0)
+    return Failure(progress, files.input_shown, dos::kFileNotFound);
   const std::string itself = "it is " + files.input_shown + " itself";
   if (IsSameFile(files.output, list)) return Refusal(progress, files.output_shown, itself);
   const BackupOutcome backup = KeepBackupOf(dos::ResolveName(files.output), list);
@@ -125,12 +126,14 @@ RunResult ConvertAll(const Conversion& conversion, ProgressLine& progress, const
   if (!size.ok()) return Failure(progress, files.input_shown, size.error);
   OpenedOutput output;
   if (!settings.check) {
-    if (std::optional<RunResult> failed = OpenOutput(files, source, progress, output)) return std::move(*failed);
+    if (std::optional<RunResult> failed = OpenOutput(files, source, progress, output))
+      return std::move(*failed);
   }
   // After the output was emptied, a failure leaves the last result in the backup only.
   const auto write_failure = [&](dos::ErrorCode code) {
     RunResult failed = Failure(progress, files.output_shown, code);
-    if (!output.kept_in.empty()) failed.message.append(" (the last result is kept in ").append(output.kept_in).append(")");
+    if (!output.kept_in.empty())
+      failed.message.append(" (the last result is kept in ").append(output.kept_in).append(")");
     return failed;
   };
 
@@ -193,7 +196,8 @@ void TellReport(const Conversion& conversion, const RunResult& result, bool chec
   const std::string text = result.report.Text({conversion.help.name, result.list, result.users, check});
   if (text.empty()) return;
   dos::WriteAll(STDERR_FILENO, text);
-  if (isatty(STDOUT_FILENO) == 0 && !IsSameOpenFile(STDOUT_FILENO, STDERR_FILENO)) dos::WriteAll(STDOUT_FILENO, text);
+  if (isatty(STDOUT_FILENO) == 0 && !IsSameOpenFile(STDOUT_FILENO, STDERR_FILENO))
+    dos::WriteAll(STDOUT_FILENO, text);
 }
 
 std::optional<RunSettings> SettingsOf(int argc, const char* const* argv, const dos::ProgramHelp& help,

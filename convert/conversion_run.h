@@ -32,7 +32,8 @@ struct Conversion {
   // Called with exactly `source_record_size` bytes.
   void (*build_user)(std::span<const std::uint8_t> source, UserRecordBytes& user);
   // What `user`, just built from `source`, could not keep of it.
-  void (*note_losses)(std::span<const std::uint8_t> source, const UserRecordBytes& user, RecordLosses& losses);
+  void (*note_losses)(std::span<const std::uint8_t> source, const UserRecordBytes& user,
+                      RecordLosses& losses);
   bool line_break_at_end;
   std::string_view system;  // the board system and version whose records these are: "LSD 1.27"
 };
@@ -58,7 +59,8 @@ struct RunResult {
 
 // Converts (or checks) the files `settings` names, showing the run on `progress`. Names
 // are looked up in any case, as on DOS.
-RunResult RunConversion(const Conversion& conversion, ProgressLine& progress, const RunSettings& settings = {});
+RunResult RunConversion(const Conversion& conversion, ProgressLine& progress,
+                        const RunSettings& settings = {});
 
 // The whole program: the command line answered first; then standard output as the
 // progress line, the message on standard error. The console is not a step the conversion may

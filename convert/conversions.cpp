@@ -68,8 +68,9 @@ void NoteLsd(std::span<const std::uint8_t> source, const UserRecordBytes&, Recor
 
 }  // namespace
 
-const Conversion kTelegardConversion{kTelegardHelp, kTelegardBanner, "USER.LST",   kTelegardRecordSize,
-                                     BuildFromTelegard, NoteTelegard, false, "Telegard 2.5"};
-const Conversion kLsdConversion{kLsdHelp, kLsdBanner, "USERS", kLsdRecordSize, BuildFromLsd, NoteLsd, true, "LSD 1.27"};
+const Conversion kTelegardConversion{kTelegardHelp,     kTelegardBanner, "USER.LST", kTelegardRecordSize,
+                                     BuildFromTelegard, NoteTelegard,    false,      "Telegard 2.5"};
+const Conversion kLsdConversion{kLsdHelp,     kLsdBanner, "USERS", kLsdRecordSize,
+                                BuildFromLsd, NoteLsd,    true,    "LSD 1.27"};
 
 }  // namespace convert

@@ -87,7 +87,6 @@ std::uint32_t DateOfText(std::string_view text) {
   return static_cast<std::uint32_t>(date) << 16;
 }
 
-
 std::optional<CalendarDate> CalendarDateOfText(std::string_view text) {
   const DateNumbers numbers = SplitDateText(text.substr(0, kDateTextLength));
   // A number too long to read is -1, which is 65535 here and no year of the calendar.

@@ -21,9 +21,12 @@ struct TextFrom {
 };
 
 constexpr TextFrom kTexts[] = {
-    {lsd_offset::kName, user_field::kUserName, "name"},    {lsd_offset::kText31, user_field::kText31, "text at 31"},
-    {lsd_offset::kText62, user_field::kText336, "text at 62"}, {lsd_offset::kText247, user_field::kText305, "text at 247"},
-    {lsd_offset::kText278, user_field::kText62, "text at 278"}, {lsd_offset::kText309, user_field::kText143, "text at 309"},
+    {lsd_offset::kName, user_field::kUserName, "name"},
+    {lsd_offset::kText31, user_field::kText31, "text at 31"},
+    {lsd_offset::kText62, user_field::kText336, "text at 62"},
+    {lsd_offset::kText247, user_field::kText305, "text at 247"},
+    {lsd_offset::kText278, user_field::kText62, "text at 278"},
+    {lsd_offset::kText309, user_field::kText143, "text at 309"},
     {lsd_offset::kText340, user_field::kText224, "text at 340"},
 };
 

@@ -45,9 +45,12 @@ dos::IoResult CopyContent(int from, int to) {
       if (errno == EINTR) continue;
       return {dos::DiskErrorOf(errno, dos::Access::kRead), 0};
     }
-    const dos::Transfer put = dos::WriteAll(to, std::string_view(buffer.data(), static_cast<std::size_t>(got)));
+    const dos::Transfer put =
+        dos::WriteAll(to, std::string_view(buffer.data(), static_cast<std::size_t>(got)));
     if (!put.complete(static_cast<std::size_t>(got)))
-      return {put.errno_value != 0 ? dos::DiskErrorOf(put.errno_value, dos::Access::kWrite) : dos::kDiskWriteError, 0};
+      return {put.errno_value != 0 ? dos::DiskErrorOf(put.errno_value, dos::Access::kWrite)
+                                   : dos::kDiskWriteError,
+              0};
   }
 }
 
@@ -68,7 +71,8 @@ dos::IoResult CopyToBackup(int from, mode_t mode, const std::string& backup) {
   dos::IoResult result = CopyContent(from, to.Get());
   if (result.ok() && fdatasync(to.Get()) != 0 && errno != EINVAL)
     result = {dos::DiskErrorOf(errno, dos::Access::kWrite), 0};
-  if (const int failed = to.Close(); result.ok() && failed != 0) result = {dos::DiskErrorOf(failed, dos::Access::kClose), 0};
+  if (const int failed = to.Close(); result.ok() && failed != 0)
+    result = {dos::DiskErrorOf(failed, dos::Access::kClose), 0};
   if (result.ok() && rename(temporary.c_str(), backup.c_str()) != 0)
     result = {dos::DiskErrorOf(errno, dos::Access::kWrite), 0};
   if (!result.ok()) {

@@ -21,10 +21,10 @@ std::string BackupNameOf(std::string_view output);
 
 struct BackupOutcome {
   dos::IoResult result;
-  std::string name;         // the backup, as on disk: the file a failure is about
-  bool kept = false;        // the output's content is in the backup now
-  bool is_input = false;    // refused: the backup's name is the list's own entry
-  bool is_output = false;   // refused: the output's name is its backup's (X.BAK)
+  std::string name;        // the backup, as on disk: the file a failure is about
+  bool kept = false;       // the output's content is in the backup now
+  bool is_input = false;   // refused: the backup's name is the list's own entry
+  bool is_output = false;  // refused: the output's name is its backup's (X.BAK)
 };
 
 // Keeps the content of `output` (a name as found on disk) in its backup when it is an

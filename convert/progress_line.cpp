@@ -34,7 +34,8 @@ ConsoleStyle DetectConsoleStyle(int fd) {
 }
 
 ProgressLine::ProgressLine(int fd, ConsoleStyle style) : fd_(fd), style_(std::move(style)) {
-  for (std::size_t byte = 0; byte < glyphs_.size(); ++byte) glyphs_[byte] = GlyphOf(static_cast<std::uint8_t>(byte));
+  for (std::size_t byte = 0; byte < glyphs_.size(); ++byte)
+    glyphs_[byte] = GlyphOf(static_cast<std::uint8_t>(byte));
   pending_.reserve(kFlushThreshold + 1024);
 }
 

@@ -27,7 +27,10 @@ void RecordLosses::NoteTextCut(std::string_view label, std::string_view text, st
   if (text.size() <= capacity) return;
   Note(LossKind::kTextCut, [&] {
     std::string detail(label);
-    return detail.append(" ").append(Quoted(text)).append(" stored as ").append(Quoted(text.substr(0, capacity)));
+    return detail.append(" ")
+        .append(Quoted(text))
+        .append(" stored as ")
+        .append(Quoted(text.substr(0, capacity)));
   });
 }
 

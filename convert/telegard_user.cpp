@@ -81,8 +81,8 @@ void BuildTelegardUser(std::span<const std::uint8_t, kTelegardRecordSize> source
   PutWord<kWord371>(user, 0);
 }
 
-void NoteTelegardLosses(std::span<const std::uint8_t, kTelegardRecordSize> source, const UserRecordBytes& user,
-                        RecordLosses& losses) {
+void NoteTelegardLosses(std::span<const std::uint8_t, kTelegardRecordSize> source,
+                        const UserRecordBytes& user, RecordLosses& losses) {
   for (const TextFrom& text : kTexts)
     losses.NoteTextCut(text.label, TextAt(source, text.source_offset), text.field.size - 1);
   for (const TextFrom& date : kDates)
@@ -92,7 +92,9 @@ void NoteTelegardLosses(std::span<const std::uint8_t, kTelegardRecordSize> sourc
     losses.Note(LossKind::kValueChanged, [sex] {
       std::string detail("sex letter ");
       detail.append(Quoted(std::string(1, static_cast<char>(sex))));
-      return detail.append(" (byte ").append(std::to_string(sex)).append(") stored as 1, the value for \"F\"");
+      return detail.append(" (byte ")
+          .append(std::to_string(sex))
+          .append(") stored as 1, the value for \"F\"");
     });
   }
 }

@@ -43,7 +43,7 @@ void BuildTelegardUser(std::span<const std::uint8_t, kTelegardRecordSize> source
 // What `user`, built from `source`, could not keep of it: texts longer than their fields,
 // date texts that are no date or a date outside 1980 to 2107 (with what was stored), a sex
 // letter other than M or F (stored as F's 1).
-void NoteTelegardLosses(std::span<const std::uint8_t, kTelegardRecordSize> source, const UserRecordBytes& user,
-                        RecordLosses& losses);
+void NoteTelegardLosses(std::span<const std::uint8_t, kTelegardRecordSize> source,
+                        const UserRecordBytes& user, RecordLosses& losses);
 
 }  // namespace convert

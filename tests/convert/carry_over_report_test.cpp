@@ -31,7 +31,8 @@ SourceRecord WholeTelegardUser(const std::string& name) {
 
 Bytes ListOf(const std::vector<SourceRecord>& records) {
   Bytes list;
-  for (const SourceRecord& record : records) list.insert(list.end(), record.bytes().begin(), record.bytes().end());
+  for (const SourceRecord& record : records)
+    list.insert(list.end(), record.bytes().begin(), record.bytes().end());
   return list;
 }
 
@@ -49,16 +50,16 @@ TEST(CarryOverReport, TellsEachTelegardLossByKindWithWhatTheRecordSaidAndWhatWas
   const std::string long_name = "A USER NAME OF THIRTY-SIX CHARACTERS";
   const std::vector<SourceRecord> users = {
       WholeTelegardUser("CLEAN USER"),
-      WholeTelegardUser("BORN 1972").Text(108, "05/15/72"),          // before 1980: wraps
-      WholeTelegardUser("TWO DIGIT 2003").Text(108, "01/02/03"),     // 1903
-      WholeTelegardUser("NO DATE").Text(128, ""),                    // no date at all
-      WholeTelegardUser("APRIL 31").Text(128, "04/31/89"),           // no such day: stored as it is
-      WholeTelegardUser("Y2K BOARD").Text(128, "9/5/101"),           // the year a board wrote for 2001
-      WholeTelegardUser(long_name),                                  // cut to 30
-      WholeTelegardUser("CITY").Text(74, "Some City, ST 12345"),     // cut to 15
-      WholeTelegardUser("LOWER M").Byte(736, 'm'),                   // not M: 1
+      WholeTelegardUser("BORN 1972").Text(108, "05/15/72"),       // before 1980: wraps
+      WholeTelegardUser("TWO DIGIT 2003").Text(108, "01/02/03"),  // 1903
+      WholeTelegardUser("NO DATE").Text(128, ""),                 // no date at all
+      WholeTelegardUser("APRIL 31").Text(128, "04/31/89"),        // no such day: stored as it is
+      WholeTelegardUser("Y2K BOARD").Text(128, "9/5/101"),        // the year a board wrote for 2001
+      WholeTelegardUser(long_name),                               // cut to 30
+      WholeTelegardUser("CITY").Text(74, "Some City, ST 12345"),  // cut to 15
+      WholeTelegardUser("LOWER M").Byte(736, 'm'),                // not M: 1
       WholeTelegardUser("NO LETTER").Byte(736, 0),
-      WholeTelegardUser("Ren\x82").Text(108, "2/29/1979"),           // the glyph, not the byte
+      WholeTelegardUser("Ren\x82").Text(108, "2/29/1979"),                 // the glyph, not the byte
       WholeTelegardUser("LEAP DAY").Text(108, "02/29/96").Byte(736, 'F'),  // a day that is: nothing lost
   };
   EXPECT_EQ(ReportOf(convert::kTelegardConversion, ListOf(users)),
@@ -71,17 +72,21 @@ TEST(CarryOverReport, TellsEachTelegardLossByKindWithWhatTheRecordSaidAndWhatWas
             "  User #6 Y2K BOARD: date at 128 \"9/5/101\" is 0101-09-05, stored as 2021-09-05\n"
             "  User #11 Ren\u00e9: date at 108 \"2/29/1979\" is no date, stored as 2107-02-29\n"
             "Texts cut to their fields (2 users):\n"
-            "  User #7 " + long_name + ": name \"" + long_name + "\" stored as \"A USER NAME OF THIRTY-SIX CHAR\"\n"
-            "  User #8 CITY: text at 74 \"Some City, ST 12345\" stored as \"Some City, ST 1\"\n"
-            "Values clamped or wrapped (2 users):\n"
-            "  User #9 LOWER M: sex letter \"m\" (byte 109) stored as 1, the value for \"F\"\n"
-            "  User #10 NO LETTER: sex letter \" \" (byte 0) stored as 1, the value for \"F\"\n"
-            "telegard-convert: 12 users converted; 10 need a look\n");
+            "  User #7 " +
+                long_name + ": name \"" + long_name +
+                "\" stored as \"A USER NAME OF THIRTY-SIX CHAR\"\n"
+                "  User #8 CITY: text at 74 \"Some City, ST 12345\" stored as \"Some City, ST 1\"\n"
+                "Values clamped or wrapped (2 users):\n"
+                "  User #9 LOWER M: sex letter \"m\" (byte 109) stored as 1, the value for \"F\"\n"
+                "  User #10 NO LETTER: sex letter \" \" (byte 0) stored as 1, the value for \"F\"\n"
+                "telegard-convert: 12 users converted; 10 need a look\n");
   std::setlocale(LC_CTYPE, "C");
 }
 
 TEST(CarryOverReport, SaysNothingWhenEverythingCarriedOver) {
-  EXPECT_EQ(ReportOf(convert::kTelegardConversion, ListOf({WholeTelegardUser("ONE"), WholeTelegardUser("TWO")})), "");
+  EXPECT_EQ(
+      ReportOf(convert::kTelegardConversion, ListOf({WholeTelegardUser("ONE"), WholeTelegardUser("TWO")})),
+      "");
   EXPECT_EQ(ReportOf(convert::kLsdConversion, Bytes(3 * convert::kLsdRecordSize, 0)), "");
 }
 
@@ -89,12 +94,15 @@ TEST(CarryOverReport, SaysNothingWhenEverythingCarriedOver) {
 // a count; --check says it wrote nothing.
 TEST(CarryOverReport, ShowsTheFirstTwentyRecordsOfAKindAndCountsTheRest) {
   std::vector<SourceRecord> users;
-  for (int n = 1; n <= 23; ++n) users.push_back(WholeTelegardUser("USER " + std::to_string(n)).Text(108, "").Text(128, "13/01/90"));
-  std::string expected = "telegard-convert: what did not carry over from USER.LST:\nDates not carried over (23 users):\n";
+  for (int n = 1; n <= 23; ++n)
+    users.push_back(WholeTelegardUser("USER " + std::to_string(n)).Text(108, "").Text(128, "13/01/90"));
+  std::string expected =
+      "telegard-convert: what did not carry over from USER.LST:\nDates not carried over (23 users):\n";
   for (int n = 1; n <= 20; ++n) {
-    expected += "  User #" + std::to_string(n) + " USER " + std::to_string(n) +
-                ": date at 108 \"\" is no date, stored as 2048-00-00; date at 128 \"13/01/90\" is no date, stored as "
-                "1990-13-01\n";
+    expected +=
+        "  User #" + std::to_string(n) + " USER " + std::to_string(n) +
+        ": date at 108 \"\" is no date, stored as 2048-00-00; date at 128 \"13/01/90\" is no date, stored as "
+        "1990-13-01\n";
   }
   expected += "  and 3 more users\ntelegard-convert: 23 users checked, none written; 23 need a look\n";
   EXPECT_EQ(ReportOf(convert::kTelegardConversion, ListOf(users), true), expected);
@@ -114,9 +122,11 @@ TEST(CarryOverReport, TellsLsdTextsCutAndTelephoneNumbersReshapedShort) {
             "lsd-convert: what did not carry over from USERS:\n"
             "Texts cut to their fields (2 users):\n"
             "  User #2 DASHED: phone \"212-555-1234\" stored as \"212--55-5-12\"\n"
-            "  User #3 " + std::string(30, 'N') + " : name \"" + std::string(30, 'N') + " \" stored as \"" +
-                std::string(30, 'N') + "\"\n"
-            "lsd-convert: 3 users converted; 2 need a look\n");
+            "  User #3 " +
+                std::string(30, 'N') + " : name \"" + std::string(30, 'N') + " \" stored as \"" +
+                std::string(30, 'N') +
+                "\"\n"
+                "lsd-convert: 3 users converted; 2 need a look\n");
 }
 
 }  // namespace

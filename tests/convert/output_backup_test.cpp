@@ -15,10 +15,14 @@ TEST(BackupName, ReplacesTheExtensionInTheNamesOwnCase) {
     std::string_view backup;
   };
   const Case cases[] = {
-      {"USERSNEW", "USERSNEW.BAK"},       {"usersnew", "usersnew.bak"},
-      {"UsersNew", "UsersNew.BAK"},       {"USERS.NEW", "USERS.BAK"},
-      {"../new/users.new", "../new/users.bak"}, {"old.d/USERSNEW", "old.d/USERSNEW.BAK"},
-      {"/mnt/a.b/x.y.z", "/mnt/a.b/x.y.bak"},   {"2026", "2026.BAK"},
+      {"USERSNEW", "USERSNEW.BAK"},
+      {"usersnew", "usersnew.bak"},
+      {"UsersNew", "UsersNew.BAK"},
+      {"USERS.NEW", "USERS.BAK"},
+      {"../new/users.new", "../new/users.bak"},
+      {"old.d/USERSNEW", "old.d/USERSNEW.BAK"},
+      {"/mnt/a.b/x.y.z", "/mnt/a.b/x.y.bak"},
+      {"2026", "2026.BAK"},
   };
   for (const Case& c : cases) EXPECT_EQ(convert::BackupNameOf(c.output), c.backup) << c.output;
 }

@@ -82,8 +82,12 @@ inline Bytes TelegardListOfNames(const std::vector<std::string>& names) {
   constexpr std::size_t kTelegardSize = 893;
   Bytes list;
   for (const std::string& name : names) {
-    const Bytes record =
-        SourceRecord(kTelegardSize).Text(0, name).Text(108, "05/15/82").Text(128, "01/02/95").Byte(736, 'M').bytes();
+    const Bytes record = SourceRecord(kTelegardSize)
+                             .Text(0, name)
+                             .Text(108, "05/15/82")
+                             .Text(128, "01/02/95")
+                             .Byte(736, 'M')
+                             .bytes();
     list.insert(list.end(), record.begin(), record.end());
   }
   return list;

@@ -52,7 +52,8 @@ Bytes Joined(const std::vector<Bytes>& records) {
 
 std::vector<std::string> Entries(const fs::path& dir) {
   std::vector<std::string> names;
-  for (const fs::directory_entry& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir))
+    names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -63,21 +64,25 @@ std::vector<std::string> Entries(const fs::path& dir) {
 TEST(ConverterMigration, ABoardOf300UsersBornFrom1950To1999IsCheckedThenConverted) {
   ScopedTempDir dir;
   std::vector<Bytes> users;
-  for (int n = 1; n <= 300; ++n) users.push_back(TelegardUserBorn("USER " + std::to_string(n), 50 + (n - 1) % 50));
+  for (int n = 1; n <= 300; ++n)
+    users.push_back(TelegardUserBorn("USER " + std::to_string(n), 50 + (n - 1) % 50));
   WriteFileBytes("USER.LST", Joined(users));
 
   const ProgramOutput check = Telegard({"--check"});
   EXPECT_EQ(check.status, 0);
   EXPECT_EQ(Entries("."), std::vector<std::string>{"USER.LST"});  // nothing written
-  EXPECT_TRUE(check.out.starts_with("Checking USER.LST: nothing is written.\n\nUser #1    USER 1\n")) << check.out;
-  EXPECT_TRUE(check.err.starts_with("telegard-convert: what did not carry over from USER.LST:\n"
-                                    "Dates not carried over (180 users):\n"
-                                    "  User #1 USER 1: date at 108 \"05/15/50\" is 1950-05-15, stored as 2078-05-15\n"
-                                    "  User #2 USER 2: date at 108 \"05/15/51\" is 1951-05-15, stored as 2079-05-15\n"))
+  EXPECT_TRUE(check.out.starts_with("Checking USER.LST: nothing is written.\n\nUser #1    USER 1\n"))
+      << check.out;
+  EXPECT_TRUE(check.err.starts_with(
+      "telegard-convert: what did not carry over from USER.LST:\n"
+      "Dates not carried over (180 users):\n"
+      "  User #1 USER 1: date at 108 \"05/15/50\" is 1950-05-15, stored as 2078-05-15\n"
+      "  User #2 USER 2: date at 108 \"05/15/51\" is 1951-05-15, stored as 2079-05-15\n"))
       << check.err;
-  EXPECT_TRUE(check.err.ends_with("  User #20 USER 20: date at 108 \"05/15/69\" is 1969-05-15, stored as 2097-05-15\n"
-                                  "  and 160 more users\n"
-                                  "telegard-convert: 300 users checked, none written; 180 need a look\n"))
+  EXPECT_TRUE(
+      check.err.ends_with("  User #20 USER 20: date at 108 \"05/15/69\" is 1969-05-15, stored as 2097-05-15\n"
+                          "  and 160 more users\n"
+                          "telegard-convert: 300 users checked, none written; 180 need a look\n"))
       << check.err;
 
   const ProgramOutput run = Telegard();
@@ -94,8 +99,9 @@ TEST(ConverterCheck, ACheckOfAListThatLosesNothingSaysSoAndLeavesTheOutputAlone)
   WriteFileBytes("USERSNEW", Bytes(1013, 0x42));
   const ProgramOutput check = Telegard({"--check"});
   EXPECT_EQ(check.status, 0);
-  EXPECT_EQ(check.out, "Checking USER.LST: nothing is written.\n\nUser #1    ANN\nUser #2    BEN\n"
-                       "Every user carries over exactly.\n");
+  EXPECT_EQ(check.out,
+            "Checking USER.LST: nothing is written.\n\nUser #1    ANN\nUser #2    BEN\n"
+            "Every user carries over exactly.\n");
   EXPECT_EQ(check.err, "");
   EXPECT_EQ(ReadFileBytes("USERSNEW"), Bytes(1013, 0x42));
   EXPECT_EQ(Entries("."), (std::vector<std::string>{"USER.LST", "USERSNEW"}));
@@ -110,11 +116,12 @@ TEST(ConverterReport, StandardOutputAndErrorTheSameGetTheReportOnce) {
   const ProgramOutput run = e2e::RunProgram("/bin/sh", options);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
-  EXPECT_TRUE(run.out.ends_with("\nUser #1    OLD USER\n"
-                                "telegard-convert: what did not carry over from USER.LST:\n"
-                                "Dates not carried over (1 user):\n"
-                                "  User #1 OLD USER: date at 108 \"05/15/72\" is 1972-05-15, stored as 2100-05-15\n"
-                                "telegard-convert: 1 user converted; 1 needs a look\n"))
+  EXPECT_TRUE(
+      run.out.ends_with("\nUser #1    OLD USER\n"
+                        "telegard-convert: what did not carry over from USER.LST:\n"
+                        "Dates not carried over (1 user):\n"
+                        "  User #1 OLD USER: date at 108 \"05/15/72\" is 1972-05-15, stored as 2100-05-15\n"
+                        "telegard-convert: 1 user converted; 1 needs a look\n"))
       << run.out;
 }
 
@@ -136,7 +143,8 @@ TEST(ConverterPaths, ListsAndOutputsInOtherDirectoriesAndThroughLinksGiveTheSame
 
   const ProgramOutput elsewhere = Telegard({"--input=../old/User.Lst", "--output", "../new/KORVANTA.USR"});
   EXPECT_EQ(elsewhere.status, 0) << elsewhere.err;
-  EXPECT_NE(elsewhere.out.find("\nConverting ../old/User.Lst into ../new/KORVANTA.USR.\n"), std::string::npos);
+  EXPECT_NE(elsewhere.out.find("\nConverting ../old/User.Lst into ../new/KORVANTA.USR.\n"),
+            std::string::npos);
   EXPECT_NE(elsewhere.err.find("what did not carry over from ../old/User.Lst:\n"), std::string::npos);
   EXPECT_EQ(ReadFileBytes("../new/KORVANTA.USR"), expected);
 
@@ -199,7 +207,8 @@ TEST(ConverterBackup, ASecondRunKeepsTheFirstResultAsTheBackup) {
   ASSERT_EQ(Telegard({"--output=users.new"}).status, 0);
   ASSERT_EQ(Telegard({"--output=users.new"}).status, 0);
   EXPECT_EQ(ReadFileBytes("users.bak"), second);
-  EXPECT_EQ(Entries("."), (std::vector<std::string>{"USER.LST", "USERSNEW", "USERSNEW.BAK", "users.bak", "users.new"}));
+  EXPECT_EQ(Entries("."),
+            (std::vector<std::string>{"USER.LST", "USERSNEW", "USERSNEW.BAK", "users.bak", "users.new"}));
 }
 
 // The backup never takes the list's place, nor the output's own.

@@ -319,7 +319,8 @@ TEST(ConverterNotice, AListOfAnotherRecordSizeIsToldOnStandardErrorAfterTheRun) 
     WriteFileBytes(program.list, Bytes(2 * program.record_size + 7, 0x41));
     const ProgramOutput run = Convert(program.path);
     EXPECT_EQ(run.status, 0) << program.list;
-    EXPECT_NE(run.err.find("\n  Record #3: 7 bytes after the last whole record"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("\n  Record #3: 7 bytes after the last whole record"), std::string::npos)
+        << run.err;
     EXPECT_EQ(std::filesystem::file_size("USERSNEW"), 2 * kUserSize) << program.list;
   }
 }

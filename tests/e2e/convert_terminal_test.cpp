@@ -45,8 +45,7 @@ const std::string kGlyphName = std::string("CAF") + static_cast<char>(130) + ' '
 
 TEST(ConverterOnATerminal, ProgressLinesReplaceEachOtherOnRow24) {
   ScopedTempDir dir;
-  WriteFileBytes("USER.LST",
-                 TelegardListOfNames({"A RATHER LONG FIRST USER NAME", "BOB", kGlyphName}));
+  WriteFileBytes("USER.LST", TelegardListOfNames({"A RATHER LONG FIRST USER NAME", "BOB", kGlyphName}));
   VtermSession session(Program(TSV_TELEGARD_CONVERT), Terminal(25, "xterm"));
   EXPECT_EQ(session.WaitForExit(), 0);
   EXPECT_EQ(RowText(session, 1), convert::kTelegardBanner[0]);
