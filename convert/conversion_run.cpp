@@ -81,24 +81,26 @@ bool IsSameFile(const std::string& name, const struct stat& other) {
 }
 
 // The output opened for the run: the list is never the output nor lost to the backup, and
-// an existing output's content is in its backup before it is emptied.
+// an existing output's content is in its backup before it is emptied. With kCheckOnly
+// only the refusals are made, and nothing is opened.
 struct OpenedOutput {
   RecordFile file;
   std::string kept_in;  // the backup that holds the last result, as shown; empty: none
 };
 
 std::optional<RunResult> OpenOutput(const RunFiles& files, const RecordFile& source, ProgressLine& progress,
-                                    OpenedOutput& opened) {
+                                    BackupStep step, OpenedOutput& opened) {
   struct stat list;
   if (stat(source.Path().c_str(), &list) != 0)
     return Failure(progress, files.input_shown, dos::kFileNotFound);
   const std::string itself = "it is " + files.input_shown + " itself";
   if (IsSameFile(files.output, list)) return Refusal(progress, files.output_shown, itself);
-  const BackupOutcome backup = KeepBackupOf(dos::ResolveName(files.output), list);
+  const BackupOutcome backup = KeepBackupOf(dos::ResolveName(files.output), list, step);
   const std::string backup_shown = BackupNameOf(files.output_shown);
   if (backup.is_input) return Refusal(progress, backup_shown, itself);
   if (backup.is_output) return Refusal(progress, files.output_shown, "the name its backup would take");
   if (!backup.result.ok()) return Failure(progress, backup_shown, backup.result.error);
+  if (step == BackupStep::kCheckOnly) return std::nullopt;
   if (backup.kept) opened.kept_in = backup_shown;
   // Creating the output empties it; when it is the list itself (a link made meanwhile),
   // that would lose the list, so it is refused again there.
@@ -125,10 +127,10 @@ RunResult ConvertAll(const Conversion& conversion, ProgressLine& progress, const
   const dos::IoResult size = source.Size();
   if (!size.ok()) return Failure(progress, files.input_shown, size.error);
   OpenedOutput output;
-  if (!settings.check) {
-    if (std::optional<RunResult> failed = OpenOutput(files, source, progress, output))
-      return std::move(*failed);
-  }
+  // A check refuses what the run would refuse, so that it tells the same.
+  const BackupStep step = settings.check ? BackupStep::kCheckOnly : BackupStep::kKeep;
+  if (std::optional<RunResult> failed = OpenOutput(files, source, progress, step, output))
+    return std::move(*failed);
   // After the output was emptied, a failure leaves the last result in the backup only.
   const auto write_failure = [&](dos::ErrorCode code) {
     RunResult failed = Failure(progress, files.output_shown, code);
@@ -167,9 +169,11 @@ RunResult ConvertAll(const Conversion& conversion, ProgressLine& progress, const
     if (const dos::IoResult written = writer.Append(user); !written.ok()) return write_failure(written.error);
   }
   if (!settings.check) {
-    // Flushed to the disk before the run says it is done.
-    for (const dos::IoResult step : {writer.Flush(), output.file.SyncData(), output.file.Close()})
-      if (!step.ok()) return write_failure(step.error);
+    // Flushed to the disk before the run says it is done; closed in any case.
+    dos::IoResult finished = writer.Flush();
+    if (finished.ok()) finished = output.file.SyncData();
+    if (const dos::IoResult closed = output.file.Close(); finished.ok()) finished = closed;
+    if (!finished.ok()) return write_failure(finished.error);
   }
   converted.users = count;
   if (const std::int64_t left_over = size.count % record_size; left_over != 0)
@@ -209,9 +213,19 @@ std::optional<RunSettings> SettingsOf(int argc, const char* const* argv, const d
   }
   RunSettings settings;
   for (const dos::GivenOption& option : given) {
-    if (option.option->name == "check") settings.check = true;
-    if (option.option->name == "input") settings.input = option.argument;
-    if (option.option->name == "output") settings.output = option.argument;
+    const std::string_view name = option.option->name;
+    if (name == "check") settings.check = true;
+    if (name != "input" && name != "output") continue;
+    // "--input=" names no file; taken for the default, it would read another list.
+    if (option.argument.empty()) {
+      std::string refusal(help.name);
+      refusal.append(": option '--").append(name).append("' requires a file name\n");
+      refusal.append("Try '").append(help.name).append(" --help' for more information.\n");
+      dos::WriteAll(STDERR_FILENO, refusal);
+      answered = dos::kUsageError;
+      return std::nullopt;
+    }
+    (name == "input" ? settings.input : settings.output) = option.argument;
   }
   return settings;
 }

@@ -91,7 +91,7 @@ std::string BackupNameOf(std::string_view output) {
   return std::string(stem).append(IsLowerCaseName(output.substr(base)) ? ".bak" : ".BAK");
 }
 
-BackupOutcome KeepBackupOf(const std::string& output, const struct stat& input) {
+BackupOutcome KeepBackupOf(const std::string& output, const struct stat& input, BackupStep step) {
   BackupOutcome outcome;
   outcome.name = dos::ResolveName(BackupNameOf(output));
   const dos::FileDescriptor from(open(output.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
@@ -106,6 +106,7 @@ BackupOutcome KeepBackupOf(const std::string& output, const struct stat& input) 
     outcome.result = {dos::kAccessDenied, 0};
     return outcome;
   }
+  if (step == BackupStep::kCheckOnly) return outcome;
   outcome.result = CopyToBackup(from.Get(), info.st_mode, outcome.name);
   outcome.kept = outcome.result.ok();
   return outcome;

@@ -27,9 +27,15 @@ struct BackupOutcome {
   bool is_output = false;  // refused: the output's name is its backup's (X.BAK)
 };
 
+enum class BackupStep {
+  kKeep,       // copy the output's content to the backup
+  kCheckOnly,  // only the refusals: nothing is written (--check)
+};
+
 // Keeps the content of `output` (a name as found on disk) in its backup when it is an
 // existing regular file; nothing is done for a missing output or a device. `input` is the
 // list being read, whose directory entry a backup must never replace.
-BackupOutcome KeepBackupOf(const std::string& output, const struct stat& input);
+BackupOutcome KeepBackupOf(const std::string& output, const struct stat& input,
+                           BackupStep step = BackupStep::kKeep);
 
 }  // namespace convert

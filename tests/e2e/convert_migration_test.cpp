@@ -179,13 +179,18 @@ TEST(ConverterPaths, AnOutputThatIsTheListIsRefused) {
     WriteFileBytes("USER.LST", list);
     c.arrange();
     const std::vector<std::string> before = Entries(".");
-    const ProgramOutput run = Telegard({"--input=USER.LST", c.output});
-    EXPECT_EQ(run.status, 5) << c.what;
-    EXPECT_EQ(run.err, "telegard-convert: " + std::string(c.output).substr(9) +
-                           ": access denied (it is USER.LST itself)\n")
-        << c.what;
-    EXPECT_EQ(ReadFileBytes("USER.LST"), list) << c.what;
-    EXPECT_EQ(Entries("."), before) << c.what;
+    // A check refuses it too, so that it tells what the run would.
+    for (const bool check : {false, true}) {
+      std::vector<std::string> arguments = {"--input=USER.LST", c.output};
+      if (check) arguments.push_back("--check");
+      const ProgramOutput run = Telegard(arguments);
+      EXPECT_EQ(run.status, 5) << c.what << check;
+      EXPECT_EQ(run.err, "telegard-convert: " + std::string(c.output).substr(9) +
+                             ": access denied (it is USER.LST itself)\n")
+          << c.what << check;
+      EXPECT_EQ(ReadFileBytes("USER.LST"), list) << c.what << check;
+      EXPECT_EQ(Entries("."), before) << c.what << check;
+    }
   }
 }
 
@@ -209,6 +214,19 @@ TEST(ConverterBackup, ASecondRunKeepsTheFirstResultAsTheBackup) {
   EXPECT_EQ(ReadFileBytes("users.bak"), second);
   EXPECT_EQ(Entries("."),
             (std::vector<std::string>{"USER.LST", "USERSNEW", "USERSNEW.BAK", "users.bak", "users.new"}));
+}
+
+// "--input=" names no file: it is refused rather than taken for the default list.
+TEST(ConverterPaths, AnEmptyFileNameIsRefused) {
+  ScopedTempDir dir;
+  WriteFileBytes("USER.LST", TelegardListOfNames({"ANN"}));
+  for (const char* option : {"input", "output"}) {
+    const ProgramOutput run = Telegard({"--" + std::string(option) + "="});
+    EXPECT_EQ(run.status, 2) << option;
+    EXPECT_EQ(run.err, "telegard-convert: option '--" + std::string(option) +
+                           "' requires a file name\nTry 'telegard-convert --help' for more information.\n");
+    EXPECT_EQ(Entries("."), std::vector<std::string>{"USER.LST"}) << option;
+  }
 }
 
 // The backup never takes the list's place, nor the output's own.
