@@ -23,12 +23,12 @@ void ListAll(ui::Toolkit& toolkit, PrinterStream&) { ListNetSubs(toolkit); }
 // as a long list or a slow printer may keep the program busy for a while.
 void PrintToPrinter(ui::Toolkit& toolkit, PrinterStream& printer) {
   toolkit.Present();
-  PrintNetSubs(true, printer);
+  PrintNetSubs(ListingTarget::kPrinter, printer);
 }
 
 void PrintToNetsubsTxt(ui::Toolkit& toolkit, PrinterStream& printer) {
   toolkit.Present();
-  PrintNetSubs(false, printer);
+  PrintNetSubs(ListingTarget::kNetsubsTxt, printer);
 }
 
 void Sort(ui::Toolkit& toolkit, PrinterStream&) { SortNetSubs(toolkit); }

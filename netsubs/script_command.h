@@ -29,9 +29,9 @@ inline constexpr std::array<ScriptStep, 5> kScriptSteps{{
     {{"sort",          "",     "sort the list by Net ID"},
      [](std::string_view) { return SortListStep(); }},
     {{"print-to-file", "",     "write the printed listing to netsubs.txt"},
-     [](std::string_view) { return PrintListStep(false); }},
+     [](std::string_view) { return PrintListStep(ListingTarget::kNetsubsTxt); }},
     {{"print",         "",     "print the listing on the printer"},
-     [](std::string_view) { return PrintListStep(true); }},
+     [](std::string_view) { return PrintListStep(ListingTarget::kPrinter); }},
 }};
 // clang-format on
 
