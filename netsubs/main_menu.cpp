@@ -34,14 +34,14 @@ void PrintToNetsubsTxt(ui::Toolkit& toolkit, PrinterStream& printer) {
 void Sort(ui::Toolkit& toolkit, PrinterStream&) { SortNetSubs(toolkit); }
 
 // clang-format off
-constexpr std::array<MainMenuTopic, 6> kTopics{{
+constexpr auto kTopics = std::to_array<MainMenuTopic>({
     {" Enter/Edit Data",      'E', EditNewRecord},
     {" List all Net Subs",    'L', ListAll},
     {" Print to Printer",     'P', PrintToPrinter},
     {" Print to NETSUBS.TXT", 'P', PrintToNetsubsTxt},
     {" Sort Records",         'S', Sort},
     {" Quit",                 'Q', nullptr},
-}};
+});
 // clang-format on
 
 // P chooses " Print to Printer", and " Print to NETSUBS.TXT" when the bar stands on it.
