@@ -21,7 +21,7 @@ struct ScriptStep {
 };
 
 // clang-format off
-inline constexpr std::array<ScriptStep, 5> kScriptSteps{{
+inline constexpr auto kScriptSteps = std::to_array<ScriptStep>({
     {{"export",        "FILE", "write the list as CSV (UTF-8) to standard output or FILE", true},
      [](std::string_view file) { return ExportListStep(file); }},
     {{"import",        "FILE", "append the records of a CSV file (- for standard input)"},
@@ -32,7 +32,7 @@ inline constexpr std::array<ScriptStep, 5> kScriptSteps{{
      [](std::string_view) { return PrintListStep(ListingTarget::kNetsubsTxt); }},
     {{"print",         "",     "print the listing on the printer"},
      [](std::string_view) { return PrintListStep(ListingTarget::kPrinter); }},
-}};
+});
 // clang-format on
 
 // The options of kScriptSteps, for the program's command-line table; one of them at most

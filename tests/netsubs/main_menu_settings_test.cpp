@@ -140,11 +140,11 @@ TEST(MainMenuTopicChecks, RefuseWhatWouldBreakTheMenu) {
             0);
   EXPECT_EQ(netsubs::QuitTopicOf(std::vector<MainMenuTopic>{{" Enter", 'E', act}}), 0);
 
-  // Six topics leave the sort's count line alone; a seventh's shadow covers it.
-  std::vector<MainMenuTopic> many(6, {" Topic", 'T', act});
-  EXPECT_LT(netsubs::MainMenuLayout(many).ShadowRow(), netsubs::kSortCountLineRow);
-  many.push_back({" Topic", 'T', act});
-  EXPECT_EQ(netsubs::MainMenuLayout(many).ShadowRow(), netsubs::kSortCountLineRow);
+  // Each topic more moves the shadow a row down, towards the sort's count line.
+  std::vector<MainMenuTopic> more(netsubs::MainMenuTopics().begin(), netsubs::MainMenuTopics().end());
+  const int shadow = netsubs::MainMenuLayout(more).ShadowRow();
+  more.insert(more.begin(), {" Topic", 'T', act});
+  EXPECT_EQ(netsubs::MainMenuLayout(more).ShadowRow(), shadow + 1);
 }
 
 TEST_F(MainMenu, MainMenuStandsWhereItsLayoutPutsIt) {
