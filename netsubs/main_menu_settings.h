@@ -2,7 +2,7 @@
 // The main menu's settings and the field settings the record editor relies on, written
 // once as data: the program fills its menu and settings from here, and the tests that run
 // the toolkit with them use the same values. The topics themselves, each with its hot
-// letter and its action, are the rows of `MainMenuTopics` (netsubs/main_menu.cpp); what is
+// letter and its action, are the rows of `kTopics` (netsubs/main_menu.cpp); what is
 // here works on any such rows, at compile time where it can.
 #pragma once
 
