@@ -85,7 +85,8 @@ bool IsSameFile(const std::string& name, const struct stat& other) {
 // only the refusals are made, and nothing is opened.
 struct OpenedOutput {
   RecordFile file;
-  std::string kept_in;  // the backup that holds the last result, as shown; empty: none
+  std::string kept_in;      // the backup that holds the last result, as shown; empty: none
+  std::string backup_path;  // that backup as on disk
 };
 
 std::optional<RunResult> OpenOutput(const RunFiles& files, const RecordFile& source, ProgressLine& progress,
@@ -101,7 +102,10 @@ std::optional<RunResult> OpenOutput(const RunFiles& files, const RecordFile& sou
   if (backup.is_output) return Refusal(progress, files.output_shown, "the name its backup would take");
   if (!backup.result.ok()) return Failure(progress, backup_shown, backup.result.error);
   if (step == BackupStep::kCheckOnly) return std::nullopt;
-  if (backup.kept) opened.kept_in = backup_shown;
+  if (backup.kept) {
+    opened.kept_in = backup_shown;
+    opened.backup_path = backup.name;
+  }
   // Creating the output empties it; when it is the list itself (a link made meanwhile),
   // that would lose the list, so it is refused again there.
   opened.file = RecordFile::Create(files.output, source.Path());
@@ -131,14 +135,6 @@ RunResult ConvertAll(const Conversion& conversion, ProgressLine& progress, const
   const BackupStep step = settings.check ? BackupStep::kCheckOnly : BackupStep::kKeep;
   if (std::optional<RunResult> failed = OpenOutput(files, source, progress, step, output))
     return std::move(*failed);
-  // After the output was emptied, a failure leaves the last result in the backup only.
-  const auto write_failure = [&](dos::ErrorCode code) {
-    RunResult failed = Failure(progress, files.output_shown, code);
-    if (!output.kept_in.empty())
-      failed.message.append(" (the last result is kept in ").append(output.kept_in).append(")");
-    return failed;
-  };
-
   // A trailing partial record is not part of the list. The count is 64 bits wide, so
   // that a list of more than 32767 users converts whole.
   const auto record_size = static_cast<std::int64_t>(conversion.source_record_size);
@@ -149,16 +145,32 @@ RunResult ConvertAll(const Conversion& conversion, ProgressLine& progress, const
   converted.list = files.input_shown;
   RecordReader reader(source, conversion.source_record_size, count);
   RecordWriter writer(output.file, kUserRecordSize);
+  // A failure after the output was emptied puts the last result back into it, or says
+  // that the backup holds it.
+  const auto failure_after_emptying = [&](std::string_view file, dos::ErrorCode code) {
+    RunResult failed = Failure(progress, file, code);
+    if (output.kept_in.empty()) {
+      writer.Flush();  // no last result: the records converted so far are kept
+      return failed;
+    }
+    const std::string path = output.file.Path();
+    output.file.Close();
+    if (PutBackFrom(output.backup_path, path).ok())
+      failed.message.append(" (").append(files.output_shown).append(" is the last result again)");
+    else
+      failed.message.append(" (the last result is kept in ").append(output.kept_in).append(")");
+    return failed;
+  };
+  const auto write_failure = [&](dos::ErrorCode code) {
+    return failure_after_emptying(files.output_shown, code);
+  };
   // One buffer for the whole run, cleared once: bytes that no builder writes keep what
   // the previous record left in them.
   UserRecordBytes user{};
   RecordLosses losses;
   for (std::int64_t n = 0; n < count; ++n) {
     const dos::IoResult read = reader.Next();
-    if (!read.ok()) {
-      writer.Flush();  // keep the records converted so far; the read error is the news
-      return Failure(progress, files.input_shown, read.error);
-    }
+    if (!read.ok()) return failure_after_emptying(files.input_shown, read.error);
     const std::string_view name = TextAt(reader.Record(), 0);
     progress.ShowProgress(n + 1, name);
     conversion.build_user(reader.Record(), user);

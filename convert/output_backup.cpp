@@ -112,4 +112,19 @@ BackupOutcome KeepBackupOf(const std::string& output, const struct stat& input, 
   return outcome;
 }
 
+dos::IoResult PutBackFrom(const std::string& backup, const std::string& output) {
+  const dos::FileDescriptor from(open(backup.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+  if (!from.IsOpen()) return {dos::DiskErrorOf(errno, dos::Access::kOpen), 0};
+  // Not O_TRUNC: the output is the same file the run emptied, and is emptied again here.
+  dos::FileDescriptor to(open(output.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
+  if (!to.IsOpen()) return {dos::DiskErrorOf(errno, dos::Access::kOpen), 0};
+  if (ftruncate(to.Get(), 0) != 0) return {dos::DiskErrorOf(errno, dos::Access::kWrite), 0};
+  dos::IoResult result = CopyContent(from.Get(), to.Get());
+  if (result.ok() && fdatasync(to.Get()) != 0 && errno != EINVAL)
+    result = {dos::DiskErrorOf(errno, dos::Access::kWrite), 0};
+  if (const int failed = to.Close(); result.ok() && failed != 0)
+    result = {dos::DiskErrorOf(failed, dos::Access::kClose), 0};
+  return result;
+}
+
 }  // namespace convert

@@ -38,4 +38,9 @@ enum class BackupStep {
 BackupOutcome KeepBackupOf(const std::string& output, const struct stat& input,
                            BackupStep step = BackupStep::kKeep);
 
+// Puts the backup's content back into `output` (a name as found on disk), emptied first,
+// and flushes it: after a run that failed once it had emptied the output, the output is
+// the last result again, so that the next run keeps that one, not a part of the failed.
+dos::IoResult PutBackFrom(const std::string& backup, const std::string& output);
+
 }  // namespace convert

@@ -249,8 +249,8 @@ TEST(ConverterBackup, ABackupNameThatIsTheListOrTheOutputIsRefused) {
 }
 
 // Under a file-size limit of 512 bytes: a backup that cannot be written stops the run
-// before the output is touched; an output that cannot be written is told with where the
-// last result is.
+// before the output is touched; an output that cannot be written gets the last result
+// back, so that a run after the failed one keeps that result, not a part of the failed.
 TEST(ConverterBackup, AFailedRunLeavesTheLastResultInTheBackupOrTheOutputAsItWas) {
   const auto limited_run = [] {
     ProgramRunOptions options;
@@ -270,8 +270,13 @@ TEST(ConverterBackup, AFailedRunLeavesTheLastResultInTheBackupOrTheOutputAsItWas
   const ProgramOutput output_fails = limited_run();
   EXPECT_EQ(output_fails.status, 101);
   EXPECT_EQ(output_fails.err,
-            "telegard-convert: USERSNEW: disk write error (the last result is kept in USERSNEW.BAK)\n");
+            "telegard-convert: USERSNEW: disk write error (USERSNEW is the last result again)\n");
+  EXPECT_EQ(ReadFileBytes("USERSNEW"), Bytes(100, 0x42));
   EXPECT_EQ(ReadFileBytes("USERSNEW.BAK"), Bytes(100, 0x42));
+  WriteFileBytes("USER.LST", TelegardListOfNames({}));  // a run that succeeds, of no users
+  ASSERT_EQ(Telegard().status, 0);
+  EXPECT_EQ(ReadFileBytes("USERSNEW.BAK"), Bytes(100, 0x42));
+  EXPECT_EQ(ReadFileBytes("USERSNEW"), Bytes{});
 }
 
 }  // namespace
