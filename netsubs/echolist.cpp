@@ -410,12 +410,6 @@ AreasToAdd NewAreasOf(std::span<const ListedArea> areas, std::uint8_t net_id,
   return added;
 }
 
-std::size_t EcholistDescriptionColumn(std::span<const NetSubRecord> records) {
-  std::size_t longest = 0;
-  for (const NetSubRecord& record : records) longest = std::max(longest, record.NetSub.size());
-  return std::max(kEcholistDescriptionColumn, longest + 1);
-}
-
 std::string WhyNoEcholistLine(const NetSubRecord& record) {
   const std::string_view tag = record.NetSub.view();
   if (tag.empty()) return "the Net Sub is empty";

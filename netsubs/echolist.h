@@ -70,7 +70,9 @@ AreasToAdd NewAreasOf(std::span<const ListedArea> areas, std::uint8_t net_id,
 // The columns of an echolist that AppendEcholistLine writes: the description starts after
 // the longest tag and a blank, and not before this column (counted from 0).
 inline constexpr std::size_t kEcholistDescriptionColumn = 24;
-std::size_t EcholistDescriptionColumn(std::span<const NetSubRecord> records);
+inline std::size_t EcholistDescriptionColumn(std::size_t longest_tag) {
+  return longest_tag + 1 > kEcholistDescriptionColumn ? longest_tag + 1 : kEcholistDescriptionColumn;
+}
 
 // Why `record` cannot be written as an echolist line that reads back as the same tag and
 // description; empty when it can.

@@ -1,14 +1,66 @@
 // SPDX-License-Identifier: MIT
 #include "netsubs/script_command.h"
 
+#include <unistd.h>
+
+#include <string>
+#include <string_view>
+
+#include "dos/transfer_all.h"
+#include "netsubs/script_modifiers.h"
+#include "netsubs/script_steps.h"
+
 namespace netsubs {
+namespace {
+
+constexpr std::string_view kProgram = "tessaringovale";
+
+int Refuse(const std::string& reason) {
+  dos::WriteAll(STDERR_FILENO, dos::RefuseCommandLine(kProgram, reason).text);
+  return dos::kUsageError;
+}
+
+// The steps that take --netid, for a refusal: "'--import-na', '--import-areas' or '--export-na'".
+std::string NetIdSteps() {
+  std::string names;
+  std::size_t left = 0;
+  for (const ScriptStep& step : kScriptSteps) left += step.net_id != NetIdUse::kNone;
+  for (const ScriptStep& step : kScriptSteps) {
+    if (step.net_id == NetIdUse::kNone) continue;
+    names.append("'--").append(step.option.name).append("'");
+    --left;
+    names.append(left > 1 ? ", " : left == 1 ? " or " : "");
+  }
+  return names;
+}
+
+// Why the modifiers do not go with `step` (none: no step given), or nothing.
+std::optional<std::string> MismatchOf(const ScriptModifiers& modifiers, const ScriptStep* step) {
+  const NetIdUse use = step != nullptr ? step->net_id : NetIdUse::kNone;
+  if (modifiers.net_id && use == NetIdUse::kNone) return "option '--netid' goes with " + NetIdSteps();
+  if (!modifiers.net_id && use == NetIdUse::kRequired)
+    return "option '--" + std::string(step->option.name) + "' needs '--netid=N', the Net ID its areas get";
+  return std::nullopt;
+}
+
+}  // namespace
 
 std::optional<int> RunScriptStep(std::span<const dos::GivenOption> given) {
   if (given.empty()) return std::nullopt;
-  const dos::GivenOption& step = given.front();
-  // The command line gives back the entry of kScriptOptions it found, which is the option
-  // of the step in the same place.
-  return kScriptSteps[static_cast<std::size_t>(step.option - kScriptOptions.data())].run(step.argument);
+  const dos::GivenOption* chosen = nullptr;
+  for (const dos::GivenOption& option : given)
+    if (!option.option->modifier) chosen = &option;
+  // The command line gives back the entry of kScriptCommandOptions it found; the steps'
+  // stand first, in the order of kScriptSteps.
+  const ScriptStep* step =
+      chosen != nullptr ? &kScriptSteps[static_cast<std::size_t>(chosen->option - kScriptCommandOptions.data())]
+                        : nullptr;
+  const std::variant<ScriptModifiers, std::string> read = ReadScriptModifiers(given);
+  if (const std::string* refused = std::get_if<std::string>(&read)) return Refuse(*refused);
+  const ScriptModifiers& modifiers = std::get<ScriptModifiers>(read);
+  if (const std::optional<std::string> mismatch = MismatchOf(modifiers, step)) return Refuse(*mismatch);
+  if (step == nullptr) return Refuse("no step given");
+  return step->run(chosen->argument, modifiers);
 }
 
 }  // namespace netsubs

@@ -24,8 +24,9 @@ constexpr dos::ProgramHelp kHelp{
     "  netsubs.txt  written anew by \"Print to NETSUBS.TXT\"\n"
     "The printer is /dev/lp0, or /dev/usb/lp0 where only that one exists; printing\n"
     "needs write access to it (group lp).\n"
-    "Each of --export to --print runs one step without the screen, then exits.\n",
-    netsubs::kScriptOptions, true};
+    "Each of --export to --print runs one step without the screen, then exits;\n"
+    "--netid goes with --import-na, --import-areas and --export-na.\n",
+    netsubs::kScriptCommandOptions, true};
 
 }  // namespace
 

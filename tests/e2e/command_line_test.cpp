@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/e2e/program_run.h"
+#include "tests/e2e/tessaringovale_screen.h"
 #include "tests/e2e/vterm_session.h"
 #include "tests/support/temp_dir.h"
 
@@ -31,7 +32,9 @@ struct Program {
 const Program kPrograms[] = {
     {TSV_TESSARINGOVALE, "tessaringovale", "netsubs.dat",
      "Usage: tessaringovale [--help | --version | --export[=FILE] | --import=FILE |\n"
-     "                       --sort | --print-to-file | --print]\n"},
+     "                       --import-na=FILE | --import-areas=FILE |\n"
+     "                       --export-na[=FILE] | --sort | --print-to-file |\n"
+     "                       --print | --netid=N]\n"},
     {TSV_TELEGARD_CONVERT, "telegard-convert", "USER.LST",
      "Usage: telegard-convert [--help | --version | --check | --input=FILE |\n"
      "                         --output=FILE]\n"},

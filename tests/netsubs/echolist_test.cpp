@@ -276,7 +276,7 @@ TEST(EcholistLine, WritesColumnsThatReadBackAsTheSameTagsAndDescriptions) {
   const std::vector<NetSubRecord> records{
       MakeNetSub(5, "ORB_CHAT", "General chatter"), MakeNetSub(5, "ORB_TEST", ""),
       MakeNetSub(5, std::string(40, 'L'), "After a long tag"), MakeNetSub(5, "ORB.CAFE", "Caf\x82  \xB0\xB1")};
-  const std::size_t column = netsubs::EcholistDescriptionColumn(records);
+  const std::size_t column = netsubs::EcholistDescriptionColumn(40);
   EXPECT_EQ(column, 41u);
   std::string text;
   for (const NetSubRecord& record : records) netsubs::AppendEcholistLine(text, record, column);
@@ -288,8 +288,7 @@ TEST(EcholistLine, WritesColumnsThatReadBackAsTheSameTagsAndDescriptions) {
     EXPECT_EQ(parsed.areas[n].tag, records[n].NetSub.view());
     EXPECT_EQ(parsed.areas[n].description, records[n].Comment.view());
   }
-  EXPECT_EQ(netsubs::EcholistDescriptionColumn(std::vector{MakeNetSub(1, "A", "b")}),
-            netsubs::kEcholistDescriptionColumn);
+  EXPECT_EQ(netsubs::EcholistDescriptionColumn(1), netsubs::kEcholistDescriptionColumn);
 }
 
 }  // namespace

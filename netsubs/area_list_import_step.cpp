@@ -1,0 +1,88 @@
+// SPDX-License-Identifier: MIT
+// --import-na and --import-areas: a network's list of conferences read whole and checked
+// before the list is touched (netsubs/echolist.h), then only the areas the network does
+// not hold yet appended, as --import appends (netsubs/bulk_import.h). A list updated a
+// month later therefore adds only its new areas.
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "dos/command_line.h"
+#include "dos/record_file.h"
+#include "dos/runtime_error.h"
+#include "dos/transfer_all.h"
+#include "netsubs/bulk_import.h"
+#include "netsubs/echolist.h"
+#include "netsubs/netsub_file.h"
+#include "netsubs/script_steps.h"
+
+namespace netsubs {
+namespace {
+
+constexpr std::string_view kOperation = "ImportAreaList";
+
+std::string Counted(std::size_t count, std::string_view one, std::string_view many) {
+  return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
+
+// "tessaringovale: FILE: 2 tags are longer than the 30 characters the editor shows (lines
+// 4, 9)": taken whole, but a sysop looking at the editor would miss their ends.
+void TellLongTags(std::string_view file, const std::vector<int>& lines) {
+  if (lines.empty()) return;
+  std::string told = (lines.size() == 1 ? "a tag is" : "tags are") + std::string(" longer than the ") +
+                     std::to_string(kEditorTagWidth) + " characters the editor shows (line";
+  told += lines.size() == 1 ? " " : "s ";
+  for (std::size_t n = 0; n < lines.size(); ++n) told += (n == 0 ? "" : ", ") + std::to_string(lines[n]);
+  ReportImportInput(file, told + "); the listing shows them whole");
+}
+
+// Every whole record of the list as it stands now; a list not there holds none.
+std::vector<NetSubRecord> RecordsInList() {
+  const dos::RecordFile list = OpenNetSubFileToRead();
+  if (!list.IsOpen()) {
+    if (list.Opened().error == dos::kFileNotFound) return {};
+    EndIfListStepFailed(list.Opened(), kOperation);
+  }
+  std::vector<NetSubRecord> records(static_cast<std::size_t>(NetSubCountOf(list)));
+  const std::span<NetSubRecord> all(records);
+  if (!all.empty())
+    EndIfListStepFailed(list.ReadAt(0, {reinterpret_cast<std::uint8_t*>(all.data()), all.size_bytes()}),
+                        kOperation);
+  return records;
+}
+
+// "3 areas added to netsubs.dat under Net ID 5, 147 already there" on standard output.
+void TellAdded(const AreasToAdd& added, std::uint8_t net_id) {
+  std::string told = Counted(added.records.size(), "area", "areas") + " added to " +
+                     dos::ShownArgument(NetSubFileOnDisk()) + " under Net ID " + std::to_string(net_id) + ", " +
+                     std::to_string(added.already_there) + " already there";
+  if (added.repeated > 0) told += ", " + Counted(added.repeated, "tag", "tags") + " repeated in the list";
+  // The records are in by now: a reader of standard output that has gone changes nothing.
+  std::signal(SIGPIPE, SIG_IGN);
+  dos::WriteAll(STDOUT_FILENO, told + "\n");
+}
+
+}  // namespace
+
+int ImportAreaListStep(std::string_view file, AreaListForm form, std::uint8_t net_id) {
+  const ParsedAreaList parsed = ParseAreaList(ReadImportInput(file, kOperation), form);
+  if (!parsed.refusal.empty()) {
+    ReportImportInput(file, parsed.refusal + "; nothing was imported");
+    return 1;
+  }
+  if (!parsed.problems.empty()) {
+    ReportImportProblems(file, parsed.problems, parsed.problems_not_kept);
+    return 1;
+  }
+  TellLongTags(file, parsed.long_tag_lines);
+  const AreasToAdd added = NewAreasOf(parsed.areas, net_id, RecordsInList());
+  if (!added.records.empty()) AppendImportedRecords(added.records, kOperation);
+  TellAdded(added, net_id);
+  return 0;
+}
+
+}  // namespace netsubs

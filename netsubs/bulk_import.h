@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: MIT
+// What every import step shares: it reads all of its input and names each line that
+// cannot be taken ("tessaringovale: FILE:LINE: what is wrong") before it touches the list,
+// so that a bad line leaves the list as it was, not even created; then the records go to
+// the list in one append.
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "netsubs/netsub_csv.h"
+#include "netsubs/netsub_record.h"
+
+namespace netsubs {
+
+// All of FILE, or of standard input for "-". A file that cannot be opened or read ends the
+// program with its runtime error at "operation (FILE)".
+std::string ReadImportInput(std::string_view file, std::string_view operation);
+
+// The problems on standard error, one a line, and then how many more were found when
+// some were not kept.
+void ReportImportProblems(std::string_view file, std::span<const CsvProblem> problems, std::size_t not_kept = 0);
+
+// "tessaringovale: FILE: what" on standard error, for what concerns the whole input.
+void ReportImportInput(std::string_view file, std::string_view what);
+
+// Appends `records` to the list (created when missing) in one write under its exclusive
+// lock, flushed: all of them or none. A failure ends the program with its runtime error at
+// "operation (the list)", saying so first when the records may be in the list after all.
+void AppendImportedRecords(std::span<const NetSubRecord> records, std::string_view operation);
+
+}  // namespace netsubs

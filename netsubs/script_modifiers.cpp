@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: MIT
+#include "netsubs/script_modifiers.h"
+
+#include <charconv>
+#include <string_view>
+
+namespace netsubs {
+namespace {
+
+// The Net ID of --netid=N: a whole number from 0 to 255.
+std::optional<std::uint8_t> NetIdOf(std::string_view text) {
+  unsigned value = 256;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || value > 255) return std::nullopt;
+  return static_cast<std::uint8_t>(value);
+}
+
+bool Is(const dos::GivenOption& given, std::string_view name) { return given.option->name == name; }
+
+}  // namespace
+
+std::variant<ScriptModifiers, std::string> ReadScriptModifiers(std::span<const dos::GivenOption> given) {
+  ScriptModifiers modifiers;
+  for (const dos::GivenOption& option : given) {
+    if (Is(option, "netid")) {
+      modifiers.net_id = NetIdOf(option.argument);
+      if (!modifiers.net_id)
+        return "invalid --netid '" + dos::ShownArgument(option.argument) + "': a Net ID is a number from 0 to 255";
+    }
+  }
+  return modifiers;
+}
+
+}  // namespace netsubs
