@@ -36,7 +36,7 @@ struct KnownBinary {
 constexpr std::array<KnownBinary, 7> kKnownBinaries{{
     {"PK\x03\x04", "a ZIP archive: unpack the list from it first"},
     {"\x60\xEA", "an ARJ archive: unpack the list from it first"},
-    {"Rar!", "a RAR archive: unpack the list from it first"},
+    {"Rar!\x1A\x07", "a RAR archive: unpack the list from it first"},
     {"\x1F\x8B", "a gzip archive: unpack the list from it first"},
     {"7z\xBC\xAF", "a 7-Zip archive: unpack the list from it first"},
     {"\xFF\xFE", "UTF-16 text: save it as UTF-8 or ASCII"},
@@ -134,12 +134,12 @@ std::optional<std::pair<char, int>> FirstBinaryByte(std::string_view text) {
 }
 
 std::string BinaryRefusal(std::string_view text) {
+  const auto binary = FirstBinaryByte(text);
+  if (!binary) return {};
   for (const KnownBinary& known : kKnownBinaries)
     if (text.starts_with(known.start)) return "it is " + std::string(known.what);
-  if (const auto binary = FirstBinaryByte(text))
-    return "it holds binary bytes (" + ByteText(binary->first) + " on line " + std::to_string(binary->second) +
-           "), not the text of a list";
-  return {};
+  return "it holds binary bytes (" + ByteText(binary->first) + " on line " + std::to_string(binary->second) +
+         "), not the text of a list";
 }
 
 bool IsCsvHeader(std::string_view line) {
@@ -158,9 +158,10 @@ bool IsNodeAddress(std::string_view word) {
          word.find_first_of("0123456789") != std::string_view::npos;
 }
 
-bool IsPathWord(std::string_view word) {
-  return word.find_first_of("\\/:") != std::string_view::npos || word.front() == '$' || word.front() == '#';
-}
+bool HasPathMark(std::string_view word) { return word.find_first_of("\\/:") != std::string_view::npos; }
+
+// A path, or one that Squish marks with $ (its own format) or # (passthrough) before it.
+bool IsPathWord(std::string_view word) { return HasPathMark(word) || word.front() == '$' || word.front() == '#'; }
 
 bool IsPassthroughMark(std::string_view word) {
   for (const std::string_view mark : {"P", "##", "PASSTHRU", "PASSTHROUGH"})
@@ -192,7 +193,7 @@ std::string WhyNotTag(std::string_view tag) {
 struct AreasLine {
   std::string_view tag;
   std::string why;
-  bool has_path = false;  // a word with a path's marks
+  bool has_path = false;  // a path with a drive, a directory or a folder mark in it
   std::size_t nodes = 0;
 };
 
@@ -206,8 +207,8 @@ AreasLine ReadAreasLine(const std::vector<std::string_view>& words) {
     return read;
   }
   std::size_t tag_at = at + 1;
-  read.has_path = IsPathWord(words[at]);
-  if (!read.has_path && !IsPassthroughMark(words[at])) {
+  read.has_path = HasPathMark(words[at]);
+  if (!IsPathWord(words[at]) && !IsPassthroughMark(words[at])) {
     if (!passthrough) {
       read.why = "'" + Shown(words[at]) + "' is neither a path nor a passthrough mark: " + std::string(kAreasBbsLine);
       return read;
@@ -358,6 +359,8 @@ bool HasHighByte(std::string_view text) {
 
 }  // namespace
 
+bool IsReadAsUtf8(std::string_view text) { return HasHighByte(text) && IsUtf8Text(text); }
+
 ParsedAreaList ParseAreaList(std::string_view text, AreaListForm form) {
   if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
   if (const std::size_t end = text.find(kDosEndOfFile);
@@ -370,7 +373,7 @@ ParsedAreaList ParseAreaList(std::string_view text, AreaListForm form) {
                      ": " + std::move(refusal);
     return parsed;
   }
-  const bool utf8 = HasHighByte(text) && IsUtf8Text(text);
+  const bool utf8 = IsReadAsUtf8(text);
   for (TextLine line : AreaLinesOf(content, form)) {
     // Trailing blanks are no part of a description.
     while (IsBlank(line.text.back())) line.text.remove_suffix(1);
@@ -424,6 +427,10 @@ std::string WhyNoEcholistLine(const NetSubRecord& record) {
   });
   if (control != comment.end()) return "the Comment holds the control byte " + ByteText(*control);
   if (comment != Trimmed(comment)) return "the Comment starts or ends with a blank, which a reader drops";
+  std::string line;
+  AppendEcholistLine(line, record, 0);
+  line.resize(line.size() - 2);
+  if (IsAreasOnlyLine(WordsOf(line))) return "the line would read as an AREAS.BBS area line";
   return {};
 }
 

@@ -56,6 +56,10 @@ struct ParsedAreaList {
 
 ParsedAreaList ParseAreaList(std::string_view text, AreaListForm form);
 
+// Whether ParseAreaList reads `text` as UTF-8 rather than as code page 437 bytes: it holds
+// bytes beyond ASCII and all of it is UTF-8.
+bool IsReadAsUtf8(std::string_view text);
+
 // What an import makes of a list for network `net_id`, given the records already in the
 // list: a new record for each area whose tag the network does not hold yet (tags compared
 // without regard to case), in the text's order.

@@ -69,13 +69,23 @@ int ExportEcholistStep(std::string_view file, std::optional<std::uint8_t> net_id
 
   std::string refusals;
   std::size_t refused = 0, chosen = 0, longest = 0;
+  // Code page 437 bytes that all happen to be UTF-8 would be read back as other characters.
+  std::optional<std::int32_t> first_beyond_ascii;
+  bool all_utf8 = true;
   ForEachChosen(list, count, net_id, [&](std::int32_t n, const NetSubRecord& record) {
     ++chosen;
     longest = std::max(longest, record.NetSub.size());
+    if (!first_beyond_ascii && IsReadAsUtf8(record.Comment.view())) first_beyond_ascii = n;
+    all_utf8 = all_utf8 && IsUtf8Text(record.Comment.view());
     const std::string why = WhyNoEcholistLine(record);
     if (why.empty()) return;
     if (++refused <= kRefusalsShown) refusals += RefusalLine(n, record, why);
   });
+  if (all_utf8 && first_beyond_ascii) {
+    ++refused;
+    refusals += std::string(kProgram) + ": record " + std::to_string(*first_beyond_ascii + 1) +
+                ": the Comments' bytes beyond ASCII read as UTF-8, which a reader would take for other characters\n";
+  }
   if (refused > kRefusalsShown)
     refusals += std::string(kProgram) + ": " + std::to_string(refused - kRefusalsShown) + " more records, not shown\n";
   if (refused > 0 || (net_id && chosen == 0)) {
