@@ -14,23 +14,28 @@ set -euo pipefail
 fail() { echo "$*" >&2; exit 1; }
 
 harden=yes
+# The unpacked package and lintian's own temporary files (it leaves some behind).
+work=$(mktemp -d)
+out=""
+trap 'rm -rf "$work" ${out:+"$out"}' EXIT
 if [ "${1:-}" = --deb ]; then
   deb=$(realpath "$2")
-  work=$(mktemp -d)
-  trap 'rm -rf "$work"' EXIT
 else
   build=$(cd "$1" && pwd)
   if grep -q '^TSV_SANITIZE:BOOL=ON' "$build/CMakeCache.txt" 2>/dev/null; then
     harden=no
   fi
-  out=${2:-$(mktemp -d)}
-  mkdir -p "$out"
-  [ -n "${2:-}" ] || trap 'rm -rf "$out"' EXIT
-  if ! made=$(cd "$out" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$out" 2>&1); then
+  if [ -n "${2:-}" ]; then
+    keep=$2
+    mkdir -p "$keep"
+  else
+    out=$(mktemp -d)
+    keep=$out
+  fi
+  if ! made=$(cd "$keep" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$keep" 2>&1); then
     fail "$made"
   fi
-  deb=$(ls "$out"/*.deb)
-  work=$(mktemp -d "$out/unpacked.XXXXXX")
+  deb=$(ls "$keep"/*.deb)
 fi
 
 expected='./usr/bin/lsd-convert
@@ -69,15 +74,15 @@ hardening_missing() {  # program
   grep -qE '__[a-z0-9_]+_chk\b' <<<"$symbols" || echo "fortify"
 }
 if [ "$harden" = yes ]; then
-  dpkg-deb -x "$deb" "$work"
-  for program in "$work"/usr/bin/*; do
+  dpkg-deb -x "$deb" "$work/unpacked"
+  for program in "$work"/unpacked/usr/bin/*; do
     missing=$(hardening_missing "$program" | paste -sd, -)
     [ -z "$missing" ] || fail "$(basename "$program") in $(basename "$deb") is built without: $missing"
   done
 fi
 
 # lintian refuses to run as root without --allow-root.
-findings=$(lintian --allow-root --fail-on none "$deb" 2>&1 \
+findings=$(TMPDIR=$work lintian --allow-root --fail-on none "$deb" 2>&1 \
            | grep -E '^[EW]:' || true)
 if [ -n "$findings" ]; then
   echo "lintian on $(basename "$deb"):" >&2
