@@ -24,7 +24,8 @@ const char* BuiltProgram(const char* built) {
   const std::lock_guard<std::mutex> lock(mutex);
   auto [it, added] = paths.try_emplace(built);
   if (added)
-    it->second = FromEnvironment("TSV_TEST_PROGRAMS", std::filesystem::path(built).filename(), built).string();
+    it->second =
+        FromEnvironment("TSV_TEST_PROGRAMS", std::filesystem::path(built).filename(), built).string();
   return it->second.c_str();
 }
 
