@@ -58,8 +58,8 @@ std::vector<NetSubRecord> RecordsInList() {
 // "3 areas added to netsubs.dat under Net ID 5, 147 already there" on standard output.
 void TellAdded(const AreasToAdd& added, std::uint8_t net_id) {
   std::string told = Counted(added.records.size(), "area", "areas") + " added to " +
-                     dos::ShownArgument(NetSubFileOnDisk()) + " under Net ID " + std::to_string(net_id) + ", " +
-                     std::to_string(added.already_there) + " already there";
+                     dos::ShownArgument(NetSubFileOnDisk()) + " under Net ID " + std::to_string(net_id) +
+                     ", " + std::to_string(added.already_there) + " already there";
   if (added.repeated > 0) told += ", " + Counted(added.repeated, "tag", "tags") + " repeated in the list";
   // The records are in by now: a reader of standard output that has gone changes nothing.
   std::signal(SIGPIPE, SIG_IGN);

@@ -21,7 +21,8 @@ std::string ReadImportInput(std::string_view file, std::string_view operation);
 
 // The problems on standard error, one a line, and then how many more were found when
 // some were not kept.
-void ReportImportProblems(std::string_view file, std::span<const CsvProblem> problems, std::size_t not_kept = 0);
+void ReportImportProblems(std::string_view file, std::span<const CsvProblem> problems,
+                          std::size_t not_kept = 0);
 
 // "tessaringovale: FILE: what" on standard error, for what concerns the whole input.
 void ReportImportInput(std::string_view file, std::string_view what);

@@ -26,7 +26,8 @@ constexpr std::string_view kEcholistShape =
 constexpr std::string_view kAreasBbsShape =
     "an AREAS.BBS (each line a path or passthrough mark, the tag and the nodes that carry it); "
     "--import-areas takes it";
-constexpr std::string_view kAreasBbsLine = "an AREAS.BBS line is a path (or P, ## or -P), the tag, then nodes";
+constexpr std::string_view kAreasBbsLine =
+    "an AREAS.BBS line is a path (or P, ## or -P), the tag, then nodes";
 
 // Files that are not text at all but have a name for what they are, by their first bytes.
 struct KnownBinary {
@@ -48,9 +49,8 @@ bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\f'; }
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return Lower(x) == Lower(y);
-         });
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
 }
 
 std::string Lowered(std::string_view text) {
@@ -68,7 +68,8 @@ bool IsTagChar(char c) {
 
 bool IsCommentMark(char c, AreaListForm form) {
   // An AREAS.BBS has ; alone: # and $ mark passthrough and Squish areas there.
-  return form == AreaListForm::kAreasBbs ? c == ';' : std::string_view(";#%*").find(c) != std::string_view::npos;
+  return form == AreaListForm::kAreasBbs ? c == ';'
+                                         : std::string_view(";#%*").find(c) != std::string_view::npos;
 }
 
 // A text's piece as it may be shown in a message: printable ASCII, shortened.
@@ -161,7 +162,9 @@ bool IsNodeAddress(std::string_view word) {
 bool HasPathMark(std::string_view word) { return word.find_first_of("\\/:") != std::string_view::npos; }
 
 // A path, or one that Squish marks with $ (its own format) or # (passthrough) before it.
-bool IsPathWord(std::string_view word) { return HasPathMark(word) || word.front() == '$' || word.front() == '#'; }
+bool IsPathWord(std::string_view word) {
+  return HasPathMark(word) || word.front() == '$' || word.front() == '#';
+}
 
 bool IsPassthroughMark(std::string_view word) {
   for (const std::string_view mark : {"P", "##", "PASSTHRU", "PASSTHROUGH"})
@@ -181,7 +184,8 @@ std::string WhyNotTag(std::string_view tag) {
   const auto bad = std::find_if(tag.begin(), tag.end(), [](char c) { return !IsTagChar(c); });
   if (bad != tag.end()) {
     const unsigned char c = static_cast<unsigned char>(*bad);
-    const std::string what = c >= 0x21 && c <= 0x7E ? "'" + std::string(1, *bad) + "'" : "byte " + ByteText(*bad);
+    const std::string what =
+        c >= 0x21 && c <= 0x7E ? "'" + std::string(1, *bad) + "'" : "byte " + ByteText(*bad);
     return "the tag " + Shown(tag) + " holds " + what + ", which no area tag has";
   }
   if (tag.size() > NetSubRecord{}.NetSub.kCapacity)
@@ -201,7 +205,8 @@ AreasLine ReadAreasLine(const std::vector<std::string_view>& words) {
   AreasLine read;
   std::size_t at = 0;
   bool passthrough = false;
-  for (; at < words.size() && IsFlagWord(words[at]); ++at) passthrough = passthrough || IsPassthroughFlag(words[at]);
+  for (; at < words.size() && IsFlagWord(words[at]); ++at)
+    passthrough = passthrough || IsPassthroughFlag(words[at]);
   if (at == words.size()) {
     read.why = "no tag after the options: " + std::string(kAreasBbsLine);
     return read;
@@ -210,7 +215,8 @@ AreasLine ReadAreasLine(const std::vector<std::string_view>& words) {
   read.has_path = HasPathMark(words[at]);
   if (!IsPathWord(words[at]) && !IsPassthroughMark(words[at])) {
     if (!passthrough) {
-      read.why = "'" + Shown(words[at]) + "' is neither a path nor a passthrough mark: " + std::string(kAreasBbsLine);
+      read.why = "'" + Shown(words[at]) +
+                 "' is neither a path nor a passthrough mark: " + std::string(kAreasBbsLine);
       return read;
     }
     tag_at = at;  // -P TAG nodes: a passthrough area needs no path

@@ -37,8 +37,10 @@ void ForEachChosen(const dos::RecordFile& list, std::int32_t count, std::optiona
                    const std::function<void(std::int32_t, const NetSubRecord&)>& each) {
   std::vector<NetSubRecord> block(static_cast<std::size_t>(kBlockRecords));
   for (std::int32_t first = 0; first < count; first += kBlockRecords) {
-    const std::span<NetSubRecord> read(block.data(), static_cast<std::size_t>(std::min(kBlockRecords, count - first)));
-    Check(list.ReadAt(NetSubOffset(first), {reinterpret_cast<std::uint8_t*>(read.data()), read.size_bytes()}));
+    const std::span<NetSubRecord> read(block.data(),
+                                       static_cast<std::size_t>(std::min(kBlockRecords, count - first)));
+    Check(
+        list.ReadAt(NetSubOffset(first), {reinterpret_cast<std::uint8_t*>(read.data()), read.size_bytes()}));
     for (std::size_t n = 0; n < read.size(); ++n)
       if (!net_id || read[n].NetId == *net_id) each(first + static_cast<std::int32_t>(n), read[n]);
   }
@@ -83,11 +85,13 @@ int ExportEcholistStep(std::string_view file, std::optional<std::uint8_t> net_id
   });
   if (all_utf8 && first_beyond_ascii) {
     ++refused;
-    refusals += std::string(kProgram) + ": record " + std::to_string(*first_beyond_ascii + 1) +
-                ": the Comments' bytes beyond ASCII read as UTF-8, which a reader would take for other characters\n";
+    refusals +=
+        std::string(kProgram) + ": record " + std::to_string(*first_beyond_ascii + 1) +
+        ": the Comments' bytes beyond ASCII read as UTF-8, which a reader would take for other characters\n";
   }
   if (refused > kRefusalsShown)
-    refusals += std::string(kProgram) + ": " + std::to_string(refused - kRefusalsShown) + " more records, not shown\n";
+    refusals += std::string(kProgram) + ": " + std::to_string(refused - kRefusalsShown) +
+                " more records, not shown\n";
   if (refused > 0 || (net_id && chosen == 0)) {
     if (refused > 0)
       refusals += std::string(kProgram) + ": an echolist cannot carry these records; nothing was written\n";

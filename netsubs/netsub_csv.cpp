@@ -589,8 +589,9 @@ std::optional<std::string> Cp437OfUtf8(std::string_view text, std::string& why) 
     const std::int32_t code = DecodeUtf8(text, at);
     const int byte = code == kNotUtf8 ? -1 : CsvGlyphBytes().ByteOf(static_cast<char32_t>(code));
     if (byte < 0) {
-      why = code == kNotUtf8 ? "is not UTF-8 text"
-                             : "holds " + CodePointText(code) + ", a character that code page 437 does not have";
+      why = code == kNotUtf8
+                ? "is not UTF-8 text"
+                : "holds " + CodePointText(code) + ", a character that code page 437 does not have";
       return std::nullopt;
     }
     bytes.push_back(static_cast<char>(byte));

@@ -53,8 +53,9 @@ std::optional<int> RunScriptStep(std::span<const dos::GivenOption> given) {
   // The command line gives back the entry of kScriptCommandOptions it found; the steps'
   // stand first, in the order of kScriptSteps.
   const ScriptStep* step =
-      chosen != nullptr ? &kScriptSteps[static_cast<std::size_t>(chosen->option - kScriptCommandOptions.data())]
-                        : nullptr;
+      chosen != nullptr
+          ? &kScriptSteps[static_cast<std::size_t>(chosen->option - kScriptCommandOptions.data())]
+          : nullptr;
   const std::variant<ScriptModifiers, std::string> read = ReadScriptModifiers(given);
   if (const std::string* refused = std::get_if<std::string>(&read)) return Refuse(*refused);
   const ScriptModifiers& modifiers = std::get<ScriptModifiers>(read);

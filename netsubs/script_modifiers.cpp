@@ -11,7 +11,8 @@ namespace {
 std::optional<std::uint8_t> NetIdOf(std::string_view text) {
   unsigned value = 256;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size() || value > 255) return std::nullopt;
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || value > 255)
+    return std::nullopt;
   return static_cast<std::uint8_t>(value);
 }
 
@@ -25,7 +26,8 @@ std::variant<ScriptModifiers, std::string> ReadScriptModifiers(std::span<const d
     if (Is(option, "netid")) {
       modifiers.net_id = NetIdOf(option.argument);
       if (!modifiers.net_id)
-        return "invalid --netid '" + dos::ShownArgument(option.argument) + "': a Net ID is a number from 0 to 255";
+        return "invalid --netid '" + dos::ShownArgument(option.argument) +
+               "': a Net ID is a number from 0 to 255";
     }
   }
   return modifiers;

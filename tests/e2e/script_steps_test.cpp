@@ -239,10 +239,12 @@ TEST(ScriptSteps, AWrongCommandLineIsRefusedBeforeAnyFileIsTouched) {
       {{"--pr"}, "option '--pr' is ambiguous; possibilities: '--print-to-file' '--print'"},
       {{"now", "--sort"}, "extra operand 'now'"},
       {{"--import-na=a.na"}, "option '--import-na' needs '--netid=N', the Net ID its areas get"},
-      {{"--import-areas", "a.bbs", "--netid=256"}, "invalid --netid '256': a Net ID is a number from 0 to 255"},
+      {{"--import-areas", "a.bbs", "--netid=256"},
+       "invalid --netid '256': a Net ID is a number from 0 to 255"},
       {{"--netid=x", "--export-na"}, "invalid --netid 'x': a Net ID is a number from 0 to 255"},
       {{"--export-na", "--netid="}, "invalid --netid '': a Net ID is a number from 0 to 255"},
-      {{"--sort", "--netid=5"}, "option '--netid' goes with '--import-na', '--import-areas' or '--export-na'"},
+      {{"--sort", "--netid=5"},
+       "option '--netid' goes with '--import-na', '--import-areas' or '--export-na'"},
       {{"--netid=5"}, "option '--netid' goes with '--import-na', '--import-areas' or '--export-na'"},
       {{"--import-na=a", "--netid=1", "--import-areas=b"},
        "options '--import-na' and '--import-areas' cannot be given together"},
@@ -390,10 +392,12 @@ TEST(ScriptSteps, PrintGoesToThePrinterOrEndsWithItsRuntimeError) {
 // A network's echolist as it publishes it: a header of comments, then `count` areas with a
 // description each (and one without), tags in any case the network likes.
 std::string OrbitNetEcholist(int count, int first = 1) {
-  std::string text = ";\r\n; ORBITNET.NA - conferences of OrbitNet, zone 77\r\n; Tag        Description\r\n;\r\n";
+  std::string text =
+      ";\r\n; ORBITNET.NA - conferences of OrbitNet, zone 77\r\n; Tag        Description\r\n;\r\n";
   for (int n = first; n < first + count; ++n) {
     const std::string number = std::to_string(1000 + n).substr(1);
-    text += "ORB_AREA" + number + (n % 2 == 0 ? "\t" : "      ") + "OrbitNet area " + number + ", all welcome\r\n";
+    text += "ORB_AREA" + number + (n % 2 == 0 ? "\t" : "      ") + "OrbitNet area " + number +
+            ", all welcome\r\n";
   }
   return text + "ORB_QUIET\r\n";
 }
@@ -422,8 +426,8 @@ TEST(ScriptSteps, AnEcholistImportAddsTheNetworksAreasAndAnUpdateOnlyItsNewOnes)
   for (const bool from_stdin : {false, true}) {
     SCOPED_TRACE(from_stdin ? "from standard input" : "from a file");
     ScopedTempDir dir;
-    const std::vector<std::uint8_t> before = BytesOfRecords({MakeNetSub(9, "Local chat", ""),
-                                                             MakeNetSub(6, "ORB_AREA001", "another net's")});
+    const std::vector<std::uint8_t> before =
+        BytesOfRecords({MakeNetSub(9, "Local chat", ""), MakeNetSub(6, "ORB_AREA001", "another net's")});
     WriteFileBytes("netsubs.dat", before);
     WriteText("ORBITNET.NA", OrbitNetEcholist(149));
     const std::string na = std::filesystem::absolute("ORBITNET.NA");
@@ -435,7 +439,8 @@ TEST(ScriptSteps, AnEcholistImportAddsTheNetworksAreasAndAnUpdateOnlyItsNewOnes)
     EXPECT_EQ(joined.status, 0) << joined.err;
     EXPECT_EQ(joined.out, "150 areas added to netsubs.dat under Net ID 5, 0 already there\n");
     EXPECT_EQ(joined.err, "");
-    const std::vector<std::uint8_t> after_join = Concatenated(before, BytesOfRecords(OrbitNetRecords(5, 149)));
+    const std::vector<std::uint8_t> after_join =
+        Concatenated(before, BytesOfRecords(OrbitNetRecords(5, 149)));
     EXPECT_EQ(ReadFileBytes("netsubs.dat"), after_join);
 
     const ProgramOutput again = RunStep(import, input);
@@ -468,25 +473,33 @@ TEST(ScriptSteps, AnAreaListImportRefusesWhatItCannotTakeAndWritesNothing) {
   };
   const Case cases[] = {
       {"binary bytes", "--import-na", std::string("ORB_A x\r\n\x05\x08ORB_B\0\0", 16),
-       "tessaringovale: in.txt: not an echolist (.NA): it holds binary bytes (0x05 on line 2), not the text of "
+       "tessaringovale: in.txt: not an echolist (.NA): it holds binary bytes (0x05 on line 2), not the text "
+       "of "
        "a list; nothing was imported\n"},
       {"this program's CSV", "--import-na", kHeader + "5,ORB_A,x\r\n",
-       "tessaringovale: in.txt: not an echolist (.NA): it is this program's CSV (its first line is the header "
+       "tessaringovale: in.txt: not an echolist (.NA): it is this program's CSV (its first line is the "
+       "header "
        "netid,netsub,comment); --import takes it; nothing was imported\n"},
-      {"an AREAS.BBS", "--import-na", "Board ! Sysop\r\nC:\\MSG\\A ORB_A 77:1/1\r\nC:\\MSG\\B ORB_B 77:1/1\r\n",
+      {"an AREAS.BBS", "--import-na",
+       "Board ! Sysop\r\nC:\\MSG\\A ORB_A 77:1/1\r\nC:\\MSG\\B ORB_B 77:1/1\r\n",
        "tessaringovale: in.txt: not an echolist (.NA): it looks like an AREAS.BBS (each line a path or "
-       "passthrough mark, the tag and the nodes that carry it); --import-areas takes it; nothing was imported\n"},
+       "passthrough mark, the tag and the nodes that carry it); --import-areas takes it; nothing was "
+       "imported\n"},
       {"an echolist", "--import-areas", OrbitNetEcholist(3),
        "tessaringovale: in.txt: not an AREAS.BBS: it looks like an echolist (.NA: each line the tag, then a "
        "description); --import-na takes it; nothing was imported\n"},
-      {"bad lines", "--import-na", "ORB_A fine\r\nORB,B comma\r\n  ORB_C indented\r\nORB_D " + std::string(81, 'd'),
+      {"bad lines", "--import-na",
+       "ORB_A fine\r\nORB,B comma\r\n  ORB_C indented\r\nORB_D " + std::string(81, 'd'),
        "tessaringovale: in.txt:2: the tag ORB,B holds ',', which no area tag has\n"
        "tessaringovale: in.txt:3: the line starts with a blank: an area line starts with its tag\n"
        "tessaringovale: in.txt:4: the description has 81 characters; at most 80 fit\n"},
       {"a character code page 437 lacks", "--import-na", "ORB_A Caf\u00E9\nORB_B 5 \u20AC a year\n",
-       "tessaringovale: in.txt:2: the description holds U+20AC, a character that code page 437 does not have\n"},
-      {"an AREAS.BBS line without a path", "--import-areas", "Board ! Sysop\nC:\\MSG\\A ORB_A 1:2/3\nORB_B 1:2/3\n",
-       "tessaringovale: in.txt:3: 'ORB_B' is neither a path nor a passthrough mark: an AREAS.BBS line is a path "
+       "tessaringovale: in.txt:2: the description holds U+20AC, a character that code page 437 does not "
+       "have\n"},
+      {"an AREAS.BBS line without a path", "--import-areas",
+       "Board ! Sysop\nC:\\MSG\\A ORB_A 1:2/3\nORB_B 1:2/3\n",
+       "tessaringovale: in.txt:3: 'ORB_B' is neither a path nor a passthrough mark: an AREAS.BBS line is a "
+       "path "
        "(or P, ## or -P), the tag, then nodes\n"},
   };
   const std::vector<std::uint8_t> list = BytesOfRecords({MakeNetSub(5, "ORB_KEPT", "as it is")});
@@ -527,13 +540,15 @@ TEST(ScriptSteps, AnAreasBbsImportTakesTheTagOfEachAreaLine) {
             "; passthrough\r\n"
             "P              ORB_PASS   77:100/1\r\n"
             "-$ #$C:\\MSG\\DEV ORB_DEV   77:100/1 .5 -x\r\n"
-            "/var/spool/msg/long " + long_tag + " 77:100/1@orbitnet\r\n");
+            "/var/spool/msg/long " +
+                long_tag + " 77:100/1@orbitnet\r\n");
   const ProgramOutput imported = RunStep({"--import-areas=AREAS.BBS", "--netid=77"});
   EXPECT_EQ(imported.status, 0) << imported.err;
   EXPECT_EQ(imported.out, "4 areas added to netsubs.dat under Net ID 77, 0 already there\n");
-  EXPECT_EQ(imported.err,
-            "tessaringovale: AREAS.BBS: a tag is longer than the 30 characters the editor shows (line 7); the "
-            "listing shows them whole\n");
+  EXPECT_EQ(
+      imported.err,
+      "tessaringovale: AREAS.BBS: a tag is longer than the 30 characters the editor shows (line 7); the "
+      "listing shows them whole\n");
   EXPECT_EQ(ReadFileBytes("netsubs.dat"),
             BytesOfRecords({MakeNetSub(77, "ORB_CHAT", ""), MakeNetSub(77, "ORB_PASS", ""),
                             MakeNetSub(77, "ORB_DEV", ""), MakeNetSub(77, long_tag, "")}));
@@ -544,12 +559,11 @@ TEST(ScriptSteps, AnAreasBbsImportTakesTheTagOfEachAreaLine) {
 // export to standard output is the export to FILE, and the list is left as it was.
 TEST(ScriptSteps, AnEcholistExportReadsBackAsTheSameAreas) {
   ScopedTempDir dir;
-  const std::vector<NetSubRecord> net5{MakeNetSub(5, "ORB_CHAT", "General chatter"),
-                                       MakeNetSub(5, "ORB.CAFE", "Caf\x82 \xB0\xB1\xB2 talk"),
-                                       MakeNetSub(5, "ORB_QUIET", ""),
-                                       MakeNetSub(5, std::string(60, 'L'), std::string(80, 'd'))};
-  const std::vector<std::uint8_t> list = BytesOfRecords(
-      {net5[0], MakeNetSub(6, "OTHER NET", "not an echolist tag"), net5[1], net5[2], net5[3]});
+  const std::vector<NetSubRecord> net5{
+      MakeNetSub(5, "ORB_CHAT", "General chatter"), MakeNetSub(5, "ORB.CAFE", "Caf\x82 \xB0\xB1\xB2 talk"),
+      MakeNetSub(5, "ORB_QUIET", ""), MakeNetSub(5, std::string(60, 'L'), std::string(80, 'd'))};
+  const std::vector<std::uint8_t> list =
+      BytesOfRecords({net5[0], MakeNetSub(6, "OTHER NET", "not an echolist tag"), net5[1], net5[2], net5[3]});
   WriteFileBytes("netsubs.dat", list);
 
   const ProgramOutput to_file = RunStep({"--export-na=ORBIT.NA", "--netid=5"});
@@ -572,8 +586,8 @@ TEST(ScriptSteps, AnEcholistExportReadsBackAsTheSameAreas) {
 // standard output; a FILE that was there is kept. A network with no record is said so.
 TEST(ScriptSteps, AnEcholistExportRefusesRecordsItCannotCarryByName) {
   ScopedTempDir dir;
-  const std::vector<std::uint8_t> list = BytesOfRecords({MakeNetSub(5, "ORB_CHAT", "Chat"), MakeNetSub(5, "", "x"),
-                                                         MakeNetSub(6, "OTHER NET", "y")});
+  const std::vector<std::uint8_t> list = BytesOfRecords(
+      {MakeNetSub(5, "ORB_CHAT", "Chat"), MakeNetSub(5, "", "x"), MakeNetSub(6, "OTHER NET", "y")});
   WriteFileBytes("netsubs.dat", list);
   WriteText("kept.na", "OLD list\r\n");
   const ProgramOutput all = RunStep({"--export-na=kept.na"});

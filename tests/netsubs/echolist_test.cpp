@@ -77,18 +77,27 @@ TEST(ParseEcholist, ReadsEachKindOfLine) {
   };
   const Case cases[] = {
       {"tab between", "AREA\tThe area\n", {{"AREA", "The area", 1}}},
-      {"blanks between, inner blanks kept", "AREA     Two  words   here   \n", {{"AREA", "Two  words   here", 1}}},
+      {"blanks between, inner blanks kept",
+       "AREA     Two  words   here   \n",
+       {{"AREA", "Two  words   here", 1}}},
       {"a tab inside the description is a blank", "AREA  one\ttwo\n", {{"AREA", "one two", 1}}},
       {"a tag alone", "AREA\nOTHER   \n", {{"AREA", "", 1}, {"OTHER", "", 2}}},
       {"every comment mark", "; a\n# b\n% c\n* d\n   ; indented\nAREA x\n", {{"AREA", "x", 6}}},
       {"blank lines", "\n   \n\t\nAREA x\n\n", {{"AREA", "x", 4}}},
-      {"LF, CR LF and CR alone", "A1 x\nA2 y\r\nA3 z\rA4 w", {{"A1", "x", 1}, {"A2", "y", 2}, {"A3", "z", 3}, {"A4", "w", 4}}},
+      {"LF, CR LF and CR alone",
+       "A1 x\nA2 y\r\nA3 z\rA4 w",
+       {{"A1", "x", 1}, {"A2", "y", 2}, {"A3", "z", 3}, {"A4", "w", 4}}},
       {"a DOS end-of-file mark at the end", "AREA x\r\n\x1A", {{"AREA", "x", 1}}},
-      {"a UTF-8 byte order mark", "\xEF\xBB\xBF" "AREA x\n", {{"AREA", "x", 1}}},
+      {"a UTF-8 byte order mark",
+       "\xEF\xBB\xBF"
+       "AREA x\n",
+       {{"AREA", "x", 1}}},
       {"punctuation of tags", "N.E_W-S!$&+@'()[]{}^~#% x\n", {{"N.E_W-S!$&+@'()[]{}^~#%", "x", 1}}},
       {"a tag of 30 is shown whole", tag30 + " x\n", {{tag30, "x", 1}}},
-      {"a tag of 31 to 80 is taken and said", "A x\n" + tag31 + " x\n" + tag80 + "\n",
-       {{"A", "x", 1}, {tag31, "x", 2}, {tag80, "", 3}}, {2, 3}},
+      {"a tag of 31 to 80 is taken and said",
+       "A x\n" + tag31 + " x\n" + tag80 + "\n",
+       {{"A", "x", 1}, {tag31, "x", 2}, {tag80, "", 3}},
+       {2, 3}},
       {"a description of 80", "AREA " + text80 + "\n", {{"AREA", text80, 1}}},
   };
   for (const Case& c : cases) {
@@ -110,9 +119,13 @@ TEST(ParseEcholist, NamesEveryBadLineAndTakesNoArea) {
       {"indented", "   AREA Description", "the line starts with a blank: an area line starts with its tag"},
       {"a comma in the tag", "AREA,X Description", "the tag AREA,X holds ',', which no area tag has"},
       {"a slash in the tag", "AREA/X Description", "holds '/'"},
-      {"a byte beyond ASCII", "AR\x82" "A Description", "holds byte 0x82"},
+      {"a byte beyond ASCII",
+       "AR\x82"
+       "A Description",
+       "holds byte 0x82"},
       {"a tag of 81", std::string(81, 'T') + " x", "the tag has 81 characters; at most 80 fit"},
-      {"a description of 81", "AREA " + std::string(81, 'd'), "the description has 81 characters; at most 80 fit"},
+      {"a description of 81", "AREA " + std::string(81, 'd'),
+       "the description has 81 characters; at most 80 fit"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -146,9 +159,14 @@ TEST(ParseAreaList, RefusesAWholeTextThatIsAnotherThingAndSaysWhatItIs) {
   const Case cases[] = {
       {"binary", "AREA x\nAR\0EA y\n"s, AreaListForm::kEcholist,
        "not an echolist (.NA): it holds binary bytes (0x00 on line 2), not the text of a list"},
-      {"a netsubs.dat", dat, AreaListForm::kAreasBbs, "not an AREAS.BBS: it holds binary bytes (0x05 on line 1)"},
-      {"a ZIP archive", "PK\x03\x04rest", AreaListForm::kEcholist, "it is a ZIP archive: unpack the list from it first"},
-      {"UTF-16", "\xFF\xFE" "A\0R\0"s, AreaListForm::kEcholist, "it is UTF-16 text"},
+      {"a netsubs.dat", dat, AreaListForm::kAreasBbs,
+       "not an AREAS.BBS: it holds binary bytes (0x05 on line 1)"},
+      {"a ZIP archive", "PK\x03\x04rest", AreaListForm::kEcholist,
+       "it is a ZIP archive: unpack the list from it first"},
+      {"UTF-16",
+       "\xFF\xFE"
+       "A\0R\0"s,
+       AreaListForm::kEcholist, "it is UTF-16 text"},
       {"this program's CSV", "netid,netsub,comment\r\n5,ORB_CHAT,Chat\r\n", AreaListForm::kEcholist,
        "not an echolist (.NA): it is this program's CSV (its first line is the header netid,netsub,comment); "
        "--import takes it"},
@@ -161,7 +179,8 @@ TEST(ParseAreaList, RefusesAWholeTextThatIsAnotherThingAndSaysWhatItIs) {
        "--import-na takes it"},
       {"a file-area list", "; files\nArea 4DOS   0 ! 4DOS utilities\nArea ARC  0 ! Archivers\n",
        AreaListForm::kEcholist, "every line starts with 'Area': it looks like a tosser's configuration"},
-      {"a tosser's configuration", "EchoArea ORB_CHAT /msg/chat -b Squish\nEchoArea ORB_DEV /msg/dev\nEchoArea ORB_TEST /msg/test\n",
+      {"a tosser's configuration",
+       "EchoArea ORB_CHAT /msg/chat -b Squish\nEchoArea ORB_DEV /msg/dev\nEchoArea ORB_TEST /msg/test\n",
        AreaListForm::kAreasBbs, "every line starts with 'EchoArea'"},
       {"comments only", "; nothing yet\n\n", AreaListForm::kEcholist, "it holds no area line"},
       {"empty", "", AreaListForm::kEcholist, "it holds no area line"},
@@ -190,7 +209,8 @@ TEST(ParseAreasBbs, TakesTheTagOfEveryAreaLineAfterTheOriginLine) {
 }
 
 TEST(ParseAreasBbs, TakesAFirstLineThatIsPlainlyAnAreaAsOne) {
-  const auto parsed = ParseAreaList("C:\\MSG\\CHAT ORB_CHAT 77:100/1\nC:\\MSG\\DEV ORB_DEV\n", AreaListForm::kAreasBbs);
+  const auto parsed =
+      ParseAreaList("C:\\MSG\\CHAT ORB_CHAT 77:100/1\nC:\\MSG\\DEV ORB_DEV\n", AreaListForm::kAreasBbs);
   EXPECT_EQ(parsed.areas, Areas({{"ORB_CHAT", ""}, {"ORB_DEV", ""}}));
 }
 
@@ -207,7 +227,8 @@ TEST(ParseAreasBbs, NamesEveryBadLine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const auto parsed = ParseAreaList("Board ! Sysop\nC:\\MSG\\A ORB_A 77:1/1\n" + c.line + "\n", AreaListForm::kAreasBbs);
+    const auto parsed =
+        ParseAreaList("Board ! Sysop\nC:\\MSG\\A ORB_A 77:1/1\n" + c.line + "\n", AreaListForm::kAreasBbs);
     EXPECT_EQ(parsed.refusal, "");
     ASSERT_EQ(parsed.problems.size(), 1u);
     EXPECT_EQ(parsed.problems[0].line, 3);
@@ -217,7 +238,10 @@ TEST(ParseAreasBbs, NamesEveryBadLine) {
 
 TEST(ParseEcholist, TakesCodePage437AsItIsAndUtf8AsTheBytesItStandsFor) {
   // 0x82 0x84 are e-acute and a-umlaut in code page 437, and no UTF-8.
-  const auto cp437 = ParseAreaList("AREA Caf\x82 ""B\x84r\n", AreaListForm::kEcholist);
+  const auto cp437 = ParseAreaList(
+      "AREA Caf\x82 "
+      "B\x84r\n",
+      AreaListForm::kEcholist);
   EXPECT_EQ(cp437.areas, Areas({{"AREA", "Caf\x82 B\x84r"}}));
   const auto utf8 = ParseAreaList("AREA Café Bär ░▒▓\n", AreaListForm::kEcholist);
   EXPECT_EQ(utf8.areas, Areas({{"AREA", "Caf\x82 B\x84r \xB0\xB1\xB2"}}));
@@ -228,20 +252,25 @@ TEST(ParseEcholist, TakesCodePage437AsItIsAndUtf8AsTheBytesItStandsFor) {
 
   const auto euro = ParseAreaList("AREA Fine é\nPRICES In €\n", AreaListForm::kEcholist);
   ASSERT_EQ(euro.problems.size(), 1u);
-  EXPECT_EQ(euro.problems[0],
-            (netsubs::CsvProblem{2, "the description holds U+20AC, a character that code page 437 does not have"}));
+  EXPECT_EQ(
+      euro.problems[0],
+      (netsubs::CsvProblem{2, "the description holds U+20AC, a character that code page 437 does not have"}));
 }
 
 TEST(NewAreasOf, AddsOnlyTagsTheNetworkDoesNotHoldInAnyCase) {
-  const std::vector<NetSubRecord> list{MakeNetSub(5, "orb_chat", "old"), MakeNetSub(6, "ORB_DEV", "other net"),
-                                       MakeNetSub(5, "Orb_Test", "")};
-  const auto areas = Areas({{"ORB_CHAT", "Chat"}, {"ORB_DEV", "Development"}, {"ORB_TEST", ""},
-                            {"ORB_NEW", "New"}, {"orb_new", "Again"}});
+  const std::vector<NetSubRecord> list{MakeNetSub(5, "orb_chat", "old"),
+                                       MakeNetSub(6, "ORB_DEV", "other net"), MakeNetSub(5, "Orb_Test", "")};
+  const auto areas = Areas({{"ORB_CHAT", "Chat"},
+                            {"ORB_DEV", "Development"},
+                            {"ORB_TEST", ""},
+                            {"ORB_NEW", "New"},
+                            {"orb_new", "Again"}});
   const auto added = netsubs::NewAreasOf(areas, 5, list);
   EXPECT_EQ(added.already_there, 2u);
   EXPECT_EQ(added.repeated, 1u);
   ASSERT_EQ(added.records.size(), 2u);
-  const auto expected_dev = MakeNetSub(5, "ORB_DEV", "Development"), expected_new = MakeNetSub(5, "ORB_NEW", "New");
+  const auto expected_dev = MakeNetSub(5, "ORB_DEV", "Development"),
+             expected_new = MakeNetSub(5, "ORB_NEW", "New");
   EXPECT_EQ(std::memcmp(&added.records[0], &expected_dev, sizeof(NetSubRecord)), 0);
   EXPECT_EQ(std::memcmp(&added.records[1], &expected_new, sizeof(NetSubRecord)), 0);
 }
@@ -273,9 +302,10 @@ TEST(EcholistLine, RefusesByNameWhatWouldNotReadBackTheSame) {
 }
 
 TEST(EcholistLine, WritesColumnsThatReadBackAsTheSameTagsAndDescriptions) {
-  const std::vector<NetSubRecord> records{
-      MakeNetSub(5, "ORB_CHAT", "General chatter"), MakeNetSub(5, "ORB_TEST", ""),
-      MakeNetSub(5, std::string(40, 'L'), "After a long tag"), MakeNetSub(5, "ORB.CAFE", "Caf\x82  \xB0\xB1")};
+  const std::vector<NetSubRecord> records{MakeNetSub(5, "ORB_CHAT", "General chatter"),
+                                          MakeNetSub(5, "ORB_TEST", ""),
+                                          MakeNetSub(5, std::string(40, 'L'), "After a long tag"),
+                                          MakeNetSub(5, "ORB.CAFE", "Caf\x82  \xB0\xB1")};
   const std::size_t column = netsubs::EcholistDescriptionColumn(40);
   EXPECT_EQ(column, 41u);
   std::string text;
