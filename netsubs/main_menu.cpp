@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "netsubs/help_line.h"
+#include "netsubs/interrupted_step.h"
 #include "netsubs/listing_screen.h"
 #include "netsubs/netsub_file.h"
 #include "netsubs/printed_listing.h"
@@ -56,6 +57,7 @@ int RunTessaringovale(ui::Toolkit& toolkit, PrinterStream& printer, const TopicA
   MakeFieldSettings(toolkit.field_settings);
   bool quit = false;
   EnsureNetSubFile();
+  PutBackInterruptedStepOnScreen(toolkit);
 
   int code = ui::kMenuChosen;
   while (!quit && code != ui::kMenuEscaped) {

@@ -17,6 +17,7 @@ constexpr std::array<StepFunction, kScriptOptions.size()> kSteps{
     [](std::string_view) { return SortListStep(); },
     [](std::string_view) { return PrintListStep(false); },
     [](std::string_view) { return PrintListStep(true); },
+    [](std::string_view) { return RestoreListStep(); },
 };
 
 }  // namespace

@@ -12,12 +12,13 @@ namespace netsubs {
 
 // For the program's command-line table; one of them at most in a run.
 // clang-format off
-inline constexpr std::array<dos::CommandLineOption, 5> kScriptOptions{{
+inline constexpr std::array<dos::CommandLineOption, 6> kScriptOptions{{
     {"export",        "FILE", "write the list as CSV (UTF-8) to standard output or FILE", true},
     {"import",        "FILE", "append the records of a CSV file (- for standard input)"},
     {"sort",          "",     "sort the list by Net ID"},
     {"print-to-file", "",     "write the printed listing to netsubs.txt"},
     {"print",         "",     "print the listing on the printer"},
+    {"restore",       "",     "put the newest backup back as the list (undoes a sort or an import)"},
 }};
 // clang-format on
 
