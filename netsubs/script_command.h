@@ -18,7 +18,7 @@ inline constexpr std::array<dos::CommandLineOption, 6> kScriptOptions{{
     {"sort",          "",     "sort the list by Net ID"},
     {"print-to-file", "",     "write the printed listing to netsubs.txt"},
     {"print",         "",     "print the listing on the printer"},
-    {"restore",       "",     "put the newest backup back as the list (undoes a sort or an import)"},
+    {"restore",       "",     "undo the last sort or import: put back netsubs.bak"},
 }};
 // clang-format on
 

@@ -25,9 +25,7 @@ constexpr dos::ProgramHelp kHelp{
     "  netsubs.txt  written anew by \"Print to NETSUBS.TXT\"\n"
     "The printer is /dev/lp0, or /dev/usb/lp0 where only that one exists; printing\n"
     "needs write access to it (group lp).\n"
-    "Each of --export to --restore runs one step without the screen, then exits.\n"
-    "Before a sort or an import the list is copied to netsubs.bak (older copies:\n"
-    "netsubs.bk1, netsubs.bk2); --restore puts it back and so undoes the step.\n",
+    "Each of --export to --restore runs one step without the screen, then exits.\n",
     netsubs::kScriptOptions, true};
 
 }  // namespace
