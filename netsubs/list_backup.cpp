@@ -129,11 +129,19 @@ std::string MarkText(std::string_view step) {
   return text;
 }
 
-// The step a mark names; empty when the file is no mark of ours.
-std::string StepOfMark(const std::string& text) {
+// What a file of the mark's name holds: a whole mark names its step; a torn one (a crash
+// before its flush, so before the step wrote anything) is a start of one.
+struct MarkFound {
+  bool ours = false;
+  std::string step;  // empty for a torn mark
+};
+
+MarkFound ReadMark() {
+  const std::string text = ReadSmallText(kBulkStepMarkName);
   const std::vector<std::string> lines = LinesOf(text);
-  if (lines.size() < 2 || lines[0] != kMarkSignature || lines[1].empty()) return {};
-  return lines[1];
+  if (lines.size() >= 2 && text == MarkText(lines[1])) return {true, lines[1]};
+  const std::string_view signature = kMarkSignature;
+  return {text.starts_with(signature) || signature.starts_with(text), {}};
 }
 
 // Removes the mark and makes that durable: the step is over.
@@ -233,9 +241,8 @@ void EndIfBulkStepFailed(const dos::IoResult& result, std::string_view operation
 PutBackAtStart PutBackInterruptedStep() {
   using Outcome = PutBackAtStart::Outcome;
   struct stat info;
-  if (lstat(kBulkStepMarkName.data(), &info) != 0) return {};
-  const std::string step = StepOfMark(ReadSmallText(kBulkStepMarkName));
-  if (step.empty()) return {};
+  if (lstat(std::string(kBulkStepMarkName).c_str(), &info) != 0) return {};
+  if (!ReadMark().ours) return {};
   auto list = dos::RecordFile::OpenExisting(NetSubFileName(), dos::RecordFile::Mode::kReadWrite);
   // Another instance holds the list: the mark is its running step's.
   if (list.IsLockedElsewhere()) return {};
@@ -243,14 +250,20 @@ PutBackAtStart PutBackInterruptedStep() {
     dos::RecordFile::CreateNew(NetSubFileOnDisk()).Close();
     list = dos::RecordFile::OpenExisting(NetSubFileName(), dos::RecordFile::Mode::kReadWrite);
   }
-  if (!list.IsOpen()) return {Outcome::kFailed, step, list.Opened().error};
-  // The step may have ended between the look and the lock.
-  if (!Exists(std::string(kBulkStepMarkName))) return {};
+  if (!list.IsOpen()) return {Outcome::kFailed, "step", list.Opened().error};
+  // Read again under the lock: the step may have ended between the look and the lock.
+  const MarkFound mark = ReadMark();
+  if (!mark.ours) return {};
+  // A torn mark: the step had not begun to write.
+  if (mark.step.empty()) {
+    Unmarked();
+    return {};
+  }
   dos::IoResult put = dos::CopyFileOver(Resolved(kBackupNames[0]), list);
   if (put.ok()) put = Unmarked();
   if (put.ok()) put = list.Close();
-  if (!put.ok()) return {Outcome::kFailed, step, put.error};
-  return {Outcome::kPutBack, step};
+  if (!put.ok()) return {Outcome::kFailed, mark.step, put.error};
+  return {Outcome::kPutBack, mark.step};
 }
 
 std::string PutBackText(const PutBackAtStart& found) {
