@@ -28,7 +28,9 @@ PutBackAtStart PutBackOrEnd() {
 void PutBackInterruptedStepForScript() {
   const PutBackAtStart found = PutBackOrEnd();
   if (found.outcome != PutBackAtStart::Outcome::kPutBack) return;
-  dos::WriteAll(STDERR_FILENO, "tessaringovale: " + PutBackText(found) + "\n");
+  std::string text = PutBackText(found);
+  text[0] = 't';  // "The last sort..." within a line: "tessaringovale: the last sort..."
+  dos::WriteAll(STDERR_FILENO, "tessaringovale: " + text + "\n");
 }
 
 void PutBackInterruptedStepOnScreen(ui::Toolkit& toolkit) {
