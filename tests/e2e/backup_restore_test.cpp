@@ -321,26 +321,43 @@ TEST(InterruptedStep, AListThatCannotBePutBackEndsTheProgramFirst) {
 }
 
 // kill -9 at random moments of the menu's sort of 20,000 records: after the next start
-// every record is there once, in the old order or sorted.
-class KilledSort : public testing::TestWithParam<unsigned> {};
+// every record is there once, in the old order or sorted. The moments are spread over the
+// time a whole sort takes here, measured first, and a little beyond it.
+class KilledSort : public testing::TestWithParam<unsigned> {
+ protected:
+  // Starts the menu on the list and picks Sort Records; `wait` runs meanwhile.
+  template <typename Wait>
+  void Sort(const Bytes& list, Wait wait) {
+    WriteFileBytes("netsubs.dat", list);
+    e2e::VtermSession s(Program());
+    ASSERT_TRUE(s.WaitForText(29, 12, "\u25BA Enter/Edit Data"));
+    s.Type("s");
+    wait(s);
+  }
+};
 
 TEST_P(KilledSort, LeavesTheOldListOrTheSortedOneAtTheNextStart) {
   constexpr int kRuns = 10;
   const Bytes original = ShuffledList(20000, GetParam());
   std::mt19937 random(GetParam());
+  std::chrono::milliseconds whole{};
+  {
+    ScopedTempDir dir;
+    const auto start = std::chrono::steady_clock::now();
+    Sort(original, [](e2e::VtermSession& s) {
+      ASSERT_TRUE(s.WaitForText(29, 16, "\u25BA Sort Records", std::chrono::seconds(60)));
+    });
+    whole = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  }
   int old_order = 0, sorted_order = 0;
   for (int run = 0; run < kRuns; ++run) {
     ScopedTempDir dir;
-    WriteFileBytes("netsubs.dat", original);
-    {
-      e2e::VtermSession s(Program());
-      ASSERT_TRUE(s.WaitForText(29, 12, "\u25BA Enter/Edit Data"));
-      s.Type("s");
-      // The sort takes some 2 s in a test build; the kills fall before, in and after it.
-      std::this_thread::sleep_for(std::chrono::milliseconds(random() % 2400));
+    const std::chrono::milliseconds moment(random() % (whole.count() * 11 / 10 + 1));
+    Sort(original, [&](e2e::VtermSession& s) {
+      std::this_thread::sleep_for(moment);
       s.Signal(SIGKILL);
       ASSERT_TRUE(s.WaitForExit().has_value());
-    }
+    });
     const ProgramOutput next = RunStep({"--export", "/dev/null"});
     EXPECT_EQ(next.status, 0) << next.err;
     const Bytes list = ReadFileBytes("netsubs.dat");
@@ -348,11 +365,12 @@ TEST_P(KilledSort, LeavesTheOldListOrTheSortedOneAtTheNextStart) {
     if (list == original) {
       ++old_order;
     } else {
-      ASSERT_TRUE(IsSortedList(list)) << "run " << run;
+      ASSERT_TRUE(IsSortedList(list)) << "run " << run << ", killed at " << moment.count() << " ms";
       ++sorted_order;
     }
     EXPECT_FALSE(fs::exists("netsubs.run"));
   }
+  RecordProperty("sort_ms", static_cast<int>(whole.count()));
   RecordProperty("old_order", old_order);
   RecordProperty("sorted", sorted_order);
 }
