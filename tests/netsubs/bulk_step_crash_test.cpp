@@ -104,15 +104,17 @@ class CrashModel {
   std::map<ino_t, Bytes> flushed_;        // each file's bytes as of its last flush
 };
 
-// A sort file that takes a crash before each write.
+// A sort file that takes a crash before each write, or before every `every`-th on average,
+// at random.
 class CrashingSortFile : public netsubs::SortFile {
  public:
-  CrashingSortFile(netsubs::SortFile& inner, CrashModel& model) : inner_(inner), model_(model) {}
+  CrashingSortFile(netsubs::SortFile& inner, CrashModel& model, unsigned every = 1)
+      : inner_(inner), model_(model), every_(every) {}
   dos::IoResult ReadRecord(std::int32_t number, netsubs::NetSubRecord& into) override {
     return inner_.ReadRecord(number, into);
   }
   dos::IoResult WriteRecord(std::int32_t number, const netsubs::NetSubRecord& from) override {
-    model_.Crash();
+    if (random_() % every_ == 0) model_.Crash();
     return inner_.WriteRecord(number, from);
   }
   dos::IoResult SyncData() override { return inner_.SyncData(); }
@@ -120,6 +122,8 @@ class CrashingSortFile : public netsubs::SortFile {
  private:
   netsubs::SortFile& inner_;
   CrashModel& model_;
+  unsigned every_;
+  std::mt19937 random_{2000};
 };
 
 // The next starts run in one directory, on a memory file system where there is one: the
@@ -171,6 +175,10 @@ void ExpectEveryCrashPutBack(CrashModel& model, const Bytes& before, const Bytes
   }
   EXPECT_GT(old_ones, 0);
   EXPECT_GT(new_ones, 0);
+  testing::Test::RecordProperty("crashes", static_cast<int>(model.crashes.size()));
+  testing::Test::RecordProperty("distinct_directories", static_cast<int>(crashes.size()));
+  testing::Test::RecordProperty("old_list", old_ones);
+  testing::Test::RecordProperty("finished", new_ones);
 }
 
 std::vector<netsubs::NetSubRecord> ShuffledNetSubs(int count, unsigned seed) {
@@ -190,9 +198,10 @@ Bytes SortedBytes(std::vector<netsubs::NetSubRecord> records) {
   return testing_support::BytesOfRecords(records);
 }
 
-TEST(BulkStepCrash, ASortCrashedAtEveryExchangeIsPutBackWhole) {
+// The sort as the menu and --sort run it, with a crash before every `every`-th write.
+void ExpectASortCrashedAnywherePutBack(int count, unsigned every) {
   ScopedTempDir dir;
-  const std::vector<netsubs::NetSubRecord> records = ShuffledNetSubs(40, 26);
+  const std::vector<netsubs::NetSubRecord> records = ShuffledNetSubs(count, 26);
   const Bytes before = testing_support::BytesOfRecords(records);
   WriteFileBytes("netsubs.dat", before);
   // A backup from an earlier step, which the rotation moves down.
@@ -204,8 +213,8 @@ TEST(BulkStepCrash, ASortCrashedAtEveryExchangeIsPutBackWhole) {
     netsubs::BulkStep step(list, netsubs::kSortStep);
     ASSERT_TRUE(step.Started().ok());
     netsubs::RecordSortFile real(list);
-    CrashingSortFile crashing(real, model);
-    netsubs::SortNetSubRecords(crashing, 40);
+    CrashingSortFile crashing(real, model, every);
+    netsubs::SortNetSubRecords(crashing, count);
     ASSERT_TRUE(step.End().ok());
   }
   model.Crash();
@@ -213,6 +222,12 @@ TEST(BulkStepCrash, ASortCrashedAtEveryExchangeIsPutBackWhole) {
   ASSERT_EQ(after, SortedBytes(records));
   EXPECT_GT(model.crashes.size(), 4u * 80) << "a crash at each write of the exchanges";
   ExpectEveryCrashPutBack(model, before, after);
+}
+
+TEST(BulkStepCrash, ASortCrashedAtEveryExchangeIsPutBackWhole) { ExpectASortCrashedAnywherePutBack(40, 1); }
+
+TEST(BulkStepCrash, ALongerSortCrashedAtRandomWritesIsPutBackWhole) {
+  ExpectASortCrashedAnywherePutBack(2000, 200);
 }
 
 TEST(BulkStepCrash, AnImportCrashedAtEveryFlushIsPutBackWhole) {
