@@ -262,6 +262,21 @@ TEST(Backups, ARefusedBackupStopsTheStepBeforeItStarts) {
   }
 }
 
+TEST(Backups, ARefusedBackupEndsTheMenusSortBeforeItStarts) {
+  ScopedTempDir dir;
+  const Bytes list = ShuffledList(20, 9);
+  WriteFileBytes("netsubs.dat", list);
+  fs::create_directory("netsubs.bak");
+  e2e::VtermSession s(Program());
+  ASSERT_TRUE(s.WaitForText(29, 12, "\u25BA Enter/Edit Data"));
+  s.Type("s");
+  EXPECT_EQ(s.WaitForExit(), 5);
+  EXPECT_EQ(e2e::WhatIsNotGivenBack(s), "");
+  EXPECT_TRUE(e2e::ScreenShows(s, "Runtime error 5 at SortNetSubs (netsubs.bak)"));
+  EXPECT_FALSE(e2e::ScreenShows(s, "records sorted")) << "the sort did not start";
+  EXPECT_EQ(ReadFileBytes("netsubs.dat"), list);
+}
+
 constexpr const char* kInterruptedSortMark =
     "tessaringovale bulk step\nsort\nnetsubs.bak holds the list as it was before this sort; the next start of "
     "tessaringovale puts it back\n";
