@@ -194,8 +194,8 @@ void CompareWithBackup(const std::filesystem::path& dir, int records) {
   const auto end = std::chrono::steady_clock::now();
   const double check = std::chrono::duration<double, std::micro>(middle - start).count() / kChecks;
   const double lookup = std::chrono::duration<double, std::micro>(end - middle).count() / kChecks;
-  std::printf("start-up check %.2f us, one look-up of the list's name %.2f us, ratio %.3f (target <= 1)\n", check,
-              lookup, check / lookup);
+  std::printf("start-up check %.2f us, one look-up of the list's name %.2f us, ratio %.3f (target <= 1)\n",
+              check, lookup, check / lookup);
   std::filesystem::current_path(previous);
 }
 

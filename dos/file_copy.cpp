@@ -27,7 +27,8 @@ IoResult CopyBytes(int from, int into, std::int64_t size) {
     const Transfer read = TransferAll(want, [&](std::size_t done) {
       return pread(from, buffer.data() + done, want - done, at + static_cast<std::int64_t>(done));
     });
-    if (const IoResult step = ResultOf(read, want, DiskErrorOf(read.errno_value, Access::kRead), kDiskReadError);
+    if (const IoResult step =
+            ResultOf(read, want, DiskErrorOf(read.errno_value, Access::kRead), kDiskReadError);
         !step.ok())
       return step;
     const Transfer written = TransferAll(want, [&](std::size_t done) {
@@ -51,7 +52,8 @@ IoResult Flushed(int fd) {
 // an ordinary user lacks: then the group alone, then neither; the mode comes last, as a
 // change of owner clears the set-id bits.
 void TakeOwnerAndMode(int fd, const struct stat& like) {
-  if (fchown(fd, like.st_uid, like.st_gid) != 0) static_cast<void>(fchown(fd, static_cast<uid_t>(-1), like.st_gid));
+  if (fchown(fd, like.st_uid, like.st_gid) != 0)
+    static_cast<void>(fchown(fd, static_cast<uid_t>(-1), like.st_gid));
   fchmod(fd, like.st_mode & 07777);
 }
 
@@ -63,7 +65,8 @@ IoResult CopyToNewFile(const RecordFile& from, std::string_view name) {
   if (fstat(from.Descriptor().Get(), &info) != 0) return {DiskErrorOf(errno, Access::kRead), 0};
   const std::string path(name);
   if (unlink(path.c_str()) != 0 && errno != ENOENT) return {DiskErrorOf(errno, Access::kOpen), 0};
-  FileDescriptor copy(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600));
+  FileDescriptor copy(
+      open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600));
   if (!copy.IsOpen()) return {DiskErrorOf(errno, Access::kOpen), 0};
   TakeOwnerAndMode(copy.Get(), info);
   IoResult result = CopyBytes(from.Descriptor().Get(), copy.Get(), info.st_size);

@@ -50,7 +50,8 @@ dos::IoResult ErrnoResult(dos::Access access) { return {dos::DiskErrorOf(errno, 
 // refuses the step before anything is written.
 dos::IoResult CheckNamesFree(std::string& failed_file) {
   std::vector<std::string_view> names(kBackupNames.begin(), kBackupNames.end());
-  names.insert(names.end(), {kBulkStepMarkName, kBackupIndexName, kNewBackupName, kNewIndexName, kRestoreSourceName});
+  names.insert(names.end(),
+               {kBulkStepMarkName, kBackupIndexName, kNewBackupName, kNewIndexName, kRestoreSourceName});
   for (const std::string_view name : names) {
     const std::string path = Resolved(name);
     struct stat info;
@@ -70,8 +71,9 @@ std::string ReadSmallText(std::string_view name) {
   struct stat info;
   if (!fd.IsOpen() || fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
   std::string text(kSmallTextLimit, '\0');
-  const dos::Transfer read =
-      dos::TransferAll(text.size(), [&](std::size_t done) { return ::read(fd.Get(), text.data() + done, text.size() - done); });
+  const dos::Transfer read = dos::TransferAll(text.size(), [&](std::size_t done) {
+    return ::read(fd.Get(), text.data() + done, text.size() - done);
+  });
   text.resize(read.done);
   return text;
 }
@@ -90,13 +92,16 @@ std::vector<std::string> LinesOf(const std::string& text) {
 dos::IoResult WriteNewTextFile(std::string_view name, std::string_view text) {
   const std::string path(name);
   if (unlink(path.c_str()) != 0 && errno != ENOENT) return ErrnoResult(dos::Access::kOpen);
-  dos::FileDescriptor fd(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0644));
+  dos::FileDescriptor fd(
+      open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0644));
   if (!fd.IsOpen()) return ErrnoResult(dos::Access::kOpen);
   const dos::Transfer written = dos::WriteAll(fd.Get(), text);
-  dos::IoResult result =
-      dos::ResultOf(written, text.size(), dos::DiskErrorOf(written.errno_value, dos::Access::kWrite), dos::kDiskWriteError);
-  if (result.ok() && fdatasync(fd.Get()) != 0 && errno != EINVAL && errno != EROFS) result = ErrnoResult(dos::Access::kWrite);
-  if (const int failed = fd.Close(); result.ok() && failed != 0) result = {dos::DiskErrorOf(failed, dos::Access::kClose), 0};
+  dos::IoResult result = dos::ResultOf(
+      written, text.size(), dos::DiskErrorOf(written.errno_value, dos::Access::kWrite), dos::kDiskWriteError);
+  if (result.ok() && fdatasync(fd.Get()) != 0 && errno != EINVAL && errno != EROFS)
+    result = ErrnoResult(dos::Access::kWrite);
+  if (const int failed = fd.Close(); result.ok() && failed != 0)
+    result = {dos::DiskErrorOf(failed, dos::Access::kClose), 0};
   if (!result.ok()) unlink(path.c_str());
   return result;
 }
@@ -117,7 +122,8 @@ std::vector<std::string> BackupSteps() { return LinesOf(ReadSmallText(kBackupInd
 
 std::string IndexText(const std::vector<std::string>& steps) {
   std::string text;
-  for (std::size_t i = 0; i < kBackupNames.size() && i < steps.size(); ++i) text.append(steps[i]).append("\n");
+  for (std::size_t i = 0; i < kBackupNames.size() && i < steps.size(); ++i)
+    text.append(steps[i]).append("\n");
   return text;
 }
 
@@ -170,7 +176,8 @@ dos::IoResult BulkStep::Failed(const dos::IoResult& result, std::string_view fil
 
 dos::IoResult BulkStep::Begin(Backups backups) {
   if (!list_.IsOpen())
-    return Failed(list_.Opened().ok() ? dos::IoResult{dos::kGeneralFailure, 0} : list_.Opened(), NetSubFileOnDisk());
+    return Failed(list_.Opened().ok() ? dos::IoResult{dos::kGeneralFailure, 0} : list_.Opened(),
+                  NetSubFileOnDisk());
   if (const dos::IoResult free = CheckNamesFree(failed_file_); !free.ok()) return free;
   // A mark that is there already is another step's, interrupted: it is put back at the
   // next start, and no step may take its place meanwhile.
@@ -184,7 +191,8 @@ dos::IoResult BulkStep::Begin(Backups backups) {
   if (backups == Backups::kRotate) {
     for (std::size_t i = names.size() - 1; i > 0; --i) {
       if (!Exists(names[i - 1])) continue;
-      if (const dos::IoResult moved = Renamed(names[i - 1], names[i]); !moved.ok()) return Failed(moved, names[i]);
+      if (const dos::IoResult moved = Renamed(names[i - 1], names[i]); !moved.ok())
+        return Failed(moved, names[i]);
     }
     steps.insert(steps.begin(), step_);
   } else {
@@ -195,7 +203,8 @@ dos::IoResult BulkStep::Begin(Backups backups) {
     return Failed(placed, names[0]);
   if (const dos::IoResult indexed = WriteNewTextFile(kNewIndexName, IndexText(steps)); !indexed.ok())
     return Failed(indexed, kBackupIndexName);
-  if (const dos::IoResult moved = Renamed(std::string(kNewIndexName), Resolved(kBackupIndexName)); !moved.ok())
+  if (const dos::IoResult moved = Renamed(std::string(kNewIndexName), Resolved(kBackupIndexName));
+      !moved.ok())
     return Failed(moved, kBackupIndexName);
   if (const dos::IoResult marked = WriteNewTextFile(kBulkStepMarkName, MarkText(step_)); !marked.ok())
     return Failed(marked, kBulkStepMarkName);
@@ -271,8 +280,8 @@ std::string PutBackText(const PutBackAtStart& found) {
   if (found.outcome == Outcome::kNothing) return {};
   std::string text = "The last " + found.step + " was interrupted";
   if (found.outcome == Outcome::kPutBack) return text + ": " + NetSubFileOnDisk() + " is as before it";
-  return NetSubFileOnDisk() + ": the last " + found.step + " was interrupted and it could not be put back from " +
-         Resolved(kBackupNames[0]);
+  return NetSubFileOnDisk() + ": the last " + found.step +
+         " was interrupted and it could not be put back from " + Resolved(kBackupNames[0]);
 }
 
 Restore RestoreNewestBackup(const dos::RecordFile& list) {
@@ -294,7 +303,8 @@ Restore RestoreNewestBackup(const dos::RecordFile& list) {
   {
     const auto backup = dos::RecordFile::OpenExisting(newest, dos::RecordFile::Mode::kReadOnly);
     if (!backup.IsOpen()) return fail(backup.Opened(), newest);
-    if (fstat(backup.Descriptor().Get(), &backup_info) != 0 || fstat(list.Descriptor().Get(), &list_info) != 0)
+    if (fstat(backup.Descriptor().Get(), &backup_info) != 0 ||
+        fstat(list.Descriptor().Get(), &list_info) != 0)
       return fail(ErrnoResult(dos::Access::kRead), newest);
     // A backup that is the list itself (a link to it) holds nothing to go back to.
     if (backup_info.st_dev == list_info.st_dev && backup_info.st_ino == list_info.st_ino)

@@ -83,9 +83,9 @@ void EndIfBulkStepFailed(const dos::IoResult& result, std::string_view operation
 // What the start-up check found.
 struct PutBackAtStart {
   enum class Outcome {
-    kNothing,   // no step was interrupted (or another instance's step is running)
-    kPutBack,   // the list is as it was before the interrupted `step`
-    kFailed,    // it could not be put back: `error`; the mark stays
+    kNothing,  // no step was interrupted (or another instance's step is running)
+    kPutBack,  // the list is as it was before the interrupted `step`
+    kFailed,   // it could not be put back: `error`; the mark stays
   };
   Outcome outcome = Outcome::kNothing;
   std::string step;

@@ -19,7 +19,8 @@ constexpr std::string_view kOperation = "RestoreNetSubs";
 std::string MadeBy(const Restore& restore) {
   char when[64] = "";
   struct tm local {};
-  if (localtime_r(&restore.made, &local) != nullptr) std::strftime(when, sizeof when, "on %Y-%m-%d at %H:%M:%S", &local);
+  if (localtime_r(&restore.made, &local) != nullptr)
+    std::strftime(when, sizeof when, "on %Y-%m-%d at %H:%M:%S", &local);
   std::string text = "made by ";
   text.append(restore.step.empty() ? std::string("an unknown step") : "the " + restore.step);
   return text.append(" ").append(when);

@@ -57,7 +57,8 @@ std::vector<Bytes> RecordsOf(const Bytes& list) {
 
 bool IsSortedList(const Bytes& list) {
   const std::vector<Bytes> records = RecordsOf(list);
-  return std::is_sorted(records.begin(), records.end(), [](const Bytes& a, const Bytes& b) { return a[0] < b[0]; });
+  return std::is_sorted(records.begin(), records.end(),
+                        [](const Bytes& a, const Bytes& b) { return a[0] < b[0]; });
 }
 
 bool SameRecords(const Bytes& a, const Bytes& b) {
@@ -67,7 +68,9 @@ bool SameRecords(const Bytes& a, const Bytes& b) {
   return x == y;
 }
 
-void WriteText(const fs::path& path, const std::string& text) { WriteFileBytes(path, Bytes(text.begin(), text.end())); }
+void WriteText(const fs::path& path, const std::string& text) {
+  WriteFileBytes(path, Bytes(text.begin(), text.end()));
+}
 
 // A sort, an import and a restore are each undone by --restore, and a restore by the next.
 TEST(Restore, UndoesASortAnImportAndItself) {
@@ -83,14 +86,17 @@ TEST(Restore, UndoesASortAnImportAndItself) {
   WriteText("in.csv", "netid,netsub,comment\r\n7,Seven,\r\n9,Nine,\r\n");
   const ProgramOutput restored = RunStep({"--restore"});
   EXPECT_EQ(restored.status, 0) << restored.err;
-  EXPECT_TRUE(restored.out.starts_with("netsubs.dat restored from netsubs.bak, made by the sort on ")) << restored.out;
-  EXPECT_TRUE(restored.out.ends_with(": 30 records before, 30 after; netsubs.bak now holds the list it replaced\n"))
+  EXPECT_TRUE(restored.out.starts_with("netsubs.dat restored from netsubs.bak, made by the sort on "))
+      << restored.out;
+  EXPECT_TRUE(
+      restored.out.ends_with(": 30 records before, 30 after; netsubs.bak now holds the list it replaced\n"))
       << restored.out;
   EXPECT_EQ(ReadFileBytes("netsubs.dat"), original);
   EXPECT_EQ(ReadFileBytes("netsubs.bak"), sorted);
 
   const ProgramOutput undone = RunStep({"--restore"});
-  EXPECT_TRUE(undone.out.starts_with("netsubs.dat restored from netsubs.bak, made by the restore on ")) << undone.out;
+  EXPECT_TRUE(undone.out.starts_with("netsubs.dat restored from netsubs.bak, made by the restore on "))
+      << undone.out;
   EXPECT_EQ(ReadFileBytes("netsubs.dat"), sorted);
   EXPECT_EQ(ReadFileBytes("netsubs.bak"), original);
   EXPECT_FALSE(fs::exists("netsubs.bk1")) << "a restore replaces the newest backup, it moves none down";
@@ -101,7 +107,8 @@ TEST(Restore, UndoesASortAnImportAndItself) {
   const ProgramOutput unimported = RunStep({"--restore"});
   EXPECT_TRUE(unimported.out.starts_with("netsubs.dat restored from netsubs.bak, made by the import on "))
       << unimported.out;
-  EXPECT_TRUE(unimported.out.ends_with(": 32 records before, 30 after; netsubs.bak now holds the list it replaced\n"))
+  EXPECT_TRUE(
+      unimported.out.ends_with(": 32 records before, 30 after; netsubs.bak now holds the list it replaced\n"))
       << unimported.out;
   EXPECT_EQ(ReadFileBytes("netsubs.dat"), sorted);
   EXPECT_EQ(ReadFileBytes("netsubs.bk1"), original);
@@ -278,7 +285,8 @@ TEST(Backups, ARefusedBackupEndsTheMenusSortBeforeItStarts) {
 }
 
 constexpr const char* kInterruptedSortMark =
-    "tessaringovale bulk step\nsort\nnetsubs.bak holds the list as it was before this sort; the next start of "
+    "tessaringovale bulk step\nsort\nnetsubs.bak holds the list as it was before this sort; the next start "
+    "of "
     "tessaringovale puts it back\n";
 
 // A list left half sorted by a crash, with the sort's backup and mark.
@@ -309,7 +317,8 @@ TEST(InterruptedStep, TheMenuPutsTheListBackFirstAndSaysSoOnRow25) {
   const Bytes original = LeaveAnInterruptedSort();
   e2e::VtermSession s(Program());
   ASSERT_TRUE(s.WaitUntil([](const e2e::VtermSession& shown) {
-    return e2e::ScreenShows(shown, "The last sort was interrupted: netsubs.dat is as before it - press a key");
+    return e2e::ScreenShows(shown,
+                            "The last sort was interrupted: netsubs.dat is as before it - press a key");
   }));
   EXPECT_FALSE(e2e::MenuShown(s) && e2e::BarOnRow(s, 12)) << "the menu waits for the key";
   EXPECT_EQ(ReadFileBytes("netsubs.dat"), original);
@@ -328,9 +337,10 @@ TEST(InterruptedStep, AListThatCannotBePutBackEndsTheProgramFirst) {
   const Bytes damaged = ReadFileBytes("netsubs.dat");
   const ProgramOutput sorted = RunStep({"--sort"});
   EXPECT_EQ(sorted.status, 2);
-  EXPECT_EQ(sorted.err,
-            "Runtime error 2 at PutBackNetSubs (netsubs.dat: the last sort was interrupted and it could not be put "
-            "back from netsubs.bak)\n");
+  EXPECT_EQ(
+      sorted.err,
+      "Runtime error 2 at PutBackNetSubs (netsubs.dat: the last sort was interrupted and it could not be put "
+      "back from netsubs.bak)\n");
   EXPECT_EQ(ReadFileBytes("netsubs.dat"), damaged);
   EXPECT_TRUE(fs::exists("netsubs.run"));
 }

@@ -131,8 +131,8 @@ class CrashingSortFile : public netsubs::SortFile {
 class NextStartDirectory {
  public:
   NextStartDirectory() : previous_(std::filesystem::current_path()) {
-    std::string pattern = std::filesystem::is_directory("/dev/shm") ? "/dev/shm/tsv-crash-XXXXXX"
-                                                                     : "/tmp/tsv-crash-XXXXXX";
+    std::string pattern =
+        std::filesystem::is_directory("/dev/shm") ? "/dev/shm/tsv-crash-XXXXXX" : "/tmp/tsv-crash-XXXXXX";
     if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
     std::filesystem::current_path(path_);
   }
@@ -142,7 +142,8 @@ class NextStartDirectory {
     std::filesystem::remove_all(path_, ignored);
   }
   void Hold(const Directory& files) const {
-    for (const auto& entry : std::filesystem::directory_iterator(path_)) std::filesystem::remove(entry.path());
+    for (const auto& entry : std::filesystem::directory_iterator(path_))
+      std::filesystem::remove(entry.path());
     for (const auto& [name, bytes] : files) WriteFileBytes(name, bytes);
   }
 

@@ -30,7 +30,8 @@ namespace fs = std::filesystem;
 
 Bytes ListOf(std::vector<int> ids) {
   std::vector<netsubs::NetSubRecord> records;
-  for (const int id : ids) records.push_back(testing_support::MakeNetSub(static_cast<std::uint8_t>(id), "S", "C"));
+  for (const int id : ids)
+    records.push_back(testing_support::MakeNetSub(static_cast<std::uint8_t>(id), "S", "C"));
   return testing_support::BytesOfRecords(records);
 }
 

@@ -35,16 +35,24 @@ TEST(ImportListStepDeathTest, AFailedFlushLeavesTheListAsItWas) {
     bool mark_stays;
   };
   const Case cases[] = {
-      {"the append's flush failing, its undo flushed", {kAppendFlush},
-       "^Runtime error 101 at ImportNetSubs \\(netsubs.dat\\)\n$", false},
-      {"the undo's flush failing too: the backup goes back", {kAppendFlush, kAppendFlush + 1},
-       "^Runtime error 101 at ImportNetSubs \\(netsubs.dat: put back as it was before the import\\)\n$", false},
-      {"every flush failing: put back at the next start", {0},
-       "^Runtime error 101 at ImportNetSubs \\(netsubs.dat: to be put back as it was before the import at the "
+      {"the append's flush failing, its undo flushed",
+       {kAppendFlush},
+       "^Runtime error 101 at ImportNetSubs \\(netsubs.dat\\)\n$",
+       false},
+      {"the undo's flush failing too: the backup goes back",
+       {kAppendFlush, kAppendFlush + 1},
+       "^Runtime error 101 at ImportNetSubs \\(netsubs.dat: put back as it was before the import\\)\n$",
+       false},
+      {"every flush failing: put back at the next start",
+       {0},
+       "^Runtime error 101 at ImportNetSubs \\(netsubs.dat: to be put back as it was before the import at "
+       "the "
        "next start\\)\n$",
        true},
-      {"the backup's flush failing: the import does not start", {1},
-       "^Runtime error 101 at ImportNetSubs \\(netsubs.bak\\)\n$", false},
+      {"the backup's flush failing: the import does not start",
+       {1},
+       "^Runtime error 101 at ImportNetSubs \\(netsubs.bak\\)\n$",
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -57,7 +65,8 @@ TEST(ImportListStepDeathTest, AFailedFlushLeavesTheListAsItWas) {
     DataSyncProbe::Reset();
     DataSyncProbe& probe = DataSyncProbe::Get();
     probe.on_call = [&] {
-      const bool fails = c.failing.contains(probe.calls) || (c.failing.contains(0) && probe.calls >= kAppendFlush);
+      const bool fails =
+          c.failing.contains(probe.calls) || (c.failing.contains(0) && probe.calls >= kAppendFlush);
       probe.fail_with = fails ? ENOSPC : 0;
     };
     EXPECT_EXIT(netsubs::ImportListStep("in.csv"), testing::ExitedWithCode(101), c.err);
