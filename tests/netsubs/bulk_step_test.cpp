@@ -151,7 +151,9 @@ TEST(BulkStep, ATornMarkIsRemovedAtTheStartAndAForeignOneStopsTheSteps) {
     auto open = dos::RecordFile::OpenExisting("netsubs.dat", dos::RecordFile::Mode::kReadWrite);
     const netsubs::BulkStep step(open, netsubs::kSortStep);
     EXPECT_EQ(step.Started().ok(), c.removed);
-    if (!c.removed) EXPECT_EQ(step.FailedFile(), "netsubs.run");
+    if (!c.removed) {
+      EXPECT_EQ(step.FailedFile(), "netsubs.run");
+    }
     EXPECT_EQ(ReadFileBytes("netsubs.bak"), c.removed ? list : ListOf({7}));
   }
 }

@@ -72,8 +72,9 @@ TEST(ImportListStepDeathTest, AFailedFlushLeavesTheListAsItWas) {
     EXPECT_EXIT(netsubs::ImportListStep("in.csv"), testing::ExitedWithCode(101), c.err);
     DataSyncProbe::Reset();
     EXPECT_EQ(std::filesystem::exists(netsubs::kBulkStepMarkName), c.mark_stays);
-    if (c.mark_stays)
+    if (c.mark_stays) {
       EXPECT_EQ(netsubs::PutBackInterruptedStep().outcome, netsubs::PutBackAtStart::Outcome::kPutBack);
+    }
     EXPECT_EQ(ReadFileBytes("netsubs.dat"), list);
     EXPECT_FALSE(std::filesystem::exists(netsubs::kBulkStepMarkName));
   }
