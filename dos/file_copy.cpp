@@ -52,9 +52,11 @@ IoResult Flushed(int fd) {
 // an ordinary user lacks: then the group alone, then neither; the mode comes last, as a
 // change of owner clears the set-id bits.
 void TakeOwnerAndMode(int fd, const struct stat& like) {
-  if (fchown(fd, like.st_uid, like.st_gid) != 0)
-    static_cast<void>(fchown(fd, static_cast<uid_t>(-1), like.st_gid));
-  fchmod(fd, like.st_mode & 07777);
+  // A copy that this user owns is a copy all the same: neither failure stops the backup.
+  const bool given =
+      fchown(fd, like.st_uid, like.st_gid) == 0 || fchown(fd, static_cast<uid_t>(-1), like.st_gid) == 0;
+  const bool moded = fchmod(fd, like.st_mode & 07777) == 0;
+  static_cast<void>(given && moded);
 }
 
 }  // namespace
