@@ -40,13 +40,8 @@ void TellLongTags(std::string_view file, const std::vector<int>& lines) {
   ReportImportInput(file, told + "); the listing shows them whole");
 }
 
-// Every whole record of the list as it stands now; a list not there holds none.
-std::vector<NetSubRecord> RecordsInList() {
-  const dos::RecordFile list = OpenNetSubFileToRead();
-  if (!list.IsOpen()) {
-    if (list.Opened().error == dos::kFileNotFound) return {};
-    EndIfListStepFailed(list.Opened(), kOperation);
-  }
+// Every whole record of the open list.
+std::vector<NetSubRecord> RecordsIn(const dos::RecordFile& list) {
   std::vector<NetSubRecord> records(static_cast<std::size_t>(NetSubCountOf(list)));
   const std::span<NetSubRecord> all(records);
   if (!all.empty())
@@ -79,8 +74,15 @@ int ImportAreaListStep(std::string_view file, AreaListForm form, std::uint8_t ne
     return 1;
   }
   TellLongTags(file, parsed.long_tag_lines);
-  const AreasToAdd added = NewAreasOf(parsed.areas, net_id, RecordsInList());
-  if (!added.records.empty()) AppendImportedRecords(added.records, kOperation);
+  // The tags are compared under the lock of the append: an instance that adds an area
+  // meanwhile is not raced.
+  AreasToAdd added;
+  AppendImportedRecords(
+      [&](const dos::RecordFile& list) {
+        added = NewAreasOf(parsed.areas, net_id, RecordsIn(list));
+        return std::span<const NetSubRecord>(added.records);
+      },
+      kOperation);
   TellAdded(added, net_id);
   return 0;
 }

@@ -14,6 +14,7 @@
 #include "dos/runtime_error.h"
 #include "dos/signals.h"
 #include "dos/transfer_all.h"
+#include "netsubs/list_backup.h"
 #include "netsubs/netsub_file.h"
 #include "netsubs/script_steps.h"
 
@@ -82,27 +83,34 @@ void ReportImportInput(std::string_view file, std::string_view what) {
   dos::WriteAll(STDERR_FILENO, report);
 }
 
-void AppendImportedRecords(std::span<const NetSubRecord> records, std::string_view operation) {
+void AppendImportedRecords(const ImportedRecords& pick, std::string_view operation) {
   EnsureNetSubFile();
+  auto list = OpenNetSubFileToWrite();
+  if (!list.IsOpen()) dos::RuntimeError(list.Opened().error, dos::PlaceOf(operation, NetSubFileOnDisk()));
+  const std::span<const NetSubRecord> records = pick(list);
+  if (records.empty()) {
+    EndIfListStepFailed(list.Close(), operation);
+    return;
+  }
+  BulkStep step(list, kImportStep);
+  dos::EndIfFailed(step.Started(), operation, step.FailedFile());
   std::int32_t first = 0;
   NetSubSave appended;
   {
     // SIGTERM and the like wait until the records are all in the list, or all out again:
     // a large write cut short by a signal would leave part of a record at the end.
     dos::EndingSignalHold hold;
-    appended = AppendNetSubs(records, first);
+    appended = AppendNetSubsTo(list, records, first);
   }
-  if (appended.ok()) return;
-  const std::string list = NetSubFileOnDisk();
-  // The runtime error alone would read as "nothing written"; here that is not sure.
-  if (appended.outcome == NetSubSave::Outcome::kMayBeSaved) {
-    std::string warning(kProgram);
-    warning.append(": ").append(dos::ShownArgument(list));
-    warning.append(": the records could not be taken back and may be in the list from record ");
-    warning.append(std::to_string(first + 1)).append(" on\n");
-    dos::WriteAll(STDERR_FILENO, warning);
+  if (appended.ok()) {
+    EndIfBulkStepFailed(step.End(), operation);
+    EndIfBulkStepFailed(list.Close(), operation);
+    return;
   }
-  dos::RuntimeError(appended.error, dos::PlaceOf(operation, list));
+  // Taken back: the list is as it was, and the step is over. Otherwise the records may be
+  // in it, and the backup goes back over them.
+  if (appended.outcome == NetSubSave::Outcome::kNotSaved) step.End();
+  EndIfBulkStepFailed({appended.error, 0}, operation);
 }
 
 }  // namespace netsubs

@@ -6,10 +6,12 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "dos/record_file.h"
 #include "netsubs/netsub_csv.h"
 #include "netsubs/netsub_record.h"
 
@@ -27,9 +29,15 @@ void ReportImportProblems(std::string_view file, std::span<const CsvProblem> pro
 // "tessaringovale: FILE: what" on standard error, for what concerns the whole input.
 void ReportImportInput(std::string_view file, std::string_view what);
 
-// Appends `records` to the list (created when missing) in one write under its exclusive
-// lock, flushed: all of them or none. A failure ends the program with its runtime error at
-// "operation (the list)", saying so first when the records may be in the list after all.
-void AppendImportedRecords(std::span<const NetSubRecord> records, std::string_view operation);
+// The records an import appends, chosen by the import once the list is open under its
+// exclusive lock (the list as it stands then, before the backup), valid until the append.
+using ImportedRecords = std::function<std::span<const NetSubRecord>(const dos::RecordFile& list)>;
+
+// Appends the records that `pick` gives to the list (created when missing), as a bulk step
+// (netsubs/list_backup.h: the backup first), in one write under the exclusive lock,
+// flushed: all of them or none. None to add: nothing is written, not even a backup. A
+// failure ends the program with its runtime error at "operation (the list)", which says
+// whether the list is as it was.
+void AppendImportedRecords(const ImportedRecords& pick, std::string_view operation);
 
 }  // namespace netsubs

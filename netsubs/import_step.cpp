@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 // --import: the records of a CSV text, all or none (netsubs/bulk_import.h).
+#include <span>
 #include <string_view>
+
+#include "dos/record_file.h"
 
 #include "netsubs/bulk_import.h"
 #include "netsubs/netsub_csv.h"
@@ -19,7 +22,7 @@ int ImportListStep(std::string_view file) {
     ReportImportProblems(file, parsed.problems);
     return 1;
   }
-  AppendImportedRecords(parsed.records, kOperation);
+  AppendImportedRecords([&parsed](const dos::RecordFile&) { return std::span(parsed.records); }, kOperation);
   return 0;
 }
 

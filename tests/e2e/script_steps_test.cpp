@@ -442,11 +442,13 @@ TEST(ScriptSteps, AnEcholistImportAddsTheNetworksAreasAndAnUpdateOnlyItsNewOnes)
     const std::vector<std::uint8_t> after_join =
         Concatenated(before, BytesOfRecords(OrbitNetRecords(5, 149)));
     EXPECT_EQ(ReadFileBytes("netsubs.dat"), after_join);
+    EXPECT_EQ(ReadFileBytes("netsubs.bak"), before) << "backed up before the import";
 
     const ProgramOutput again = RunStep(import, input);
     EXPECT_EQ(again.status, 0) << again.err;
     EXPECT_EQ(again.out, "0 areas added to netsubs.dat under Net ID 5, 150 already there\n");
     EXPECT_EQ(ReadFileBytes("netsubs.dat"), after_join);
+    EXPECT_EQ(ReadFileBytes("netsubs.bak"), before) << "nothing to add, so no backup either";
 
     std::string update = OrbitNetEcholist(152);
     const std::size_t quiet = update.find("ORB_QUIET");
@@ -458,6 +460,7 @@ TEST(ScriptSteps, AnEcholistImportAddsTheNetworksAreasAndAnUpdateOnlyItsNewOnes)
     std::vector<NetSubRecord> news = OrbitNetRecords(5, 3, 150);
     news.pop_back();  // ORB_QUIET is there already
     EXPECT_EQ(ReadFileBytes("netsubs.dat"), Concatenated(after_join, BytesOfRecords(news)));
+    EXPECT_EQ(ReadFileBytes("netsubs.bak"), after_join);
   }
 }
 
