@@ -26,15 +26,17 @@ namespace {
 constexpr std::string_view kOperation = "ImportAreaList";
 
 std::string Counted(std::size_t count, std::string_view one, std::string_view many) {
-  return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+  return std::to_string(count).append(" ").append(count == 1 ? one : many);
 }
 
 // "tessaringovale: FILE: 2 tags are longer than the 30 characters the editor shows (lines
 // 4, 9)": taken whole, but a sysop looking at the editor would miss their ends.
 void TellLongTags(std::string_view file, const std::vector<int>& lines) {
   if (lines.empty()) return;
-  std::string told = (lines.size() == 1 ? "a tag is" : "tags are") + std::string(" longer than the ") +
-                     std::to_string(kEditorTagWidth) + " characters the editor shows (line";
+  std::string told(lines.size() == 1 ? "a tag is" : "tags are");
+  told.append(" longer than the ")
+      .append(std::to_string(kEditorTagWidth))
+      .append(" characters the editor shows (line");
   told += lines.size() == 1 ? " " : "s ";
   for (std::size_t n = 0; n < lines.size(); ++n) told += (n == 0 ? "" : ", ") + std::to_string(lines[n]);
   ReportImportInput(file, told + "); the listing shows them whole");
@@ -50,12 +52,25 @@ std::vector<NetSubRecord> RecordsIn(const dos::RecordFile& list) {
   return records;
 }
 
-// "3 areas added to netsubs.dat under Net ID 5, 147 already there" on standard output.
-void TellAdded(const AreasToAdd& added, std::uint8_t net_id) {
-  std::string told = Counted(added.records.size(), "area", "areas") + " added to " +
-                     dos::ShownArgument(NetSubFileOnDisk()) + " under Net ID " + std::to_string(net_id) +
-                     ", " + std::to_string(added.already_there) + " already there";
-  if (added.repeated > 0) told += ", " + Counted(added.repeated, "tag", "tags") + " repeated in the list";
+// The records of the list as it stands, for a check that writes nothing: none when there
+// is no list.
+std::vector<NetSubRecord> RecordsNowInList() {
+  const dos::RecordFile list = OpenNetSubFileToRead();
+  if (!list.IsOpen() && list.Opened().error == dos::kFileNotFound) return {};
+  EndIfListStepFailed(list.Opened(), kOperation);
+  return RecordsIn(list);
+}
+
+// "3 areas added to netsubs.dat under Net ID 5, 147 already there" on standard output, or
+// "3 areas would be added ..." for a check.
+void TellAdded(const AreasToAdd& added, std::uint8_t net_id, bool check_only) {
+  std::string told = Counted(added.records.size(), "area", "areas");
+  told.append(check_only ? " would be added to " : " added to ")
+      .append(dos::ShownArgument(NetSubFileOnDisk()));
+  told.append(" under Net ID ").append(std::to_string(net_id)).append(", ");
+  told.append(std::to_string(added.already_there)).append(" already there");
+  if (added.repeated > 0)
+    told.append(", ").append(Counted(added.repeated, "tag", "tags")).append(" repeated in the list");
   // The records are in by now: a reader of standard output that has gone changes nothing.
   std::signal(SIGPIPE, SIG_IGN);
   dos::WriteAll(STDOUT_FILENO, told + "\n");
@@ -63,7 +78,7 @@ void TellAdded(const AreasToAdd& added, std::uint8_t net_id) {
 
 }  // namespace
 
-int ImportAreaListStep(std::string_view file, AreaListForm form, std::uint8_t net_id) {
+int ImportAreaListStep(std::string_view file, AreaListForm form, std::uint8_t net_id, bool check_only) {
   const ParsedAreaList parsed = ParseAreaList(ReadImportInput(file, kOperation), form);
   if (!parsed.refusal.empty()) {
     ReportImportInput(file, parsed.refusal + "; nothing was imported");
@@ -74,6 +89,10 @@ int ImportAreaListStep(std::string_view file, AreaListForm form, std::uint8_t ne
     return 1;
   }
   TellLongTags(file, parsed.long_tag_lines);
+  if (check_only) {
+    TellAdded(NewAreasOf(parsed.areas, net_id, RecordsNowInList()), net_id, true);
+    return 0;
+  }
   // The tags are compared under the lock of the append: an instance that adds an area
   // meanwhile is not raced.
   AreasToAdd added;
@@ -83,7 +102,7 @@ int ImportAreaListStep(std::string_view file, AreaListForm form, std::uint8_t ne
         return std::span<const NetSubRecord>(added.records);
       },
       kOperation);
-  TellAdded(added, net_id);
+  TellAdded(added, net_id, false);
   return 0;
 }
 

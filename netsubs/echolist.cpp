@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <optional>
 #include <unordered_set>
 
@@ -43,6 +44,14 @@ constexpr std::array<KnownBinary, 7> kKnownBinaries{{
     {"\xFF\xFE", "UTF-16 text: save it as UTF-8 or ASCII"},
     {"\xFE\xFF", "UTF-16 text: save it as UTF-8 or ASCII"},
 }};
+
+// The parts one after another. Messages are built by appends: GCC 12 misreads the
+// inlined copies of "literal" + std::string as overlapping (-Wrestrict).
+std::string Text(std::initializer_list<std::string_view> parts) {
+  std::string text;
+  for (const std::string_view part : parts) text += part;
+  return text;
+}
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\f'; }
 
@@ -138,9 +147,9 @@ std::string BinaryRefusal(std::string_view text) {
   const auto binary = FirstBinaryByte(text);
   if (!binary) return {};
   for (const KnownBinary& known : kKnownBinaries)
-    if (text.starts_with(known.start)) return "it is " + std::string(known.what);
-  return "it holds binary bytes (" + ByteText(binary->first) + " on line " + std::to_string(binary->second) +
-         "), not the text of a list";
+    if (text.starts_with(known.start)) return Text({"it is ", known.what});
+  return Text({"it holds binary bytes (", ByteText(binary->first), " on line ",
+               std::to_string(binary->second), "), not the text of a list"});
 }
 
 bool IsCsvHeader(std::string_view line) {
@@ -184,12 +193,12 @@ std::string WhyNotTag(std::string_view tag) {
   const auto bad = std::find_if(tag.begin(), tag.end(), [](char c) { return !IsTagChar(c); });
   if (bad != tag.end()) {
     const unsigned char c = static_cast<unsigned char>(*bad);
-    const std::string what =
-        c >= 0x21 && c <= 0x7E ? "'" + std::string(1, *bad) + "'" : "byte " + ByteText(*bad);
-    return "the tag " + Shown(tag) + " holds " + what + ", which no area tag has";
+    const std::string what = c >= 0x21 && c <= 0x7E ? Text({"'", std::string_view(&*bad, 1), "'"})
+                                                    : Text({"byte ", ByteText(*bad)});
+    return Text({"the tag ", Shown(tag), " holds ", what, ", which no area tag has"});
   }
   if (tag.size() > NetSubRecord{}.NetSub.kCapacity)
-    return "the tag has " + std::to_string(tag.size()) + " characters; at most 80 fit";
+    return Text({"the tag has ", std::to_string(tag.size()), " characters; at most 80 fit"});
   return {};
 }
 
@@ -208,21 +217,20 @@ AreasLine ReadAreasLine(const std::vector<std::string_view>& words) {
   for (; at < words.size() && IsFlagWord(words[at]); ++at)
     passthrough = passthrough || IsPassthroughFlag(words[at]);
   if (at == words.size()) {
-    read.why = "no tag after the options: " + std::string(kAreasBbsLine);
+    read.why = Text({"no tag after the options: ", kAreasBbsLine});
     return read;
   }
   std::size_t tag_at = at + 1;
   read.has_path = HasPathMark(words[at]);
   if (!IsPathWord(words[at]) && !IsPassthroughMark(words[at])) {
     if (!passthrough) {
-      read.why = "'" + Shown(words[at]) +
-                 "' is neither a path nor a passthrough mark: " + std::string(kAreasBbsLine);
+      read.why = Text({"'", Shown(words[at]), "' is neither a path nor a passthrough mark: ", kAreasBbsLine});
       return read;
     }
     tag_at = at;  // -P TAG nodes: a passthrough area needs no path
   }
   if (tag_at == words.size()) {
-    read.why = "a path without a tag: " + std::string(kAreasBbsLine);
+    read.why = Text({"a path without a tag: ", kAreasBbsLine});
     return read;
   }
   read.tag = words[tag_at];
@@ -230,7 +238,7 @@ AreasLine ReadAreasLine(const std::vector<std::string_view>& words) {
   for (std::size_t n = tag_at + 1; n < words.size(); ++n) {
     if (IsFlagWord(words[n])) continue;
     if (!IsNodeAddress(words[n])) {
-      read.why = "'" + Shown(words[n]) + "' is not a node address: " + std::string(kAreasBbsLine);
+      read.why = Text({"'", Shown(words[n]), "' is not a node address: ", kAreasBbsLine});
       return read;
     }
     ++read.nodes;
@@ -282,13 +290,13 @@ std::string RefusalOf(std::string_view text, const std::vector<TextLine>& conten
   if (std::string binary = BinaryRefusal(text); !binary.empty()) return binary;
   if (content.empty()) return "it holds no area line, only blank lines and comments";
   if (IsCsvHeader(content.front().text))
-    return "it is this program's CSV (its first line is the header " + std::string(kCsvHeader) +
-           "); --import takes it";
+    return Text(
+        {"it is this program's CSV (its first line is the header ", kCsvHeader, "); --import takes it"});
   const std::span<const TextLine> areas = AreaLinesOf(content, form);
   if (areas.empty()) return "it holds no area line, only the board's origin line";
   if (const std::string_view word = RepeatedFirstWord(areas); !word.empty())
-    return "every line starts with '" + Shown(word) +
-           "': it looks like a tosser's configuration or a file-area list; no step takes it";
+    return Text({"every line starts with '", Shown(word),
+                 "': it looks like a tosser's configuration or a file-area list; no step takes it"});
   std::size_t areas_only = 0, echolist = 0;
   for (const TextLine& line : areas) {
     const std::vector<std::string_view> words = WordsOf(line.text);
@@ -298,9 +306,9 @@ std::string RefusalOf(std::string_view text, const std::vector<TextLine>& conten
       ++echolist;
   }
   if (form == AreaListForm::kEcholist && areas_only > 0 && areas_only >= echolist)
-    return "it looks like " + std::string(kAreasBbsShape);
+    return Text({"it looks like ", kAreasBbsShape});
   if (form == AreaListForm::kAreasBbs && echolist > 0 && echolist > areas_only)
-    return "it looks like " + std::string(kEcholistShape);
+    return Text({"it looks like ", kEcholistShape});
   return {};
 }
 
@@ -319,13 +327,13 @@ std::optional<std::string> DescriptionOf(std::string_view rest, bool utf8, std::
   if (utf8) {
     std::optional<std::string> bytes = Cp437OfUtf8(description, why);
     if (!bytes) {
-      why = "the description " + why;
+      why = Text({"the description ", why});
       return std::nullopt;
     }
     description = std::move(*bytes);
   }
   if (description.size() > NetSubRecord{}.Comment.kCapacity) {
-    why = "the description has " + std::to_string(description.size()) + " characters; at most 80 fit";
+    why = Text({"the description has ", std::to_string(description.size()), " characters; at most 80 fit"});
     return std::nullopt;
   }
   return description;
@@ -375,8 +383,8 @@ ParsedAreaList ParseAreaList(std::string_view text, AreaListForm form) {
   ParsedAreaList parsed;
   const std::vector<TextLine> content = ContentLines(LinesOf(text), form);
   if (std::string refusal = RefusalOf(text, content, form); !refusal.empty()) {
-    parsed.refusal = "not " + std::string(form == AreaListForm::kEcholist ? kEcholistName : kAreasBbsName) +
-                     ": " + std::move(refusal);
+    parsed.refusal =
+        Text({"not ", form == AreaListForm::kEcholist ? kEcholistName : kAreasBbsName, ": ", refusal});
     return parsed;
   }
   const bool utf8 = IsReadAsUtf8(text);
@@ -424,14 +432,14 @@ std::string WhyNoEcholistLine(const NetSubRecord& record) {
   if (tag.empty()) return "the Net Sub is empty";
   if (std::any_of(tag.begin(), tag.end(), IsBlank)) return "the Net Sub holds a blank, which ends a tag";
   if (IsCommentMark(tag.front(), AreaListForm::kEcholist))
-    return "the Net Sub starts with '" + std::string(1, tag.front()) + "', which makes the line a comment";
-  if (std::string why = WhyNotTag(tag); !why.empty()) return "the Net Sub is no tag: " + why;
+    return Text({"the Net Sub starts with '", tag.substr(0, 1), "', which makes the line a comment"});
+  if (std::string why = WhyNotTag(tag); !why.empty()) return Text({"the Net Sub is no tag: ", why});
   const std::string_view comment = record.Comment.view();
   const auto control = std::find_if(comment.begin(), comment.end(), [](char c) {
     const auto byte = static_cast<unsigned char>(c);
     return byte < 0x20 || byte == 0x7F;
   });
-  if (control != comment.end()) return "the Comment holds the control byte " + ByteText(*control);
+  if (control != comment.end()) return Text({"the Comment holds the control byte ", ByteText(*control)});
   if (comment != Trimmed(comment)) return "the Comment starts or ends with a blank, which a reader drops";
   std::string line;
   AppendEcholistLine(line, record, 0);

@@ -37,9 +37,12 @@ std::string NetIdSteps() {
 // Why the modifiers do not go with `step` (none: no step given), or nothing.
 std::optional<std::string> MismatchOf(const ScriptModifiers& modifiers, const ScriptStep* step) {
   const NetIdUse use = step != nullptr ? step->net_id : NetIdUse::kNone;
-  if (modifiers.net_id && use == NetIdUse::kNone) return "option '--netid' goes with " + NetIdSteps();
+  if (modifiers.net_id && use == NetIdUse::kNone)
+    return std::string("option '--netid' goes with ").append(NetIdSteps());
   if (!modifiers.net_id && use == NetIdUse::kRequired)
-    return "option '--" + std::string(step->option.name) + "' needs '--netid=N', the Net ID its areas get";
+    return std::string("option '--")
+        .append(step->option.name)
+        .append("' needs '--netid=N', the Net ID its areas get");
   return std::nullopt;
 }
 

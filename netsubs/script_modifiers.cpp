@@ -26,7 +26,7 @@ std::variant<ScriptModifiers, std::string> ReadScriptModifiers(std::span<const d
     if (Is(option, "netid")) {
       modifiers.net_id = NetIdOf(option.argument);
       if (!modifiers.net_id)
-        return "invalid --netid '" + dos::ShownArgument(option.argument) +
+        return std::string("invalid --netid '").append(dos::ShownArgument(option.argument)) +
                "': a Net ID is a number from 0 to 255";
     }
   }

@@ -31,8 +31,10 @@ int ImportListStep(std::string_view file);
 // echolist or an AREAS.BBS whose tag network N does not hold yet (in any case) as a record
 // of Net ID N, all or none as --import, and says on standard output how many were added
 // and how many were there already. A text that is not that form is refused whole, and
-// each bad line named; then nothing is written and the status is 1.
-int ImportAreaListStep(std::string_view file, AreaListForm form, std::uint8_t net_id);
+// each bad line named; then nothing is written and the status is 1. A check ends before
+// the list is written, saying how many areas would be added.
+int ImportAreaListStep(std::string_view file, AreaListForm form, std::uint8_t net_id,
+                       bool check_only = false);
 
 // --export-na [FILE] [--netid=N]: the list, or the records of Net ID N, as an echolist to
 // standard output or FILE, in the list's order. A record that no echolist line can carry
