@@ -274,10 +274,10 @@ std::span<const TextLine> AreaLinesOf(std::span<const TextLine> content, AreaLis
   return content;
 }
 
-// The same first word on every line, which no list of tags has but a configuration of
-// "Area TAG ..." lines has; empty when the words differ.
+// The same first word on every line of three or more, which no list of tags has but a
+// configuration of "Area TAG ..." lines has; empty when the words differ.
 std::string_view RepeatedFirstWord(std::span<const TextLine> lines) {
-  if (lines.size() < 2) return {};
+  if (lines.size() < 3) return {};
   const std::vector<std::string_view> first = WordsOf(lines.front().text);
   if (IsPathWord(first.front()) || IsPassthroughMark(first.front()) || IsFlagWord(first.front())) return {};
   for (const TextLine& line : lines.subspan(1))

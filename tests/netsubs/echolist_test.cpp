@@ -177,10 +177,12 @@ TEST(ParseAreaList, RefusesAWholeTextThatIsAnotherThingAndSaysWhatItIs) {
       {"an echolist for an AREAS.BBS", kEcholist, AreaListForm::kAreasBbs,
        "not an AREAS.BBS: it looks like an echolist (.NA: each line the tag, then a description); "
        "--import-na takes it"},
-      {"a file-area list", "; files\nArea 4DOS   0 ! 4DOS utilities\nArea ARC  0 ! Archivers\n",
+      {"a file-area list",
+       "; files\nArea 4DOS   0 ! 4DOS utilities\nArea ARC  0 ! Archivers\nAREA GAMES 0 ! Games\n",
        AreaListForm::kEcholist, "every line starts with 'Area': it looks like a tosser's configuration"},
       {"a tosser's configuration",
-       "EchoArea ORB_CHAT /msg/chat -b Squish\nEchoArea ORB_DEV /msg/dev\nEchoArea ORB_TEST /msg/test\n",
+       "EchoArea ORB_CHAT /msg/chat -b Squish\nEchoArea ORB_DEV /msg/dev\nEchoArea ORB_TEST /msg/test\n"
+       "EchoArea ORB_ADS /msg/ads\n",
        AreaListForm::kAreasBbs, "every line starts with 'EchoArea'"},
       {"comments only", "; nothing yet\n\n", AreaListForm::kEcholist, "it holds no area line"},
       {"empty", "", AreaListForm::kEcholist, "it holds no area line"},
