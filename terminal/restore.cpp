@@ -14,6 +14,7 @@
 
 #include "dos/runtime_error.h"
 #include "dos/signals.h"
+#include "terminal/terminal_signals.h"
 
 namespace ui {
 namespace {
@@ -127,7 +128,7 @@ void ArmTerminalRestore(std::string_view undo_bytes, void (*normal_restore)()) {
   s.taken = true;
   dos::SetTerminalRestoreHook(RestoreTerminal);
   dos::CatchEndingSignals(RestoreFromSignal);
-  dos::WrapStopSignal(UndoOwnModesForStop, SetOwnModesAfterContinue);
+  WrapStopSignal(UndoOwnModesForStop, SetOwnModesAfterContinue);
 }
 
 // A signal meanwhile waits until the terminal is given back, and is marked given back
@@ -143,7 +144,7 @@ void RestoreTerminal() {
   PutBackLineModes();
   s.taken = false;
   dos::SetTerminalRestoreHook(nullptr);
-  dos::ReleaseStopSignal();
+  ReleaseStopSignal();
   dos::ReleaseEndingSignals();
 }
 

@@ -4,9 +4,10 @@
 // The backend switches the terminal's modes on and then arms the restore with what undoes
 // them: the line modes saved before it changed any, the bytes that undo what it sent, and
 // its ordinary way back through the terminal library. Whichever way out comes first (Quit,
-// a runtime error, an ending signal) gives the terminal back, exactly once. The signals
-// themselves are dos/signals.h's: arming starts catching the ending signals with the
-// signal path below as what runs before one ends the program, and giving back stops it.
+// a runtime error, an ending signal) gives the terminal back, exactly once. The ending
+// signals are dos/signals.h's, the stop terminal/terminal_signals.h's: arming starts
+// catching the ending signals with the signal path below as what runs before one ends the
+// program and wraps the stop, and giving back stops both.
 //
 // The signal path writes the prepared bytes and puts back the line modes, nothing more, as
 // only that is safe inside a signal handler; a terminal whose output queue is full is
