@@ -14,6 +14,7 @@
 
 #include "dos/runtime_error.h"
 #include "dos/signals.h"
+#include "dos/transfer_all.h"
 #include "terminal/terminal_signals.h"
 
 namespace ui {
@@ -95,14 +96,10 @@ void WriteToTerminal(std::string_view bytes) {
   timespec deadline{};
   clock_gettime(CLOCK_MONOTONIC, &deadline);
   deadline.tv_sec += kOutputWaitMs / 1000;
-  while (!bytes.empty()) {
-    const ssize_t put = write(STDOUT_FILENO, bytes.data(), bytes.size());
-    if (put > 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(put));
-      continue;
-    }
-    if (put < 0 && errno == EINTR) continue;
-    if (put == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) return;
+  for (;;) {
+    const dos::Transfer put = dos::WriteAll(STDOUT_FILENO, bytes);
+    bytes.remove_prefix(put.done);
+    if (bytes.empty() || (put.errno_value != EAGAIN && put.errno_value != EWOULDBLOCK)) return;
     const int left = MillisecondsLeft(deadline);
     if (left == 0) return;
     pollfd out{STDOUT_FILENO, POLLOUT, 0};
