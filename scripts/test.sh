@@ -4,8 +4,8 @@
 # With CI=true warnings are errors, the Release build as the README makes it (the
 # programs and the benchmarks, no tests) is also made with GCC and with Clang, so that no
 # warning comes back into a new user's first build, the code must be as clang-format
-# leaves it, every source file names its licence, and a build with Debian's hardening
-# flags is warning-free.
+# leaves it, every source file names its licence, the docs' layering rules hold
+# (scripts/check-layering.sh), and a build with Debian's hardening flags is warning-free.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$here/scripts/deps.sh"
@@ -18,6 +18,7 @@ cmake --build "$here/build/test"
 if [ "${CI:-}" = true ]; then
   (cd "$here" && git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror)
   "$here/scripts/check-licence-lines.sh"
+  "$here/scripts/check-layering.sh"
   for compiler in gcc:g++ clang:clang++; do
     CC=${compiler%%:*} CXX=${compiler##*:} cmake -S "$here" -B "$here/build/release-${compiler%%:*}" -G Ninja \
       -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DTSV_WERROR=ON
