@@ -9,12 +9,14 @@
 
 #include "netsubs/main_menu_settings.h"
 #include "tests/support/national_letters.h"
+#include "tests/support/screen_expectations.h"
 #include "tests/support/scripted_terminal.h"
 #include "ui/screen_glyphs.h"
 #include "ui/toolkit.h"
 
 namespace {
 
+using testing_support::ExpectCells;
 using testing_support::RowText;
 using testing_support::ScriptedTerminal;
 using ui::Cell;
@@ -42,10 +44,6 @@ class MainMenu : public ::testing::Test {
   ui::MenuSpec menu = netsubs::MainMenuSpec();
   int code = -1;
 };
-
-void ExpectCells(const ui::Screen& s, int x1, int x2, int row, Cell cell) {
-  for (int x = x1; x <= x2; ++x) EXPECT_EQ(s.At(x, row), cell) << "at " << x << "," << row;
-}
 
 void ExpectColours(const ui::Screen& s, int x1, int x2, int row, std::uint8_t fg, std::uint8_t bg) {
   for (int x = x1; x <= x2; ++x) {
