@@ -536,6 +536,8 @@ void AppendCsvLine(std::string& out, const NetSubRecord& record) {
 }
 
 ParsedCsv ParseCsv(std::string_view text) {
+  // An empty view may have no data at all, and the reader works on pointers into it.
+  if (text.empty()) text = std::string_view("", 0);
   if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
   ParsedCsv parsed;
   parsed.records.reserve(static_cast<std::size_t>(CountLineEnds(text)));

@@ -189,6 +189,8 @@ TEST(ParseCsv, NamesEveryBadLine) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(ParseCsv(c.text).problems, c.problems);
   }
+  // A view with no data at all, not even an empty string's, reads as the empty text.
+  EXPECT_EQ(ParseCsv(std::string_view()).problems, (std::vector<CsvProblem>{{1, header_problem}}));
 }
 
 // The reader decodes the common characters from their UTF-8 bytes and a small table; each
