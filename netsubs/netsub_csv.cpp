@@ -508,8 +508,6 @@ class CsvReader {
 
 char32_t CsvGlyphOf(std::uint8_t byte) { return byte == 0 ? kCsvNullGlyph : dos::Cp437Glyph(byte); }
 
-int CsvByteOf(char32_t glyph) { return glyph == kCsvNullGlyph ? 0 : dos::Cp437ByteOfGlyph(glyph); }
-
 void AppendCsvHeader(std::string& out) {
   out += kCsvHeader;
   out += "\r\n";

@@ -179,7 +179,7 @@ TEST(EditorFieldSettings, EveryEndingKeyStoresTheTextAndIsLeftInLastKey) {
     std::string text = "ab";
     toolkit.EditText(30, 11, 5, text);
     EXPECT_EQ(text, "abc") << int(ending);
-    EXPECT_EQ(toolkit.LastKey, ending);
+    EXPECT_EQ(toolkit.LastKey(), ending);
   }
   EXPECT_TRUE(terminal.beeps().empty());
 }
