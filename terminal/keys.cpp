@@ -141,6 +141,8 @@ struct InputGuard {
   timer_t timer{};
 };
 
+// The guard is the key input's, set up with it and ended with it on the ordinary way back,
+// which runs from the restore without a decoder to ask; the flag is the signal path's.
 InputGuard input_guard;
 volatile std::sig_atomic_t input_guard_fired = 0;
 

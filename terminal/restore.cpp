@@ -11,6 +11,8 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <utility>
 
 #include "dos/runtime_error.h"
 #include "dos/signals.h"
@@ -34,13 +36,16 @@ struct Bytes {
   std::string_view View() const { return {data.data(), count}; }
 };
 
+// The one state of the restore, shared with the signal path: a handler gives the terminal
+// back from it, so it cannot be handed to one as a value. What the signal path reads is
+// fixed-size and set before the restore is armed; the ordinary way back is never run there.
 struct RestoreState {
   std::atomic<bool> taken{false};
   bool have_modes = false;
   termios modes{};
   Bytes<1024> undo;
   Bytes<256> stop_off, stop_on;
-  void (*normal_restore)() = nullptr;
+  std::function<void()> normal_restore;
 };
 
 RestoreState restore_state;
@@ -117,11 +122,11 @@ void SetJobControlBytes(std::string_view off, std::string_view on) {
   restore_state.stop_on.Set(on);
 }
 
-void ArmTerminalRestore(std::string_view undo_bytes, void (*normal_restore)()) {
+void ArmTerminalRestore(std::string_view undo_bytes, std::function<void()> normal_restore) {
   RestoreState& s = restore_state;
   if (s.taken) return;
   s.undo.Set(undo_bytes);
-  s.normal_restore = normal_restore;
+  s.normal_restore = std::move(normal_restore);
   s.taken = true;
   dos::SetTerminalRestoreHook(RestoreTerminal);
   dos::CatchEndingSignals(RestoreFromSignal);
@@ -137,7 +142,7 @@ void RestoreTerminal() {
   // The terminal library drops what its output queue will not take.
   pollfd out{STDOUT_FILENO, POLLOUT, 0};
   poll(&out, 1, kOutputWaitMs);
-  if (s.normal_restore != nullptr) s.normal_restore();
+  if (s.normal_restore) std::exchange(s.normal_restore, nullptr)();
   PutBackLineModes();
   s.taken = false;
   dos::SetTerminalRestoreHook(nullptr);

@@ -18,6 +18,7 @@
 // the program is stopped there is nothing to give back.
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 namespace ui {
@@ -35,7 +36,7 @@ void SetJobControlBytes(std::string_view off, std::string_view on);
 // Takes the terminal: from now on every way out gives it back. `undo_bytes` is written on
 // the signal path; `normal_restore` is the ordinary way back, run outside signal handlers.
 // Both are followed by the saved line modes. Starts catching the ending signals.
-void ArmTerminalRestore(std::string_view undo_bytes, void (*normal_restore)());
+void ArmTerminalRestore(std::string_view undo_bytes, std::function<void()> normal_restore);
 
 // Writes all of `bytes` to standard output, async-signal-safe. A terminal in non-blocking
 // mode (another program sharing it can leave it so) refuses bytes while its output queue
