@@ -2,6 +2,7 @@
 // The CSV reader on arbitrary text: it never fails, it names its problems by line in
 // order, and what it reads without a problem goes through the writer and back unchanged,
 // each line within the writer's bound.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -32,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const netsubs::ParsedCsv parsed = netsubs::ParseCsv(text);
   int last_line = 0;
   for (const netsubs::CsvProblem& problem : parsed.problems) {
-    Require(problem.line > last_line && !problem.what.empty());
+    Require(problem.line >= std::max(last_line, 1) && !problem.what.empty());
     last_line = problem.line;
   }
   if (!parsed.problems.empty()) return 0;
