@@ -53,6 +53,21 @@ inline std::string Describe(const ChildEnd& end) {
   return "ended by signal " + std::to_string(end.signal_number);
 }
 
+// A plain handler (or SIG_DFL, SIG_IGN) for `signal_number`, as a library would set one.
+inline void SetHandler(int signal_number, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal_number, &action, nullptr);
+}
+
+// The plain handler installed for `signal_number` now.
+inline void (*HandlerOf(int signal_number))(int) {
+  struct sigaction now {};
+  sigaction(signal_number, nullptr, &now);
+  return now.sa_handler;
+}
+
 // Runs `body` in a child with fresh counters; the child exits with what it returns, or
 // is ended by SIGALRM when it has not within kBoundSeconds.
 class ChildCase {

@@ -17,22 +17,11 @@ using testing_support::ChildCase;
 using testing_support::ChildEnd;
 using testing_support::Describe;
 using testing_support::ExitedWith;
+using testing_support::HandlerOf;
+using testing_support::SetHandler;
 using testing_support::SharedCounters;
 
 SharedCounters* seen = nullptr;  // the running case's counters, for the handlers
-
-void SetHandler(int signal_number, void (*handler)(int)) {
-  struct sigaction action {};
-  action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  sigaction(signal_number, &action, nullptr);
-}
-
-void (*HandlerOf(int signal_number))(int) {
-  struct sigaction now {};
-  sigaction(signal_number, nullptr, &now);
-  return now.sa_handler;
-}
 
 extern "C" void LibraryStop(int) { seen->Trace('l'); }
 extern "C" void LaterHandler(int) { seen->Trace('x'); }
