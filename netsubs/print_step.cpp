@@ -6,10 +6,11 @@
 
 namespace netsubs {
 
-int PrintListStep(bool to_printer) {
+int PrintListStep(ListingTarget target) {
   EnsureNetSubFile();
-  PrinterStream printer = to_printer ? PrinterStream::OpenFirstPrinter() : PrinterStream();
-  PrintNetSubs(to_printer, printer);
+  PrinterStream printer =
+      target == ListingTarget::kPrinter ? PrinterStream::OpenFirstPrinter() : PrinterStream();
+  PrintNetSubs(target, printer);
   return 0;
 }
 

@@ -29,7 +29,6 @@ namespace {
 
 constexpr std::string_view kOperation = "SortNetSubs";
 constexpr std::string_view kCountLineTail = " records sorted ";
-constexpr int kCountLineColumn = 30, kCountLineRow = 20;
 
 void Check(const dos::IoResult& result) { EndIfListStepFailed(result, kOperation); }
 
@@ -72,7 +71,7 @@ void WriteNetSubPair(SortFile& file, std::int32_t j, std::int32_t k, const NetSu
 }
 
 void ShowSortCountLine(ui::Toolkit& toolkit, std::int32_t count) {
-  toolkit.PutText(kCountLineColumn, kCountLineRow, ui::kWhite, ui::kBlue, SortCountLine(count));
+  toolkit.PutText(kSortCountLineColumn, kSortCountLineRow, ui::kWhite, ui::kBlue, SortCountLine(count));
   toolkit.Present();  // the count line, and the menu gone, while the sort runs
 }
 
