@@ -243,9 +243,12 @@ std::string last_wait_given_up;  // see TakeLastWaitGivenUp
 std::string VtermSession::TakeLastWaitGivenUp() { return std::exchange(last_wait_given_up, {}); }
 
 void VtermSession::NoteGivenUp(const std::string& what, std::chrono::milliseconds timeout) const {
-  last_wait_given_up = "A wait for " + what + " gave up after " + std::to_string(timeout.count()) + " ms";
-  if (exit_status_) last_wait_given_up += " (the program had ended: " + std::to_string(*exit_status_) + ")";
-  last_wait_given_up += "; the screen it saw:\n" + Picture();
+  std::string& note = last_wait_given_up;
+  note.assign("A wait for ").append(what).append(" gave up after ").append(std::to_string(timeout.count()));
+  note.append(" ms");
+  if (exit_status_)
+    note.append(" (the program had ended: ").append(std::to_string(*exit_status_)).append(")");
+  note.append("; the screen it saw:\n").append(Picture());
 }
 
 bool VtermSession::WaitUntil(const std::function<bool(const VtermSession&)>& condition,
@@ -276,8 +279,10 @@ bool VtermSession::WaitForText(int column, int row, std::string_view utf8_text,
   return WaitUntilDescribed([&](const VtermSession& s) { return s.Text(column, row, length) == wanted; },
                             timeout,
                             [&] {
-                              return "\"" + wanted + "\" at column " + std::to_string(column) + ", row " +
-                                     std::to_string(row) + " (there: \"" + Text(column, row, length) + "\")";
+                              std::string what = "\"";
+                              what.append(wanted).append("\" at column ").append(std::to_string(column));
+                              what.append(", row ").append(std::to_string(row)).append(" (there: \"");
+                              return what.append(Text(column, row, length)).append("\")");
                             });
 }
 
@@ -318,11 +323,15 @@ std::string VtermSession::Picture() const {
   for (int row = 1; row <= rows_; ++row) {
     std::string line = Text(1, row, columns_);
     while (!line.empty() && line.back() == ' ') line.pop_back();
-    picture += (row < 10 ? " " : "") + std::to_string(row) + "|" + line + "\n";
+    if (row < 10) picture += ' ';
+    picture.append(std::to_string(row)).append("|").append(line).append("\n");
   }
   const auto [column, row] = CursorPosition();
-  picture += "cursor at column " + std::to_string(column) + ", row " + std::to_string(row) +
-             (cursor_visible_ ? "" : " (hidden)") + "\n";
+  picture.append("cursor at column ")
+      .append(std::to_string(column))
+      .append(", row ")
+      .append(std::to_string(row));
+  picture.append(cursor_visible_ ? "\n" : " (hidden)\n");
   return picture;
 }
 
