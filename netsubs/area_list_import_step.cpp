@@ -5,7 +5,6 @@
 // month later therefore adds only its new areas.
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -14,6 +13,7 @@
 #include "dos/command_line.h"
 #include "dos/record_file.h"
 #include "dos/runtime_error.h"
+#include "dos/signals.h"
 #include "dos/transfer_all.h"
 #include "netsubs/bulk_import.h"
 #include "netsubs/echolist.h"
@@ -72,7 +72,7 @@ void TellAdded(const AreasToAdd& added, std::uint8_t net_id, bool check_only) {
   if (added.repeated > 0)
     told.append(", ").append(Counted(added.repeated, "tag", "tags")).append(" repeated in the list");
   // The records are in by now: a reader of standard output that has gone changes nothing.
-  std::signal(SIGPIPE, SIG_IGN);
+  dos::IgnoreBrokenPipeSignal();
   dos::WriteAll(STDOUT_FILENO, told + "\n");
 }
 

@@ -4,18 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <ostream>
 #include <string>
 #include <vector>
 
+#include "tests/support/netsub_printers.h"
 #include "tests/support/netsub_records.h"
-
-namespace netsubs {
-void PrintTo(const ListedArea& area, std::ostream* out) {
-  *out << area.line << ": '" << area.tag << "' '" << area.description << "'";
-}
-void PrintTo(const CsvProblem& problem, std::ostream* out);  // netsub_csv_test.cpp
-}  // namespace netsubs
 
 namespace {
 
