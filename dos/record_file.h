@@ -22,8 +22,9 @@ class RecordFile {
   // Opens an existing regular file; never creates and never truncates. A directory or
   // another non-regular file is refused with access denied. The file is locked for as
   // long as it is open (flock): shared for kReadOnly, exclusive for kReadWrite; when
-  // another open file holds a lock that stands against it, the open fails with access
-  // denied, so that a second instance never writes under a reader or a sort.
+  // another open file holds a lock that stands against it, the open fails with a sharing
+  // violation (after the wait that dos/lock_wait.h allows), so that a second instance
+  // never writes under a reader or a sort.
   static RecordFile OpenExisting(std::string_view name, Mode mode);
   // The same open of a name already looked up: `path` is opened as it is, with no search
   // of the directory, for a step that has found the name once.

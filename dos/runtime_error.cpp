@@ -35,6 +35,15 @@ void RuntimeError(ErrorCode code, std::string_view place) {
   std::_Exit(code);
 }
 
+void EndWithMessage(ErrorCode code, std::string_view line) {
+  if (restore_hook != nullptr) restore_hook();
+  std::fflush(stdout);
+  IgnoreBrokenPipeSignal();
+  std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+  std::fflush(stderr);
+  std::_Exit(code);
+}
+
 void EndIfFailed(const IoResult& result, std::string_view operation, std::string_view file) {
   if (!result.ok()) RuntimeError(result.error, PlaceOf(operation, file));
 }

@@ -15,6 +15,7 @@
 #include "dos/runtime_error.h"
 #include "dos/signals.h"
 #include "dos/transfer_all.h"
+#include "netsubs/list_in_use.h"
 #include "netsubs/netsub_csv.h"
 #include "netsubs/netsub_file.h"
 #include "netsubs/script_steps.h"
@@ -91,6 +92,7 @@ int ImportListStep(std::string_view file) {
     appended = AppendNetSubs(parsed.records, first);
   }
   if (appended.ok()) return 0;
+  if (appended.error == dos::kSharingViolation) EndListInUse();
   const std::string list = NetSubFileOnDisk();
   // The runtime error alone would read as "nothing written"; here that is not sure.
   if (appended.outcome == NetSubSave::Outcome::kMayBeSaved) {

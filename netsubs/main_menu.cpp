@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "netsubs/help_line.h"
+#include "netsubs/list_in_use.h"
 #include "netsubs/listing_screen.h"
 #include "netsubs/netsub_file.h"
 #include "netsubs/printed_listing.h"
@@ -22,7 +23,7 @@ constexpr int kQuitTopic = static_cast<int>(kMainMenuTopics.size());
 // as a long list or a slow printer may keep the program busy for a while.
 void PrintListing(ui::Toolkit& toolkit, bool to_printer, PrinterStream& printer) {
   toolkit.Present();
-  PrintNetSubs(to_printer, printer);
+  RunWaitingForList(toolkit, [&] { return PrintNetSubs(to_printer, printer); });
 }
 
 std::string HelpLine() {
@@ -38,7 +39,9 @@ const TopicActions& MainMenuActions() {
       [](ui::Toolkit& toolkit, PrinterStream&) { ListNetSubs(toolkit); },
       [](ui::Toolkit& toolkit, PrinterStream& printer) { PrintListing(toolkit, true, printer); },
       [](ui::Toolkit& toolkit, PrinterStream& printer) { PrintListing(toolkit, false, printer); },
-      [](ui::Toolkit& toolkit, PrinterStream&) { SortNetSubs(toolkit); },
+      [](ui::Toolkit& toolkit, PrinterStream&) {
+        RunWaitingForList(toolkit, [&toolkit] { return SortNetSubs(toolkit); });
+      },
   };
   return actions;
 }

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "netsubs/list_in_use.h"
 #include "netsubs/netsub_file.h"
 #include "netsubs/printed_listing.h"
 #include "netsubs/printer_stream.h"
@@ -9,7 +10,7 @@ namespace netsubs {
 int PrintListStep(bool to_printer) {
   EnsureNetSubFile();
   PrinterStream printer = to_printer ? PrinterStream::OpenFirstPrinter() : PrinterStream();
-  PrintNetSubs(to_printer, printer);
+  if (!PrintNetSubs(to_printer, printer)) EndListInUse();
   return 0;
 }
 

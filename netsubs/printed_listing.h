@@ -10,8 +10,9 @@
 namespace netsubs {
 
 // The title line, then one line per record; the printer gets a form feed after the last
-// line, netsubs.txt does not. Every failing step ends the program with its runtime error.
-void PrintNetSubs(bool to_printer, PrinterStream& printer);
+// line, netsubs.txt does not. Every failing step ends the program with its runtime error;
+// when another program holds the list, nothing is printed and the result is false.
+bool PrintNetSubs(bool to_printer, PrinterStream& printer);
 
 // "NetId  NetSub  Comment" and CR LF, the strings' bytes as stored.
 std::string ListingLine(const NetSubRecord& record);

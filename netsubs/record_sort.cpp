@@ -98,10 +98,11 @@ void SortNetSubRecords(SortFile& file, std::int32_t count) {
 namespace {
 
 // Opens the list read-write, tells `announce` its count, sorts it and closes it (all
-// checked).
+// checked); nothing when another program holds the list.
 template <typename Announce>
-std::int32_t SortOpenedList(Announce announce) {
+std::optional<std::int32_t> SortOpenedList(Announce announce) {
   auto list = dos::RecordFile::OpenExisting(NetSubFileName(), dos::RecordFile::Mode::kReadWrite);
+  if (list.IsLockedElsewhere()) return std::nullopt;
   const dos::IoResult size = list.Size();
   Check(size);
   RecordSortFile file(list);
@@ -114,11 +115,11 @@ std::int32_t SortOpenedList(Announce announce) {
 
 }  // namespace
 
-void SortNetSubs(ui::Toolkit& toolkit) {
-  SortOpenedList([&](std::int32_t count) { ShowSortCountLine(toolkit, count); });
+bool SortNetSubs(ui::Toolkit& toolkit) {
+  return SortOpenedList([&](std::int32_t count) { ShowSortCountLine(toolkit, count); }).has_value();
 }
 
-std::int32_t SortNetSubList() {
+std::optional<std::int32_t> SortNetSubList() {
   return SortOpenedList([](std::int32_t) {});
 }
 

@@ -2,9 +2,12 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "dos/transfer_all.h"
+#include "netsubs/list_in_use.h"
 #include "netsubs/netsub_file.h"
 #include "netsubs/record_sort.h"
 #include "netsubs/script_steps.h"
@@ -13,7 +16,9 @@ namespace netsubs {
 
 int SortListStep() {
   EnsureNetSubFile();
-  const std::string line = SortCountLine(SortNetSubList()) + "\n";
+  const std::optional<std::int32_t> sorted = SortNetSubList();
+  if (!sorted) EndListInUse();
+  const std::string line = SortCountLine(*sorted) + "\n";
   // The list is sorted by now: a reader of standard output that has gone changes nothing.
   std::signal(SIGPIPE, SIG_IGN);
   dos::WriteAll(STDOUT_FILENO, line);

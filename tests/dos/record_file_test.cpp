@@ -196,7 +196,7 @@ TEST(RecordFile, ReadersShareTheFileAndAWriterHasItAlone) {
     ASSERT_TRUE(held.IsOpen());
     const RecordFile asked = RecordFile::OpenExisting("NETSUBS.DAT", c.asked);
     EXPECT_EQ(asked.IsOpen(), c.opens) << int(c.held) << int(c.asked);
-    EXPECT_EQ(asked.Opened().error, c.opens ? dos::kNoError : dos::kAccessDenied)
+    EXPECT_EQ(asked.Opened().error, c.opens ? dos::kNoError : dos::kSharingViolation)
         << int(c.held) << int(c.asked);
     held.Close();
     EXPECT_TRUE(RecordFile::OpenExisting("netsubs.dat", c.asked).IsOpen()) << "after the holder closed";

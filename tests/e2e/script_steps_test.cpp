@@ -156,8 +156,8 @@ TEST(ScriptSteps, ImportWhileAnotherInstanceHoldsTheListIsRefused) {
     testing_support::LockHolder other("netsubs.dat", mode);
     ASSERT_TRUE(other.holding());
     const ProgramOutput refused = RunStep({"--import", "in.csv"});
-    EXPECT_EQ(refused.status, 5);
-    EXPECT_EQ(refused.err, "Runtime error 5 at ImportNetSubs (netsubs.dat)\n");
+    EXPECT_EQ(refused.status, 32);
+    EXPECT_EQ(refused.err, "tessaringovale: netsubs.dat is in use by another program\n");
     EXPECT_EQ(ReadFileBytes("netsubs.dat"), list);
   }
 }
@@ -262,7 +262,7 @@ TEST(ScriptSteps, SortAndPrintToFileFailuresEndWithTheMenusRuntimeError) {
     std::string err;
   };
   const Case cases[] = {
-      {"sort of a held list", "--sort", true, 0, 5, "Runtime error 5 at SortNetSubs (netsubs.dat)\n"},
+      {"sort of a held list", "--sort", true, 0, 32, "tessaringovale: netsubs.dat is in use by another program\n"},
       {"print to a full disk", "--print-to-file", false, 1024, 101,
        "Runtime error 101 at PrintNetSubs (netsubs.txt)\n"},
   };

@@ -107,7 +107,7 @@ TEST(PrintNetSubs, FlushesTheWholeOfNetsubsTxtWhileTheListIsStillHeld) {
   netsubs::PrintNetSubs(false, printer);
   EXPECT_EQ(probe.calls, 1);
   EXPECT_EQ(probe.size_at_last_call, static_cast<off_t>(ReadFileText("netsubs.txt").size()));
-  EXPECT_EQ(sort_meanwhile, dos::kAccessDenied);
+  EXPECT_EQ(sort_meanwhile, dos::kSharingViolation);
   testing_support::DataSyncProbe::Reset();
 }
 
@@ -169,41 +169,34 @@ struct FailureCase {
   void (*arrange)();
   int code;
   const char* place;
-  bool list_held;  // by another instance, to write (a sort): no listing is begun
 };
 
 TEST(PrintNetSubsDeathTest, AFailingStepEndsTheProgramWithItsCode) {
   const FailureCase cases[] = {
       {"netsubs.dat a directory", false, [] { std::filesystem::create_directory("netsubs.dat"); }, 5,
-       "netsubs.dat", false},
+       "netsubs.dat"},
       {"netsubs.txt a directory", false, [] { std::filesystem::create_directory("netsubs.txt"); }, 5,
-       "netsubs.txt", false},
+       "netsubs.txt"},
       {"netsubs.txt a device", false, [] { std::filesystem::create_symlink("/dev/full", "netsubs.txt"); }, 5,
-       "netsubs.txt", false},
-      {"netsubs.txt a FIFO", false, [] { mkfifo("netsubs.txt", 0666); }, 5, "netsubs.txt", false},
+       "netsubs.txt"},
+      {"netsubs.txt a FIFO", false, [] { mkfifo("netsubs.txt", 0666); }, 5, "netsubs.txt"},
       {"NETSUBS.DAT a directory", false, [] { std::filesystem::create_directory("NETSUBS.DAT"); }, 5,
-       "NETSUBS.DAT", false},
+       "NETSUBS.DAT"},
       {"NetSubs.Txt a directory", false, [] { std::filesystem::create_directory("NetSubs.Txt"); }, 5,
-       "NetSubs.Txt", false},
-      {"no printer", true, [] {}, 152, "no-printer", false},
+       "NetSubs.Txt"},
+      {"no printer", true, [] {}, 152, "no-printer"},
       {"printer out of paper", true, [] { std::filesystem::create_symlink("/dev/full", "no-printer"); }, 159,
-       "no-printer", false},
+       "no-printer"},
       {"netsubs.txt not flushed", false,
        [] {
          WriteList({Record(7, "General", "Chat")});
          testing_support::DataSyncProbe::Get().fail_with = EIO;
        },
-       160, "netsubs.txt", false},
-      {"netsubs.dat being sorted", false, [] { WriteList({Record(1, "a", "b")}); }, 5, "netsubs.dat", true},
+       160, "netsubs.txt"},
   };
   for (const FailureCase& c : cases) {
     ScopedTempDir dir;
     c.arrange();
-    std::optional<testing_support::LockHolder> sorting;
-    if (c.list_held) {
-      sorting.emplace("netsubs.dat", dos::RecordFile::Mode::kReadWrite);
-      ASSERT_TRUE(sorting->holding());
-    }
     EXPECT_EXIT(
         {
           PrinterStream printer = PrinterStream::OpenDevice("no-printer");
@@ -212,9 +205,6 @@ TEST(PrintNetSubsDeathTest, AFailingStepEndsTheProgramWithItsCode) {
         testing::ExitedWithCode(c.code),
         "^Runtime error " + std::to_string(c.code) + " at PrintNetSubs \\(" + c.place + "\\)\n$")
         << c.what;
-    if (c.list_held) {
-      EXPECT_FALSE(std::filesystem::exists("netsubs.txt")) << c.what;
-    }
     testing_support::DataSyncProbe::Reset();
   }
 }
