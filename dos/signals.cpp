@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <climits>
+#include <cstring>
 #include <iterator>
 
 namespace dos {
@@ -40,6 +42,10 @@ struct CatchState {
 CatchState catch_state;
 void (*volatile give_back_terminal)() = nullptr;
 volatile std::sig_atomic_t holding = 0;
+// The temporary file a TemporaryFileGuard names, copied here so that the signal path reads
+// nothing that moves; guarded_file_set says it is complete.
+char guarded_file[PATH_MAX];
+volatile std::sig_atomic_t guarded_file_set = 0;
 volatile std::sig_atomic_t held_signal = 0;
 
 struct StopState {
@@ -77,6 +83,7 @@ bool IsOwnFault(int signal_number, const siginfo_t* info) {
 // raised again takes effect as the handler returns.
 void PassOn(int signal_number, bool raise_again) {
   const struct sigaction& found = catch_state.found[signal_number];
+  if (EndsTheProgram(found) && guarded_file_set != 0) unlink(guarded_file);
   if (EndsTheProgram(found))
     if (void (*give_back)() = give_back_terminal) give_back();
   sigaction(signal_number, &found, nullptr);
@@ -230,6 +237,20 @@ void EndingSignalHold::DeliverHeld() {
   PassOn(signal_number, true);
   // Still running: the disposition found was a handler that returned. Catch it again.
   Catch(signal_number);
+}
+
+TemporaryFileGuard::TemporaryFileGuard(const char* path) {
+  guarded_file_set = 0;
+  if (std::strlen(path) < sizeof guarded_file) {
+    std::strcpy(guarded_file, path);
+    guarded_file_set = 1;
+  }
+  BeginCatching();
+}
+
+TemporaryFileGuard::~TemporaryFileGuard() {
+  guarded_file_set = 0;
+  EndCatching();
 }
 
 void WrapStopSignal(bool (*before_stop)(), void (*after_continue)(bool undone)) {

@@ -90,6 +90,17 @@ class EndingSignalHold {
   void DeliverHeld();
 };
 
+// While it lives, the ending signals are caught (a signal ignored stays ignored), and one
+// that ends the program first removes the file at `path`: a temporary file of the
+// program's own (a replacement being written) that must not outlive it. One at a time.
+class TemporaryFileGuard {
+ public:
+  explicit TemporaryFileGuard(const char* path);
+  ~TemporaryFileGuard();
+  TemporaryFileGuard(const TemporaryFileGuard&) = delete;
+  TemporaryFileGuard& operator=(const TemporaryFileGuard&) = delete;
+};
+
 // Around the terminal library's SIGTSTP handler, where it has one: `before_stop` runs
 // first and says whether there was anything to undo, `after_continue` gets that answer
 // once the program runs again. Both async-signal-safe. Released by ReleaseStopSignal.

@@ -196,7 +196,7 @@ TEST(ScriptSteps, ExportFailuresEndWithTheirRuntimeError) {
   WriteFileBytes("NETSUBS.DAT", list);
   const ProgramOutput onto_list = RunStep({"--export", "netsubs.dat"});
   EXPECT_EQ(onto_list.status, 5);
-  EXPECT_EQ(onto_list.err, "Runtime error 5 at ExportNetSubs (NETSUBS.DAT is the list NETSUBS.DAT)\n");
+  EXPECT_EQ(onto_list.err, "Runtime error 5 at ExportNetSubs (netsubs.dat is the list NETSUBS.DAT)\n");
   EXPECT_EQ(ReadFileBytes("NETSUBS.DAT"), list);
 
   ProgramRunOptions full;
