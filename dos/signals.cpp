@@ -230,6 +230,8 @@ EndingSignalHold::~EndingSignalHold() {
   EndCatching();
 }
 
+bool EndingSignalHold::HasHeld() const { return held_signal != 0; }
+
 void EndingSignalHold::DeliverHeld() {
   const int signal_number = held_signal;
   if (signal_number == 0) return;

@@ -88,6 +88,8 @@ class EndingSignalHold {
   EndingSignalHold& operator=(const EndingSignalHold&) = delete;
 
   void DeliverHeld();
+  // A signal came meanwhile and waits to be handed on.
+  bool HasHeld() const;
 };
 
 // While it lives, the ending signals are caught (a signal ignored stays ignored), and one

@@ -74,6 +74,19 @@ void ReportProblems(std::string_view file, const std::vector<CsvProblem>& proble
   dos::WriteAll(STDERR_FILENO, report);
 }
 
+// "tessaringovale: netsubs.dat: 30 records added, numbers 5 to 34", for a step about to end
+// by a signal after its write.
+void TellAppended(std::size_t count, std::int32_t first) {
+  std::string told(kProgram);
+  told.append(": ").append(dos::ShownArgument(NetSubFileOnDisk())).append(": ");
+  told.append(std::to_string(count)).append(count == 1 ? " record" : " records").append(" added");
+  if (count > 0) {
+    told.append(", numbers ").append(std::to_string(first + 1)).append(" to ");
+    told.append(std::to_string(first + static_cast<std::int64_t>(count)));
+  }
+  dos::WriteAll(STDERR_FILENO, told + "\n");
+}
+
 }  // namespace
 
 int ImportListStep(std::string_view file) {
@@ -87,9 +100,14 @@ int ImportListStep(std::string_view file) {
   NetSubSave appended;
   {
     // SIGTERM and the like wait until the records are all in the list, or all out again:
-    // a large write cut short by a signal would leave part of a record at the end.
+    // a large write cut short by a signal would leave part of a record at the end. One
+    // that came before the write ends the step with nothing written; one that came during
+    // it waits until standard error says what was written, so that a retry does not add
+    // the records again.
     dos::EndingSignalHold hold;
+    hold.DeliverHeld();
     appended = AppendNetSubs(parsed.records, first);
+    if (hold.HasHeld() && appended.ok()) TellAppended(parsed.records.size(), first);
   }
   if (appended.ok()) return 0;
   if (appended.error == dos::kSharingViolation) EndListInUse();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,24 @@ TEST(ImportListStepDeathTest, AFailedFlushIsTakenBackOrSaidToBeMaybeInTheList) {
     EXPECT_EQ(ReadFileBytes("netsubs.dat"), list) << "the records were taken back";
     DataSyncProbe::Reset();
   }
+}
+
+// SIGTERM during the write (here: at its flush) ends the import by that signal, but only
+// once standard error has said what went into the list, so that a retry is not blind.
+TEST(ImportListStepDeathTest, ASignalDuringTheWriteEndsItAfterSayingWhatWasWritten) {
+  ScopedTempDir dir;
+  WriteFileBytes("netsubs.dat", testing_support::BytesOfRecords({testing_support::MakeNetSub(1, "Held", "")}));
+  const std::string csv = "netid,netsub,comment\r\n2,Two,\r\n3,Three,\r\n";
+  WriteFileBytes("in.csv", std::vector<std::uint8_t>(csv.begin(), csv.end()));
+  DataSyncProbe::Get().on_call = [] { raise(SIGTERM); };
+  EXPECT_EXIT(
+      {
+        std::signal(SIGTERM, SIG_DFL);
+        netsubs::ImportListStep("in.csv");
+      },
+      testing::KilledBySignal(SIGTERM), "^tessaringovale: netsubs.dat: 2 records added, numbers 2 to 3\n$");
+  EXPECT_EQ(ReadFileBytes("netsubs.dat").size(), 3 * 163u);
+  DataSyncProbe::Reset();
 }
 
 }  // namespace
