@@ -64,12 +64,16 @@ std::string ReadInput(std::string_view file) {
   return text;
 }
 
-void ReportProblems(std::string_view file, const std::vector<CsvProblem>& problems) {
+void ReportProblems(std::string_view file, const ParsedCsv& parsed) {
   std::string report;
   const std::string shown = dos::ShownArgument(file);
-  for (const CsvProblem& problem : problems) {
+  for (const CsvProblem& problem : parsed.problems) {
     report.append(kProgram).append(": ").append(shown).append(":");
     report.append(std::to_string(problem.line)).append(": ").append(problem.what).append("\n");
+  }
+  if (parsed.problems_not_kept > 0) {
+    report.append(kProgram).append(": ").append(shown).append(": ");
+    report.append(std::to_string(parsed.problems_not_kept)).append(" more problems, not shown\n");
   }
   dos::WriteAll(STDERR_FILENO, report);
 }
@@ -92,7 +96,7 @@ void TellAppended(std::size_t count, std::int32_t first) {
 int ImportListStep(std::string_view file) {
   const ParsedCsv parsed = ParseCsv(ReadInput(file));
   if (!parsed.problems.empty()) {
-    ReportProblems(file, parsed.problems);
+    ReportProblems(file, parsed);
     return 1;
   }
   EnsureNetSubFile();

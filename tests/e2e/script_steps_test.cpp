@@ -119,7 +119,9 @@ TEST(ScriptSteps, ImportRefusesABadInputAndWritesNothing) {
        "tessaringovale: in.csv:1: the first line is not the header netid,netsub,comment\n"},
       {"a wrong column count", kHeader + "1,a\r\n",
        "tessaringovale: in.csv:2: 2 fields where 3 are needed: netid,netsub,comment\n"},
-      {"invalid UTF-8", kHeader + "1,Caf\xE9,b\r\n", "tessaringovale: in.csv:2: netsub is not UTF-8 text\n"},
+      {"invalid UTF-8", kHeader + "1,Caf\xE9,b\r\n",
+       "tessaringovale: in.csv:2: netsub is not UTF-8 text: byte 0xE9 (saved as Windows-1252? save as CSV "
+       "UTF-8)\n"},
       {"every bad line", kHeader + "1,a,b\n256,a,b\n2,c,d\nx,a\n",
        "tessaringovale: in.csv:3: netid \"256\" is not a number from 0 to 255\n"
        "tessaringovale: in.csv:5: 2 fields where 3 are needed: netid,netsub,comment\n"},
