@@ -12,6 +12,7 @@
 #include "dos/command_line.h"
 #include "dos/dos_error.h"
 #include "dos/file_descriptor.h"
+#include "dos/record_file.h"
 #include "dos/runtime_error.h"
 #include "dos/signals.h"
 #include "dos/transfer_all.h"
@@ -19,6 +20,7 @@
 #include "netsubs/netsub_csv.h"
 #include "netsubs/netsub_file.h"
 #include "netsubs/script_steps.h"
+#include "netsubs/text_output.h"
 
 namespace netsubs {
 namespace {
@@ -91,14 +93,32 @@ void TellAppended(std::size_t count, std::int32_t first) {
   dos::WriteAll(STDERR_FILENO, told + "\n");
 }
 
+// "12 records would be added to netsubs.dat, which holds 30" (or "would replace the 30 of
+// netsubs.dat") on standard output, for a check that found every line good.
+int TellChecked(std::size_t count, bool replace) {
+  const dos::RecordFile list = OpenNetSubFileToRead();
+  const std::string name = dos::ShownArgument(NetSubFileOnDisk());
+  const std::string held = list.IsLockedElsewhere() ? "" : std::to_string(NetSubCountOf(list));
+  std::string told = std::to_string(count).append(count == 1 ? " record would " : " records would ");
+  if (replace)
+    told.append("replace ").append(held.empty() ? "the records" : "the " + held).append(" of ").append(name);
+  else
+    told.append("be added to ").append(name).append(held.empty() ? "" : ", which holds " + held);
+  if (held.empty()) told.append(" (" + ListInUseText() + " now)");
+  const dos::IoResult written = WriteStandardOutput(told + "\n");
+  dos::EndIfFailed(written, kOperation, StandardOutputPlace(written.error));
+  return 0;
+}
+
 }  // namespace
 
-int ImportListStep(std::string_view file) {
+int ImportListStep(std::string_view file, ImportMode mode) {
   const ParsedCsv parsed = ParseCsv(ReadInput(file));
   if (!parsed.problems.empty()) {
     ReportProblems(file, parsed);
     return 1;
   }
+  if (mode.check_only) return TellChecked(parsed.records.size(), mode.replace);
   EnsureNetSubFile();
   std::int32_t first = 0;
   NetSubSave appended;
