@@ -24,7 +24,7 @@ void RunWaitingForList(ui::Toolkit& toolkit, const std::function<bool()>& step,
   bool done = false;
   {
     const dos::LockWait wait(bound, [&toolkit] {
-      ShowHelpLine(toolkit, "Waiting for " + ListInUseText() + " ...");
+      ShowHelpLine(toolkit, ListInUseText() + " - waiting ...");
       toolkit.Present();
     });
     done = step();

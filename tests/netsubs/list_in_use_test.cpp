@@ -63,7 +63,7 @@ TEST(RunWaitingForList, AListThatStaysHeldIsSaidSoUntilAKeyAndNothingIsDone) {
     netsubs::RunWaitingForList(toolkit, [&] { return step.run(toolkit); }, 50ms);
     ASSERT_EQ(terminal.snapshots().size(), 1u) << "one wait for a key, under the message";
     EXPECT_EQ(RowText(terminal.snapshots()[0], 25, 13, 66), kInUse);
-    EXPECT_NE(RowText(toolkit.screen(), 25, 1, 80).find("Waiting for netsubs.dat is in use by another program ..."),
+    EXPECT_NE(RowText(toolkit.screen(), 25, 1, 80).find("netsubs.dat is in use by another program - waiting ..."),
               std::string::npos)
         << "row 25 as the wait left it";
     EXPECT_EQ(ReadFileBytes("netsubs.dat"), Descending());
