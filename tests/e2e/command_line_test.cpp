@@ -32,7 +32,8 @@ struct Program {
 const Program kPrograms[] = {
     {TSV_TESSARINGOVALE, "tessaringovale", "netsubs.dat",
      "Usage: tessaringovale [--help | --version | --export[=FILE] | --import=FILE |\n"
-     "                       --sort | --print-to-file | --print]\n"},
+     "                       --sort | --print-to-file | --print | --wait[=SECONDS] |\n"
+     "                       --check[=FILE] | --replace]\n"},
     {TSV_TELEGARD_CONVERT, "telegard-convert", "USER.LST", "Usage: telegard-convert [--help | --version]\n"},
     {TSV_LSD_CONVERT, "lsd-convert", "USERS", "Usage: lsd-convert [--help | --version]\n"},
 };
