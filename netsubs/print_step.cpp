@@ -7,10 +7,11 @@
 
 namespace netsubs {
 
-int PrintListStep(bool to_printer) {
+int PrintListStep(ListingTarget target) {
   EnsureNetSubFile();
-  PrinterStream printer = to_printer ? PrinterStream::OpenFirstPrinter() : PrinterStream();
-  if (!PrintNetSubs(to_printer, printer)) EndListInUse();
+  PrinterStream printer =
+      target == ListingTarget::kPrinter ? PrinterStream::OpenFirstPrinter() : PrinterStream();
+  if (!PrintNetSubs(target, printer)) EndListInUse();
   return 0;
 }
 

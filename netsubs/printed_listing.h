@@ -9,10 +9,13 @@
 
 namespace netsubs {
 
+// Where the printed listing goes: `printer`, or netsubs.txt in the current directory.
+enum class ListingTarget { kPrinter, kNetsubsTxt };
+
 // The title line, then one line per record; the printer gets a form feed after the last
 // line, netsubs.txt does not. Every failing step ends the program with its runtime error;
 // when another program holds the list, nothing is printed and the result is false.
-bool PrintNetSubs(bool to_printer, PrinterStream& printer);
+bool PrintNetSubs(ListingTarget target, PrinterStream& printer);
 
 // "NetId  NetSub  Comment" and CR LF, the strings' bytes as stored.
 std::string ListingLine(const NetSubRecord& record);

@@ -14,17 +14,6 @@
 namespace netsubs {
 namespace {
 
-using StepFunction = int (*)(std::string_view value);
-
-// The step of each entry of kScriptOptions, in the same order.
-constexpr std::array<StepFunction, kScriptOptions.size()> kSteps{
-    [](std::string_view file) { return ExportListStep(file); },
-    [](std::string_view file) { return ImportListStep(file); },
-    [](std::string_view) { return SortListStep(); },
-    [](std::string_view) { return PrintListStep(false); },
-    [](std::string_view) { return PrintListStep(true); },
-};
-
 constexpr std::string_view kProgram = "tessaringovale";
 
 int Refuse(const std::string& reason) {
@@ -39,8 +28,10 @@ std::optional<std::string> MismatchOf(const ScriptModifiers& modifiers, const do
   if (check_step && step != nullptr)
     return "option '--check=FILE' is a step of its own; with '--" + std::string(step->option->name) +
            "' give '--check' alone";
-  if (modifiers.check && !check_step && !import) return "option '--check' needs FILE, or goes with '--import'";
-  if (modifiers.replace && !import && !check_step) return "option '--replace' goes with '--import' or '--check'";
+  if (modifiers.check && !check_step && !import)
+    return "option '--check' needs FILE, or goes with '--import'";
+  if (modifiers.replace && !import && !check_step)
+    return "option '--replace' goes with '--import' or '--check'";
   if (step == nullptr && !check_step) return "option '--wait' goes with a step";
   return std::nullopt;
 }
@@ -59,8 +50,12 @@ std::optional<int> RunScriptStep(std::span<const dos::GivenOption> given) {
 
   const dos::LockWait wait(modifiers.wait);
   if (step == nullptr) return ImportListStep(modifiers.check_file, {true, modifiers.replace});
-  if (step->option->name == "import") return ImportListStep(step->argument, {modifiers.check, modifiers.replace});
-  return kSteps[static_cast<std::size_t>(step->option - kScriptCommandOptions.data())](step->argument);
+  if (step->option->name == "import")
+    return ImportListStep(step->argument, {modifiers.check, modifiers.replace});
+  // The command line gives back the entry of kScriptCommandOptions it found; the steps'
+  // stand first, in the order of kScriptSteps.
+  return kScriptSteps[static_cast<std::size_t>(step->option - kScriptCommandOptions.data())].run(
+      step->argument);
 }
 
 }  // namespace netsubs

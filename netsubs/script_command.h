@@ -6,22 +6,43 @@
 #include <cstddef>
 #include <optional>
 #include <span>
+#include <string_view>
 
 #include "dos/command_line.h"
 #include "netsubs/script_modifiers.h"
+#include "netsubs/script_steps.h"
 
 namespace netsubs {
 
-// For the program's command-line table; one of them at most in a run.
+// A step for scripts: its option and what runs it on the option's argument (empty when
+// none was given), giving the exit status.
+struct ScriptStep {
+  dos::CommandLineOption option;
+  int (*run)(std::string_view argument);
+};
+
 // clang-format off
-inline constexpr std::array<dos::CommandLineOption, 5> kScriptOptions{{
-    {"export",        "FILE", "write the list as CSV (UTF-8) to standard output or FILE", true},
-    {"import",        "FILE", "append the records of a CSV file (- for standard input)"},
-    {"sort",          "",     "sort the list by Net ID"},
-    {"print-to-file", "",     "write the printed listing to netsubs.txt"},
-    {"print",         "",     "print the listing on the printer"},
-}};
+inline constexpr auto kScriptSteps = std::to_array<ScriptStep>({
+    {{"export",        "FILE", "write the list as CSV (UTF-8) to standard output or FILE", true},
+     [](std::string_view file) { return ExportListStep(file); }},
+    {{"import",        "FILE", "append the records of a CSV file (- for standard input)"},
+     [](std::string_view file) { return ImportListStep(file); }},
+    {{"sort",          "",     "sort the list by Net ID"},
+     [](std::string_view) { return SortListStep(); }},
+    {{"print-to-file", "",     "write the printed listing to netsubs.txt"},
+     [](std::string_view) { return PrintListStep(ListingTarget::kNetsubsTxt); }},
+    {{"print",         "",     "print the listing on the printer"},
+     [](std::string_view) { return PrintListStep(ListingTarget::kPrinter); }},
+});
 // clang-format on
+
+#include "netsubs/script_modifiers.h"
+// The options of kScriptSteps, one of them at most in a run.
+inline constexpr std::array<dos::CommandLineOption, kScriptSteps.size()> kScriptOptions = [] {
+  std::array<dos::CommandLineOption, kScriptSteps.size()> options{};
+  for (std::size_t i = 0; i < kScriptSteps.size(); ++i) options[i] = kScriptSteps[i].option;
+  return options;
+}();
 
 // The program's command-line table: the steps, then the modifiers that go with them
 // (netsubs/script_modifiers.h).
@@ -29,7 +50,8 @@ inline constexpr std::array<dos::CommandLineOption, kScriptOptions.size() + kScr
     kScriptCommandOptions = [] {
       std::array<dos::CommandLineOption, kScriptOptions.size() + kScriptModifiers.size()> options{};
       for (std::size_t i = 0; i < kScriptOptions.size(); ++i) options[i] = kScriptOptions[i];
-      for (std::size_t i = 0; i < kScriptModifiers.size(); ++i) options[kScriptOptions.size() + i] = kScriptModifiers[i];
+      for (std::size_t i = 0; i < kScriptModifiers.size(); ++i)
+        options[kScriptOptions.size() + i] = kScriptModifiers[i];
       return options;
     }();
 

@@ -46,7 +46,7 @@ const Step kSteps[] = {
     {"print to netsubs.txt",
      [](ui::Toolkit&) {
        netsubs::PrinterStream none;
-       return netsubs::PrintNetSubs(false, none);
+       return netsubs::PrintNetSubs(netsubs::ListingTarget::kNetsubsTxt, none);
      }},
 };
 
