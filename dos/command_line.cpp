@@ -70,7 +70,9 @@ const CommandLineOption& OptionOf(const std::vector<const CommandLineOption*>& a
   return *all[static_cast<std::size_t>(value - kFirstOptionValue)];
 }
 
-UsageError Refusal(std::string_view name, const std::string& reason) { return RefuseCommandLine(name, reason); }
+UsageError Refusal(std::string_view name, const std::string& reason) {
+  return RefuseCommandLine(name, reason);
+}
 
 // Why a long option was not taken: no option has the name, or several begin with it.
 std::string UnknownLongOption(std::string_view argument, const std::vector<const CommandLineOption*>& all) {

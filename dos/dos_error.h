@@ -17,7 +17,7 @@ enum ErrorCode : int {
   kInvalidHandle = 6,  // a standard stream that the caller closed
   kInsufficientMemory = 8,
   kSharingViolation = 32,  // another program holds the file's lock
-  kDiskReadError = 100,  // a read that brought fewer bytes than a record
+  kDiskReadError = 100,    // a read that brought fewer bytes than a record
   kDiskWriteError = 101,
   kBrokenPipe = 109,  // the reader of a pipe has gone
   // Device faults are 150 + the DOS critical-error number.

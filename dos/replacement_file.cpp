@@ -144,7 +144,8 @@ ReplacementFile ReplacementFile::Begin(std::string_view name, std::string_view k
   }
   // A name used exactly is still refused when it is another spelling of the kept file: a
   // new file of that name would stand beside it as a second list.
-  if (IsFileToKeep(file.target_, keep) || (lookup == Lookup::kExact && IsFileToKeep(ResolveName(name), keep))) {
+  if (IsFileToKeep(file.target_, keep) ||
+      (lookup == Lookup::kExact && IsFileToKeep(ResolveName(name), keep))) {
     file.is_kept_file_ = true;
     file.open_error_ = kAccessDenied;
     return file;
@@ -161,7 +162,8 @@ ReplacementFile ReplacementFile::Begin(std::string_view name, std::string_view k
   // Several links share the one file: a new file would leave the others on the old content.
   const bool beside = !exists || old.st_nlink == 1;
   file.open_error_ = beside ? file.OpenBeside(exists ? &old : nullptr) : kAccessDenied;
-  if (exists && !file.fd_.IsOpen() && file.open_error_ == kAccessDenied) file.open_error_ = file.OpenInPlace();
+  if (exists && !file.fd_.IsOpen() && file.open_error_ == kAccessDenied)
+    file.open_error_ = file.OpenInPlace();
   return file;
 }
 
@@ -224,7 +226,8 @@ IoResult ReplacementFile::CommitInPlace() {
     WriteAllAt(fd, old, 0);
     if (ftruncate(fd, info.st_size) == 0) fdatasync(fd);
   }
-  if (const int failed = fd_.Close(); result.ok() && failed != 0) return {DiskErrorOf(failed, Access::kClose), 0};
+  if (const int failed = fd_.Close(); result.ok() && failed != 0)
+    return {DiskErrorOf(failed, Access::kClose), 0};
   return result;
 }
 

@@ -71,10 +71,10 @@ class ReplacementFile {
   ErrorCode open_error_ = kNoError;
   bool is_kept_file_ = false;
   bool in_place_ = false;
-  std::string name_;       // as asked, looked up on disk
-  std::string target_;     // the file replaced: the name, or what its links lead to
-  std::string temporary_;  // the new content until the rename; empty once gone
-  std::string held_;       // the new content of an in-place replacement, until the commit
+  std::string name_;                           // as asked, looked up on disk
+  std::string target_;                         // the file replaced: the name, or what its links lead to
+  std::string temporary_;                      // the new content until the rename; empty once gone
+  std::string held_;                           // the new content of an in-place replacement, until the commit
   std::unique_ptr<TemporaryFileGuard> guard_;  // removes temporary_ at an ending signal
 };
 

@@ -239,7 +239,6 @@ bool CheckText(std::string_view name, TextField& field, std::vector<std::string>
   return true;
 }
 
-
 // A record's fields as the reader gives them: the Net ID as written (a doubled quote made
 // one), the two strings decoded into the record, and how many fields the line has.
 struct CsvFields {
@@ -534,9 +533,10 @@ class CsvReader {
 std::string NotUtf8Text(const NotUtf8& not_utf8) {
   char byte[8];
   std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned>(not_utf8.byte));
-  std::string text = not_utf8.field + " is not UTF-8 text: byte " + byte +
-                     " (saved as Windows-1252? save as CSV UTF-8)";
-  if (not_utf8.lines > 1) text += "; " + std::to_string(not_utf8.lines - 1) + " more lines are not UTF-8 either";
+  std::string text =
+      not_utf8.field + " is not UTF-8 text: byte " + byte + " (saved as Windows-1252? save as CSV UTF-8)";
+  if (not_utf8.lines > 1)
+    text += "; " + std::to_string(not_utf8.lines - 1) + " more lines are not UTF-8 either";
   return text;
 }
 

@@ -28,8 +28,8 @@ std::variant<ScriptModifiers, std::string> ReadScriptModifiers(std::span<const d
     if (Is(option, "wait")) {
       const std::optional<std::chrono::seconds> wait = WaitOf(option.argument);
       if (!wait)
-        return "invalid --wait '" + dos::ShownArgument(option.argument) + "': a number of seconds from 0 to " +
-               std::to_string(kLongestListWait.count());
+        return "invalid --wait '" + dos::ShownArgument(option.argument) +
+               "': a number of seconds from 0 to " + std::to_string(kLongestListWait.count());
       modifiers.wait = *wait;
     } else if (Is(option, "check")) {
       modifiers.check = true;

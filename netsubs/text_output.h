@@ -34,8 +34,9 @@ class TextOutput {
   // `name`, in the current directory and in any case, replaced; through a link, the file it
   // names. A FIFO or a device there is refused with access denied, as netsubs.txt must be
   // a file that keeps the listing.
-  static TextOutput ReplacedFile(std::string_view name, std::string_view operation,
-                                 dos::ReplacementFile::Lookup lookup = dos::ReplacementFile::Lookup::kAnyCase);
+  static TextOutput ReplacedFile(
+      std::string_view name, std::string_view operation,
+      dos::ReplacementFile::Lookup lookup = dos::ReplacementFile::Lookup::kAnyCase);
   // The same for a file an export is asked to write, named exactly as given, except that a
   // FIFO or a character device that the user named (/dev/stdout, a pipe) is written to as
   // a stream.

@@ -77,17 +77,25 @@ TEST(ReplacementFile, KeepsOwnerGroupModeAndLinksOrRefusesAFileTheUserMayNotWrit
     std::set<std::string> entries = {"old.txt"};
   };
   const Case cases[] = {
-      {"root over nobody's 600", false, [] { MakeOld(kNobody, kNobody, 0600); }, 0, kNew, kNobody, kNobody, 0600},
+      {"root over nobody's 600", false, [] { MakeOld(kNobody, kNobody, 0600); }, 0, kNew, kNobody, kNobody,
+       0600},
       {"root over a 640 of group lp", false, [] { MakeOld(kNobody, kLpGroup, 0640); }, 0, kNew, kNobody,
        kLpGroup, 0640},
       {"root over a read-only 444", false, [] { MakeOld(0, 0, 0444); }, 5, kOld, 0, 0, 0444},
-      {"root over a file of two hard links", false,
+      {"root over a file of two hard links",
+       false,
        [] {
          MakeOld(kNobody, kNobody, 0640);
          std::filesystem::create_hard_link("old.txt", "link.txt");
        },
-       0, kNew, kNobody, kNobody, 0640, {"old.txt", "link.txt"}},
-      {"nobody over its own 600", true, [] { MakeOld(kNobody, kNobody, 0600); }, 0, kNew, kNobody, kNobody, 0600},
+       0,
+       kNew,
+       kNobody,
+       kNobody,
+       0640,
+       {"old.txt", "link.txt"}},
+      {"nobody over its own 600", true, [] { MakeOld(kNobody, kNobody, 0600); }, 0, kNew, kNobody, kNobody,
+       0600},
       {"nobody over root's 666: in place", true, [] { MakeOld(0, 0, 0666); }, 0, kNew, 0, 0, 0666},
       {"nobody over root's 644: refused", true, [] { MakeOld(0, 0, 0644); }, 5, kOld, 0, 0, 0644},
       {"nobody over its own 444: refused", true, [] { MakeOld(kNobody, kNobody, 0444); }, 5, kOld, kNobody,
@@ -98,12 +106,18 @@ TEST(ReplacementFile, KeepsOwnerGroupModeAndLinksOrRefusesAFileTheUserMayNotWrit
          chmod(".", 0755);
        },
        0, kNew, kNobody, kNobody, 0620},
-      {"nobody, a hard link to root's 666", true,
+      {"nobody, a hard link to root's 666",
+       true,
        [] {
          MakeOld(0, 0, 0666);
          std::filesystem::create_hard_link("old.txt", "link.txt");
        },
-       0, kNew, 0, 0, 0666, {"old.txt", "link.txt"}},
+       0,
+       kNew,
+       0,
+       0,
+       0666,
+       {"old.txt", "link.txt"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -165,7 +179,8 @@ TEST(ReplacementFile, RemovesTheTemporariesOfRunsThatHaveEnded) {
   WriteText(running, "being written");
   WriteText(".other.txt." + std::to_string(ended) + "-0", "another file's");
   EXPECT_EQ(ReplaceInChild("old.txt", false), 0);
-  EXPECT_EQ(Entries(), (std::set<std::string>{"old.txt", running, ".other.txt." + std::to_string(ended) + "-0"}));
+  EXPECT_EQ(Entries(),
+            (std::set<std::string>{"old.txt", running, ".other.txt." + std::to_string(ended) + "-0"}));
 }
 
 // SIGTERM, SIGHUP or SIGINT while the new content is being written: the temporary file goes

@@ -56,7 +56,8 @@ TEST(ImportListStepDeathTest, AFailedFlushIsTakenBackOrSaidToBeMaybeInTheList) {
 // once standard error has said what went into the list, so that a retry is not blind.
 TEST(ImportListStepDeathTest, ASignalDuringTheWriteEndsItAfterSayingWhatWasWritten) {
   ScopedTempDir dir;
-  WriteFileBytes("netsubs.dat", testing_support::BytesOfRecords({testing_support::MakeNetSub(1, "Held", "")}));
+  WriteFileBytes("netsubs.dat",
+                 testing_support::BytesOfRecords({testing_support::MakeNetSub(1, "Held", "")}));
   const std::string csv = "netid,netsub,comment\r\n2,Two,\r\n3,Three,\r\n";
   WriteFileBytes("in.csv", std::vector<std::uint8_t>(csv.begin(), csv.end()));
   DataSyncProbe::Get().on_call = [] { raise(SIGTERM); };

@@ -33,7 +33,8 @@ using testing_support::ScriptedTerminal;
 const std::string kInUse = "netsubs.dat is in use by another program - press a key";
 
 std::vector<std::uint8_t> Descending() {
-  return testing_support::BytesOfRecords({MakeNetSub(3, "c", ""), MakeNetSub(2, "b", ""), MakeNetSub(1, "a", "")});
+  return testing_support::BytesOfRecords(
+      {MakeNetSub(3, "c", ""), MakeNetSub(2, "b", ""), MakeNetSub(1, "a", "")});
 }
 
 // The sort and the print to netsubs.txt, as the menu runs them.
@@ -60,11 +61,13 @@ TEST(RunWaitingForList, AListThatStaysHeldIsSaidSoUntilAKeyAndNothingIsDone) {
     ASSERT_TRUE(other.holding());
     ScriptedTerminal terminal({'x'});
     ui::Toolkit toolkit(terminal);
-    netsubs::RunWaitingForList(toolkit, [&] { return step.run(toolkit); }, 50ms);
+    netsubs::RunWaitingForList(
+        toolkit, [&] { return step.run(toolkit); }, 50ms);
     ASSERT_EQ(terminal.snapshots().size(), 1u) << "one wait for a key, under the message";
     EXPECT_EQ(RowText(terminal.snapshots()[0], 25, 13, 66), kInUse);
-    EXPECT_NE(RowText(toolkit.screen(), 25, 1, 80).find("netsubs.dat is in use by another program - waiting ..."),
-              std::string::npos)
+    EXPECT_NE(
+        RowText(toolkit.screen(), 25, 1, 80).find("netsubs.dat is in use by another program - waiting ..."),
+        std::string::npos)
         << "row 25 as the wait left it";
     EXPECT_EQ(ReadFileBytes("netsubs.dat"), Descending());
     EXPECT_FALSE(std::filesystem::exists("netsubs.txt"));
@@ -85,13 +88,14 @@ TEST(RunWaitingForList, AListLetGoDuringTheWaitIsSortedOrPrinted) {
     });
     ScriptedTerminal terminal;
     ui::Toolkit toolkit(terminal);
-    netsubs::RunWaitingForList(toolkit, [&] { return step.run(toolkit); }, 30s);
+    netsubs::RunWaitingForList(
+        toolkit, [&] { return step.run(toolkit); }, 30s);
     let_go.join();
     EXPECT_TRUE(terminal.snapshots().empty()) << "no message to wait under";
     if (std::string(step.what) == "sort") {
-      EXPECT_EQ(ReadFileBytes("netsubs.dat"), testing_support::BytesOfRecords({MakeNetSub(1, "a", ""),
-                                                                                MakeNetSub(2, "b", ""),
-                                                                                MakeNetSub(3, "c", "")}));
+      EXPECT_EQ(ReadFileBytes("netsubs.dat"),
+                testing_support::BytesOfRecords(
+                    {MakeNetSub(1, "a", ""), MakeNetSub(2, "b", ""), MakeNetSub(3, "c", "")}));
     } else {
       EXPECT_TRUE(std::filesystem::exists("netsubs.txt"));
     }

@@ -205,8 +205,9 @@ TEST(ParseCsv, NamesEveryBadLine) {
 // and a count of the rest, the not-UTF-8 problem kept however late it comes.
 TEST(ParseCsv, NamesTheFormsOfOtherToolsOnceAndCapsTheReport) {
   const std::string header_problem = "the first line is not the header netid,netsub,comment";
-  const netsubs::ParsedCsv windows =
-      ParseCsv(kHeader + "1,Caf\xE9,b\r\n300,a,b\r\n2,Stra\xDF" "e,\xE4\r\n3,\xFC,ok\r\n");
+  const netsubs::ParsedCsv windows = ParseCsv(kHeader +
+                                              "1,Caf\xE9,b\r\n300,a,b\r\n2,Stra\xDF"
+                                              "e,\xE4\r\n3,\xFC,ok\r\n");
   EXPECT_EQ(windows.problems,
             (std::vector<CsvProblem>{{2, NotUtf8("netsub", "0xE9", "; 2 more lines are not UTF-8 either")},
                                      {3, "netid \"300\" is not a number from 0 to 255"}}));
@@ -242,9 +243,7 @@ TEST(ParseCsv, RefusesEachFormTheShortcutsMustNotTake) {
       {"a character of four bytes",
        kHeader + "1,\"\xF0\x9F\x98\x80\",c\r\n",
        {{2, "netsub holds U+1F600, a character that code page 437 does not have"}}},
-      {"a character cut by the end of the text",
-       kHeader + "1,a,\xE2\x96",
-       {{2, NotUtf8("comment", "0xE2")}}},
+      {"a character cut by the end of the text", kHeader + "1,a,\xE2\x96", {{2, NotUtf8("comment", "0xE2")}}},
       {"a character cut by a doubled quote",
        kHeader + "1,\"\xC3\"\"\",c\r\n",
        {{2, NotUtf8("netsub", "0xC3")}}},
