@@ -67,15 +67,16 @@ TextOutput TextOutput::NamedOutput(std::string_view name, std::string_view opera
 }
 
 TextOutput TextOutput::StandardOutput(std::string_view operation) {
-  return TextOutput(std::string(kStandardOutputName), operation);
+  TextOutput output(std::string(kStandardOutputName), operation);
+  output.standard_output_ = true;
+  return output;
 }
 
 void TextOutput::Check(const dos::IoResult& result) {
   if (result.ok()) return;
   // The program ends here, and no destructor runs: the new text goes first.
   if (file_) file_->Abandon();
-  const bool standard_output = !file_ && !stream_.IsOpen();
-  dos::EndIfFailed(result, operation_, standard_output ? StandardOutputPlace(result.error) : name_);
+  dos::EndIfFailed(result, operation_, standard_output_ ? StandardOutputPlace(result.error) : name_);
 }
 
 void TextOutput::Put(std::string_view text) {
@@ -86,7 +87,7 @@ void TextOutput::Put(std::string_view text) {
 void TextOutput::Flush() {
   if (file_) {
     Check(file_->Write(buffer_));
-  } else if (stream_.IsOpen()) {
+  } else if (!standard_output_) {
     const dos::Transfer written = dos::WriteAll(stream_.Get(), buffer_);
     Check(dos::ResultOf(written, buffer_.size(), dos::DiskErrorOf(written.errno_value, dos::Access::kWrite),
                         dos::kDiskWriteError));

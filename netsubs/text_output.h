@@ -56,7 +56,8 @@ class TextOutput {
 
   std::optional<dos::ReplacementFile> file_;  // none for a stream
   dos::FileDescriptor stream_;                // a named FIFO or device; else standard output
-  std::string name_;                          // for messages
+  bool standard_output_ = false;
+  std::string name_;  // for messages
   std::string_view operation_;
   std::string buffer_;
 };
