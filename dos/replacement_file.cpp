@@ -52,8 +52,9 @@ bool IsFileToKeep(const std::string& path, std::string_view keep) {
 
 // The temporary files beside `target` are named ".NAME.PID-N".
 std::string TemporaryStem(const std::string& target) {
-  const std::string directory = DirectoryOf(target);
-  return "." + target.substr(directory.size()) + ".";
+  std::string stem(".");
+  stem.append(target, DirectoryOf(target).size()).append(".");
+  return stem;
 }
 
 // The process id in a temporary file's name after its stem, or 0 when the name is not one.
