@@ -34,8 +34,12 @@ const Program kPrograms[] = {
      "Usage: tessaringovale [--help | --version | --export[=FILE] | --import=FILE |\n"
      "                       --sort | --print-to-file | --print | --wait[=SECONDS] |\n"
      "                       --check[=FILE] | --replace]\n"},
-    {TSV_TELEGARD_CONVERT, "telegard-convert", "USER.LST", "Usage: telegard-convert [--help | --version]\n"},
-    {TSV_LSD_CONVERT, "lsd-convert", "USERS", "Usage: lsd-convert [--help | --version]\n"},
+    {TSV_TELEGARD_CONVERT, "telegard-convert", "USER.LST",
+     "Usage: telegard-convert [--help | --version | --check | --input=FILE |\n"
+     "                         --output=FILE]\n"},
+    {TSV_LSD_CONVERT, "lsd-convert", "USERS",
+     "Usage: lsd-convert [--help | --version | --check | --input=FILE |\n"
+     "                    --output=FILE]\n"},
 };
 
 std::set<std::string> DirectoryEntries() {
