@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <span>
 #include <string>
 
 #include "dos/command_line.h"
@@ -16,6 +17,7 @@
 #include "dos/runtime_error.h"
 #include "dos/signals.h"
 #include "dos/transfer_all.h"
+#include "netsubs/list_backup.h"
 #include "netsubs/list_in_use.h"
 #include "netsubs/netsub_csv.h"
 #include "netsubs/netsub_file.h"
@@ -93,6 +95,25 @@ void TellAppended(std::size_t count, std::int32_t first) {
   dos::WriteAll(STDERR_FILENO, told + "\n");
 }
 
+// "tessaringovale: netsubs.dat: replaced by 12 records", for a step about to end by a
+// signal after its write.
+void TellReplaced(std::size_t count) {
+  std::string told(kProgram);
+  told.append(": ").append(dos::ShownArgument(NetSubFileOnDisk())).append(": replaced by ");
+  told.append(std::to_string(count)).append(count == 1 ? " record" : " records");
+  dos::WriteAll(STDERR_FILENO, told + "\n");
+}
+
+// The list, open read-write within its bulk step, becomes exactly `records`: written over
+// it in place and cut to their length, so that it stays the same file with its owner,
+// group, mode and links. A failure puts the backup back and ends the program.
+void ReplaceRecords(const dos::RecordFile& list, std::span<const NetSubRecord> records) {
+  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(records.data()),
+                                            records.size_bytes());
+  EndIfBulkStepFailed(list.WriteAt(0, bytes), kOperation);
+  EndIfBulkStepFailed(list.SetSize(static_cast<std::int64_t>(bytes.size())), kOperation);
+}
+
 // "12 records would be added to netsubs.dat, which holds 30" (or "would replace the 30 of
 // netsubs.dat") on standard output, for a check that found every line good.
 int TellChecked(std::size_t count, bool replace) {
@@ -120,31 +141,41 @@ int ImportListStep(std::string_view file, ImportMode mode) {
   }
   if (mode.check_only) return TellChecked(parsed.records.size(), mode.replace);
   EnsureNetSubFile();
-  std::int32_t first = 0;
-  NetSubSave appended;
-  {
-    // SIGTERM and the like wait until the records are all in the list, or all out again:
-    // a large write cut short by a signal would leave part of a record at the end. One
-    // that came before the write ends the step with nothing written; one that came during
-    // it waits until standard error says what was written, so that a retry does not add
-    // the records again.
-    dos::EndingSignalHold hold;
+  auto list = OpenNetSubFileToWrite();
+  if (list.IsLockedElsewhere()) EndListInUse();
+  if (!list.IsOpen()) dos::RuntimeError(list.Opened().error, dos::PlaceOf(kOperation, NetSubFileOnDisk()));
+  // SIGTERM and the like wait until the records are all in the list and the step has
+  // ended, or until the list is as it was: a large write cut short by a signal would leave
+  // part of a record at the end. One that came before the write ends the step with nothing
+  // written; one that came during it waits until standard error says what was written, so
+  // that a retry does not add the records again.
+  dos::EndingSignalHold hold;
+  BulkStep step(list, mode.replace ? kReplacementStep : kImportStep);
+  dos::EndIfFailed(step.Started(), kOperation, step.FailedFile());
+  if (hold.HasHeld()) {
+    step.End();  // nothing of the list was written
     hold.DeliverHeld();
-    appended = AppendNetSubs(parsed.records, first);
-    if (hold.HasHeld() && appended.ok()) TellAppended(parsed.records.size(), first);
   }
-  if (appended.ok()) return 0;
-  if (appended.error == dos::kSharingViolation) EndListInUse();
-  const std::string list = NetSubFileOnDisk();
-  // The runtime error alone would read as "nothing written"; here that is not sure.
-  if (appended.outcome == NetSubSave::Outcome::kMayBeSaved) {
-    std::string warning(kProgram);
-    warning.append(": ").append(dos::ShownArgument(list));
-    warning.append(": the records could not be taken back and may be in the list from record ");
-    warning.append(std::to_string(first + 1)).append(" on\n");
-    dos::WriteAll(STDERR_FILENO, warning);
+  if (mode.replace) {
+    ReplaceRecords(list, parsed.records);
+    EndIfBulkStepFailed(step.End(), kOperation);
+    EndIfBulkStepFailed(list.Close(), kOperation);
+    if (hold.HasHeld()) TellReplaced(parsed.records.size());
+    return 0;
   }
-  dos::RuntimeError(appended.error, dos::PlaceOf(kOperation, list));
+  std::int32_t first = 0;
+  const NetSubSave appended = AppendNetSubsTo(list, parsed.records, first);
+  if (appended.ok()) {
+    EndIfBulkStepFailed(step.End(), kOperation);
+    EndIfBulkStepFailed(list.Close(), kOperation);
+    if (hold.HasHeld()) TellAppended(parsed.records.size(), first);
+    return 0;
+  }
+  // Taken back: the list is as it was, and the step is over. Otherwise the records may be
+  // in it, and the backup goes back over them.
+  if (appended.outcome == NetSubSave::Outcome::kNotSaved) step.End();
+  EndIfBulkStepFailed({appended.error, 0}, kOperation);
+  return 1;  // not reached: the failure ends the program
 }
 
 }  // namespace netsubs

@@ -32,8 +32,8 @@ struct Program {
 const Program kPrograms[] = {
     {TSV_TESSARINGOVALE, "tessaringovale", "netsubs.dat",
      "Usage: tessaringovale [--help | --version | --export[=FILE] | --import=FILE |\n"
-     "                       --sort | --print-to-file | --print | --wait[=SECONDS] |\n"
-     "                       --check[=FILE] | --replace]\n"},
+     "                       --sort | --print-to-file | --print | --restore |\n"
+     "                       --wait[=SECONDS] | --check[=FILE] | --replace]\n"},
     {TSV_TELEGARD_CONVERT, "telegard-convert", "USER.LST",
      "Usage: telegard-convert [--help | --version | --check | --input=FILE |\n"
      "                         --output=FILE]\n"},
