@@ -20,6 +20,12 @@
 
 namespace dos {
 
+enum class LockTaken {
+  kTaken,              // held until `fd` is closed, or the caller's lock stands for it
+  kHeldElsewhere,      // another program holds a lock against it still
+  kHeldByThisProgram,  // this program holds it through another open of the same file
+};
+
 class LockWait {
  public:
   // Opens within its lifetime wait for a lock, `bound` in all; `on_waiting` runs once,
@@ -33,7 +39,7 @@ class LockWait {
   std::chrono::milliseconds Waited() const { return waited_; }
 
  private:
-  friend bool TakeLock(int fd, bool exclusive);
+  friend LockTaken TakeLock(int fd, bool exclusive);
 
   std::chrono::milliseconds bound_;
   std::chrono::milliseconds waited_{0};
@@ -43,8 +49,10 @@ class LockWait {
 };
 
 // Takes flock's shared or exclusive lock on `fd`, held until it is closed, waiting as the
-// innermost LockWait allows. False when another open file holds a lock against it still
-// and the caller holds none for it. A file system without locks is used unlocked (true).
-bool TakeLock(int fd, bool exclusive);
+// innermost LockWait allows. A lock that this program holds itself, through another open
+// file of its own (the same file reached twice: a hard link, a backup that is the list),
+// never frees while it waits and is told apart. A file system without locks is used
+// unlocked (kTaken).
+LockTaken TakeLock(int fd, bool exclusive);
 
 }  // namespace dos

@@ -41,8 +41,11 @@ RecordFile RecordFile::OpenExistingPath(std::string path, Mode mode) {
   if (fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode))
     return RecordFile({}, kAccessDenied, std::move(path));
   fcntl(fd.Get(), F_SETFL, fcntl(fd.Get(), F_GETFL) & ~O_NONBLOCK);
-  // Shared for reading, exclusive for writing, held until the file is closed.
-  if (!TakeLock(fd.Get(), mode == Mode::kReadWrite)) {
+  // Shared for reading, exclusive for writing, held until the file is closed. The file
+  // that this program holds already, reached again, is refused as it is elsewhere.
+  const LockTaken lock = TakeLock(fd.Get(), mode == Mode::kReadWrite);
+  if (lock == LockTaken::kHeldByThisProgram) return RecordFile({}, kAccessDenied, std::move(path));
+  if (lock == LockTaken::kHeldElsewhere) {
     RecordFile refused({}, kSharingViolation, std::move(path));
     refused.is_locked_elsewhere_ = true;
     return refused;
@@ -112,6 +115,12 @@ IoResult RecordFile::Write(std::string_view bytes) const {
   if (!IsOpen()) return NotOpen();
   const Transfer written = WriteAll(fd_.Get(), bytes);
   return ResultOf(written, bytes.size(), DiskErrorOf(written.errno_value, Access::kWrite), kDiskWriteError);
+}
+
+IoResult RecordFile::SetSize(std::int64_t size) const {
+  if (!IsOpen()) return NotOpen();
+  if (ftruncate(fd_.Get(), size) != 0) return {DiskErrorOf(errno, Access::kWrite), 0};
+  return {};
 }
 
 IoResult RecordFile::SyncData() const {

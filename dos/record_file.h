@@ -57,6 +57,8 @@ class RecordFile {
   // Writes all of `bytes` at the file position, as a stream (a device or FIFO behind the
   // name takes them too); a short write is a disk write error.
   IoResult Write(std::string_view bytes) const;
+  // Cuts the file to `size` bytes, or makes it that long.
+  IoResult SetSize(std::int64_t size) const;
   // Flushes the file's data to the disk (fdatasync), so that what was written survives a
   // power cut. A device or FIFO behind the name has nothing to flush and succeeds.
   IoResult SyncData() const;

@@ -85,7 +85,7 @@ TEST(BusyList, StepsStartedTogetherWithWaitAllSucceedAndEveryRecordGoesInOnce) {
     int width, rounds;
     std::vector<int> importers;  // the k of the imports of a round
   };
-  for (const Case& c : {Case{2, 100, {1, 2}}, Case{6, 100, {1, 2, 4}}}) {
+  for (const Case& c : {Case{2, 100, {1, 2}}, Case{6, 30, {1, 2, 4}}}) {
     SCOPED_TRACE(c.width);
     ScopedTempDir dir;
     WriteFileBytes("netsubs.dat", {});

@@ -129,8 +129,10 @@ TEST(ScriptSteps, ImportRefusesABadInputAndWritesNothing) {
        "tessaringovale: in.csv:5: 2 fields where 3 are needed: netid,netsub,comment\n"},
   };
   const std::vector<std::uint8_t> list = BytesOfRecords({MakeNetSub(9, "Kept", "as it is")});
-  const std::vector<std::vector<std::string>> steps = {
-      {"--import", "in.csv"}, {"--check", "in.csv"}, {"--import=in.csv", "--check"}};
+  const std::vector<std::vector<std::string>> steps = {{"--import", "in.csv"},
+                                                       {"--check", "in.csv"},
+                                                       {"--import=in.csv", "--check"},
+                                                       {"--import=in.csv", "--replace"}};
   for (const bool list_exists : {true, false}) {
     for (const Case& c : cases) {
       for (const std::vector<std::string>& step : steps) {

@@ -108,7 +108,7 @@ TEST(PrintNetSubs, FlushesTheWholeOfNetsubsTxtWhileTheListIsStillHeld) {
   netsubs::PrintNetSubs(ListingTarget::kNetsubsTxt, printer);
   EXPECT_EQ(probe.calls, 1);
   EXPECT_EQ(probe.size_at_last_call, static_cast<off_t>(ReadFileText("netsubs.txt").size()));
-  EXPECT_EQ(sort_meanwhile, dos::kSharingViolation);
+  EXPECT_EQ(sort_meanwhile, dos::kAccessDenied);
   testing_support::DataSyncProbe::Reset();
 }
 
