@@ -111,9 +111,15 @@ TEST(BusyList, WithoutWaitAListInUseIsSaidSoAndNothingIsWritten) {
   WriteFileBytes("netsubs.dat", list);
   WriteText("in.csv", "netid,netsub,comment\r\n1,New,\r\n");
   const std::vector<std::vector<std::string>> steps = {
-      {"--import", "in.csv"},          {"--sort"},   {"--print-to-file"},
-      {"--export", "out.csv"},         {"--export"}, {"--print"},
+      {"--import", "in.csv"},
+      {"--sort"},
+      {"--print-to-file"},
+      {"--export", "out.csv"},
+      {"--export"},
+      {"--print"},
       {"--wait=1", "--import=in.csv"},
+      {"--import=in.csv", "--replace"},
+      {"--restore"},
   };
   for (const auto mode : {dos::RecordFile::Mode::kReadWrite, dos::RecordFile::Mode::kReadOnly}) {
     const testing_support::LockHolder other("netsubs.dat", mode);
@@ -130,6 +136,7 @@ TEST(BusyList, WithoutWaitAListInUseIsSaidSoAndNothingIsWritten) {
       EXPECT_EQ(ReadFileBytes("netsubs.dat"), list);
       EXPECT_FALSE(std::filesystem::exists("out.csv"));
       EXPECT_FALSE(std::filesystem::exists("netsubs.txt"));
+      EXPECT_FALSE(std::filesystem::exists("netsubs.bak")) << "not even a backup";
     }
   }
 }
