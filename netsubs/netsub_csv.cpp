@@ -623,8 +623,6 @@ ParsedCsv ParseRecords(std::string_view text) {
 
 char32_t CsvGlyphOf(std::uint8_t byte) { return byte == 0 ? kCsvNullGlyph : dos::Cp437Glyph(byte); }
 
-int CsvByteOf(char32_t glyph) { return glyph == kCsvNullGlyph ? 0 : dos::Cp437ByteOfGlyph(glyph); }
-
 void AppendCsvHeader(std::string& out) {
   out += kCsvHeader;
   out += "\r\n";
@@ -651,6 +649,8 @@ void AppendCsvLine(std::string& out, const NetSubRecord& record) {
 }
 
 ParsedCsv ParseCsv(std::string_view text) {
+  // An empty view may have no data at all, and the reader works on pointers into it.
+  if (text.empty()) text = std::string_view("", 0);
   if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
   if (EndsLinesInCrAlone(text)) {
     ParsedCsv parsed;
