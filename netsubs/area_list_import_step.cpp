@@ -17,8 +17,10 @@
 #include "dos/transfer_all.h"
 #include "netsubs/bulk_import.h"
 #include "netsubs/echolist.h"
+#include "netsubs/list_in_use.h"
 #include "netsubs/netsub_file.h"
 #include "netsubs/script_steps.h"
+#include "netsubs/text_output.h"
 
 namespace netsubs {
 namespace {
@@ -56,6 +58,7 @@ std::vector<NetSubRecord> RecordsIn(const dos::RecordFile& list) {
 // is no list.
 std::vector<NetSubRecord> RecordsNowInList() {
   const dos::RecordFile list = OpenNetSubFileToRead();
+  if (list.IsLockedElsewhere()) EndListInUse();
   if (!list.IsOpen() && list.Opened().error == dos::kFileNotFound) return {};
   EndIfListStepFailed(list.Opened(), kOperation);
   return RecordsIn(list);
@@ -71,9 +74,11 @@ void TellAdded(const AreasToAdd& added, std::uint8_t net_id, bool check_only) {
   told.append(std::to_string(added.already_there)).append(" already there");
   if (added.repeated > 0)
     told.append(", ").append(Counted(added.repeated, "tag", "tags")).append(" repeated in the list");
-  // The records are in by now: a reader of standard output that has gone changes nothing.
+  // The records are in by now; a line that cannot be written still fails the step, with
+  // its own message rather than by SIGPIPE.
   dos::IgnoreBrokenPipeSignal();
-  dos::WriteAll(STDOUT_FILENO, told + "\n");
+  const dos::IoResult written = WriteStandardOutput(told + "\n");
+  dos::EndIfFailed(written, kOperation, StandardOutputPlace(written.error));
 }
 
 }  // namespace
@@ -96,12 +101,12 @@ int ImportAreaListStep(std::string_view file, AreaListForm form, std::uint8_t ne
   // The tags are compared under the lock of the append: an instance that adds an area
   // meanwhile is not raced.
   AreasToAdd added;
-  AppendImportedRecords(
+  StoreImportedRecords(
       [&](const dos::RecordFile& list) {
         added = NewAreasOf(parsed.areas, net_id, RecordsIn(list));
         return std::span<const NetSubRecord>(added.records);
       },
-      kOperation);
+      ImportedRecordsGo::kAfterTheList, kOperation);
   TellAdded(added, net_id, false);
   return 0;
 }

@@ -13,6 +13,7 @@
 #include "dos/signals.h"
 #include "dos/transfer_all.h"
 #include "netsubs/list_backup.h"
+#include "netsubs/list_in_use.h"
 #include "netsubs/netsub_file.h"
 #include "netsubs/script_steps.h"
 
@@ -25,6 +26,39 @@ constexpr std::string_view kStandardInputName = "standard input";
 // All of `fd` to its end, or the DOS code of the read that failed.
 dos::ErrorCode ReadToEnd(int fd, std::string& text) {
   return dos::DiskErrorOf(dos::ReadToEnd(fd, text).errno_value, dos::Access::kRead);
+}
+
+// "tessaringovale: netsubs.dat: 30 records added, numbers 5 to 34", for a step about to end
+// by a signal after its write.
+void TellAppended(std::size_t count, std::int32_t first) {
+  std::string told(kProgram);
+  told.append(": ").append(dos::ShownArgument(NetSubFileOnDisk())).append(": ");
+  told.append(std::to_string(count)).append(count == 1 ? " record" : " records").append(" added");
+  if (count > 0) {
+    told.append(", numbers ").append(std::to_string(first + 1)).append(" to ");
+    told.append(std::to_string(first + static_cast<std::int64_t>(count)));
+  }
+  dos::WriteAll(STDERR_FILENO, told + "\n");
+}
+
+// "tessaringovale: netsubs.dat: replaced by 12 records", for a step about to end by a
+// signal after its write.
+void TellReplaced(std::size_t count) {
+  std::string told(kProgram);
+  told.append(": ").append(dos::ShownArgument(NetSubFileOnDisk())).append(": replaced by ");
+  told.append(std::to_string(count)).append(count == 1 ? " record" : " records");
+  dos::WriteAll(STDERR_FILENO, told + "\n");
+}
+
+// The list, open read-write within its bulk step, becomes exactly `records`: written over
+// it in place and cut to their length, so that it stays the same file with its owner,
+// group, mode and links. A failure puts the backup back and ends the program.
+void ReplaceRecords(const dos::RecordFile& list, std::span<const NetSubRecord> records,
+                    std::string_view operation) {
+  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(records.data()),
+                                            records.size_bytes());
+  EndIfBulkStepFailed(list.WriteAt(0, bytes), operation);
+  EndIfBulkStepFailed(list.SetSize(static_cast<std::int64_t>(bytes.size())), operation);
 }
 
 }  // namespace
@@ -64,28 +98,42 @@ void ReportImportInput(std::string_view file, std::string_view what) {
   dos::WriteAll(STDERR_FILENO, report);
 }
 
-void AppendImportedRecords(const ImportedRecords& pick, std::string_view operation) {
+void StoreImportedRecords(const ImportedRecords& pick, ImportedRecordsGo where, std::string_view operation) {
+  const bool replace = where == ImportedRecordsGo::kOverTheList;
   EnsureNetSubFile();
   auto list = OpenNetSubFileToWrite();
+  if (list.IsLockedElsewhere()) EndListInUse();
   if (!list.IsOpen()) dos::RuntimeError(list.Opened().error, dos::PlaceOf(operation, NetSubFileOnDisk()));
   const std::span<const NetSubRecord> records = pick(list);
-  if (records.empty()) {
+  if (records.empty() && !replace) {
     EndIfListStepFailed(list.Close(), operation);
     return;
   }
-  BulkStep step(list, kImportStep);
+  // SIGTERM and the like wait until the records are all in the list and the step has
+  // ended, or until the list is as it was: a large write cut short by a signal would leave
+  // part of a record at the end. One that came before the write ends the step with nothing
+  // written; one that came during it waits until standard error says what was written, so
+  // that a retry does not add the records again.
+  dos::EndingSignalHold hold;
+  BulkStep step(list, replace ? kReplacementStep : kImportStep);
   dos::EndIfFailed(step.Started(), operation, step.FailedFile());
-  std::int32_t first = 0;
-  NetSubSave appended;
-  {
-    // SIGTERM and the like wait until the records are all in the list, or all out again:
-    // a large write cut short by a signal would leave part of a record at the end.
-    dos::EndingSignalHold hold;
-    appended = AppendNetSubsTo(list, records, first);
+  if (hold.HasHeld()) {
+    step.End();  // nothing of the list was written
+    hold.DeliverHeld();
   }
+  if (replace) {
+    ReplaceRecords(list, records, operation);
+    EndIfBulkStepFailed(step.End(), operation);
+    EndIfBulkStepFailed(list.Close(), operation);
+    if (hold.HasHeld()) TellReplaced(records.size());
+    return;
+  }
+  std::int32_t first = 0;
+  const NetSubSave appended = AppendNetSubsTo(list, records, first);
   if (appended.ok()) {
     EndIfBulkStepFailed(step.End(), operation);
     EndIfBulkStepFailed(list.Close(), operation);
+    if (hold.HasHeld()) TellAppended(records.size(), first);
     return;
   }
   // Taken back: the list is as it was, and the step is over. Otherwise the records may be

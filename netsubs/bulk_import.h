@@ -33,11 +33,16 @@ void ReportImportInput(std::string_view file, std::string_view what);
 // exclusive lock (the list as it stands then, before the backup), valid until the append.
 using ImportedRecords = std::function<std::span<const NetSubRecord>(const dos::RecordFile& list)>;
 
-// Appends the records that `pick` gives to the list (created when missing), as a bulk step
-// (netsubs/list_backup.h: the backup first), in one write under the exclusive lock,
-// flushed: all of them or none. None to add: nothing is written, not even a backup. A
-// failure ends the program with its runtime error at "operation (the list)", which says
-// whether the list is as it was.
-void AppendImportedRecords(const ImportedRecords& pick, std::string_view operation);
+// Where an import's records go: after the records of the list, or over them (--replace).
+enum class ImportedRecordsGo { kAfterTheList, kOverTheList };
+
+// Stores the records that `pick` gives in the list (created when missing) as one bulk step
+// (netsubs/list_backup.h: the backup first), under the exclusive lock, flushed: all of
+// them or none. Appended, none to add writes nothing, not even a backup; over the list,
+// they become the whole list, which keeps its owner, mode and links. A list in use by
+// another program ends the step with its status; a failure ends the program with its
+// runtime error at "operation (the list)", which says whether the list is as it was. A
+// signal that comes during the write waits until standard error says what was written.
+void StoreImportedRecords(const ImportedRecords& pick, ImportedRecordsGo where, std::string_view operation);
 
 }  // namespace netsubs

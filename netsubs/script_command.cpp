@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "dos/lock_wait.h"
 #include "dos/transfer_all.h"
 #include "netsubs/script_modifiers.h"
 #include "netsubs/script_steps.h"
@@ -20,13 +21,15 @@ int Refuse(const std::string& reason) {
   return dos::kUsageError;
 }
 
-// The steps that take --netid, for a refusal: "'--import-na', '--import-areas' or '--export-na'".
-std::string NetIdSteps() {
+// The names of the steps whose row `takes`, for a refusal: "'--import-na', '--import-areas' or
+// '--export-na'".
+template <typename Takes>
+std::string StepNames(Takes takes) {
   std::string names;
   std::size_t left = 0;
-  for (const ScriptStep& step : kScriptSteps) left += step.net_id != NetIdUse::kNone;
+  for (const ScriptStep& step : kScriptSteps) left += takes(step);
   for (const ScriptStep& step : kScriptSteps) {
-    if (step.net_id == NetIdUse::kNone) continue;
+    if (!takes(step)) continue;
     names.append("'--").append(step.option.name).append("'");
     --left;
     names.append(left > 1 ? ", " : left == 1 ? " or " : "");
@@ -38,11 +41,25 @@ std::string NetIdSteps() {
 std::optional<std::string> MismatchOf(const ScriptModifiers& modifiers, const ScriptStep* step) {
   const NetIdUse use = step != nullptr ? step->net_id : NetIdUse::kNone;
   if (modifiers.net_id && use == NetIdUse::kNone)
-    return std::string("option '--netid' goes with ").append(NetIdSteps());
+    return std::string("option '--netid' goes with ").append(StepNames([](const ScriptStep& row) {
+      return row.net_id != NetIdUse::kNone;
+    }));
   if (!modifiers.net_id && use == NetIdUse::kRequired)
     return std::string("option '--")
         .append(step->option.name)
         .append("' needs '--netid=N', the Net ID its areas get");
+  const bool import = step != nullptr && step->option.name == "import";
+  const bool check_step = modifiers.check && !modifiers.check_file.empty();
+  if (check_step && step != nullptr)
+    return std::string("option '--check=FILE' is a step of its own; with '--")
+        .append(step->option.name)
+        .append("' give '--check' alone");
+  if (modifiers.check && !check_step && !(step != nullptr && step->checks))
+    return std::string("option '--check' needs FILE, or goes with ")
+        .append(StepNames([](const ScriptStep& row) { return row.checks; }));
+  if (modifiers.replace && !import && !check_step)
+    return "option '--replace' goes with '--import' or '--check'";
+  if (step == nullptr && !check_step) return "option '--wait' goes with a step";
   return std::nullopt;
 }
 
@@ -63,7 +80,9 @@ std::optional<int> RunScriptStep(std::span<const dos::GivenOption> given) {
   if (const std::string* refused = std::get_if<std::string>(&read)) return Refuse(*refused);
   const ScriptModifiers& modifiers = std::get<ScriptModifiers>(read);
   if (const std::optional<std::string> mismatch = MismatchOf(modifiers, step)) return Refuse(*mismatch);
-  if (step == nullptr) return Refuse("no step given");
+
+  const dos::LockWait wait(modifiers.wait);
+  if (step == nullptr) return ImportListStep(modifiers.check_file, {true, modifiers.replace});
   return step->run(chosen->argument, modifiers);
 }
 

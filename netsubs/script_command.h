@@ -18,11 +18,13 @@ namespace netsubs {
 enum class NetIdUse { kNone, kRequired, kOptional };
 
 // A step for scripts: its option and what runs it on the option's argument (empty when
-// none was given) and the modifiers given with it, giving the exit status.
+// none was given) and the modifiers given with it, giving the exit status; whether it
+// takes --netid, and --check.
 struct ScriptStep {
   dos::CommandLineOption option;
   int (*run)(std::string_view argument, const ScriptModifiers& modifiers);
   NetIdUse net_id = NetIdUse::kNone;
+  bool checks = false;
 };
 
 // clang-format off
@@ -30,15 +32,17 @@ inline constexpr auto kScriptSteps = std::to_array<ScriptStep>({
     {{"export",        "FILE", "write the list as CSV (UTF-8) to standard output or FILE", true},
      [](std::string_view file, const ScriptModifiers&) { return ExportListStep(file); }},
     {{"import",        "FILE", "append the records of a CSV file (- for standard input)"},
-     [](std::string_view file, const ScriptModifiers&) { return ImportListStep(file); }},
+     [](std::string_view file, const ScriptModifiers& modifiers) {
+       return ImportListStep(file, {modifiers.check, modifiers.replace});
+     }, NetIdUse::kNone, true},
     {{"import-na",     "FILE", "add the new areas of an echolist (.NA) under --netid"},
      [](std::string_view file, const ScriptModifiers& modifiers) {
-       return ImportAreaListStep(file, AreaListForm::kEcholist, *modifiers.net_id);
-     }, NetIdUse::kRequired},
+       return ImportAreaListStep(file, AreaListForm::kEcholist, *modifiers.net_id, modifiers.check);
+     }, NetIdUse::kRequired, true},
     {{"import-areas",  "FILE", "add the new areas of an AREAS.BBS under --netid"},
      [](std::string_view file, const ScriptModifiers& modifiers) {
-       return ImportAreaListStep(file, AreaListForm::kAreasBbs, *modifiers.net_id);
-     }, NetIdUse::kRequired},
+       return ImportAreaListStep(file, AreaListForm::kAreasBbs, *modifiers.net_id, modifiers.check);
+     }, NetIdUse::kRequired, true},
     {{"export-na",     "FILE", "write the list (or --netid's records) as an echolist", true},
      [](std::string_view file, const ScriptModifiers& modifiers) {
        return ExportEcholistStep(file, modifiers.net_id);
@@ -73,7 +77,8 @@ inline constexpr std::array<dos::CommandLineOption, kScriptOptions.size() + kScr
     }();
 
 // Nothing when `given` names no step: the menu runs. Otherwise the step's exit status, or
-// a refusal of modifiers that do not go with it (kUsageError).
+// a refusal of modifiers that do not go with it (kUsageError). --wait lets the step wait
+// for a list that another program holds.
 std::optional<int> RunScriptStep(std::span<const dos::GivenOption> given);
 
 }  // namespace netsubs

@@ -34,7 +34,8 @@ const Program kPrograms[] = {
      "Usage: tessaringovale [--help | --version | --export[=FILE] | --import=FILE |\n"
      "                       --import-na=FILE | --import-areas=FILE |\n"
      "                       --export-na[=FILE] | --sort | --print-to-file |\n"
-     "                       --print | --restore | --netid=N]\n"},
+     "                       --print | --restore | --wait[=SECONDS] |\n"
+     "                       --check[=FILE] | --replace | --netid=N]\n"},
     {TSV_TELEGARD_CONVERT, "telegard-convert", "USER.LST",
      "Usage: telegard-convert [--help | --version | --check | --input=FILE |\n"
      "                         --output=FILE]\n"},
