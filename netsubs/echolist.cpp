@@ -313,7 +313,7 @@ std::string RefusalOf(std::string_view text, const std::vector<TextLine>& conten
 }
 
 void AddProblem(ParsedAreaList& parsed, int line, std::string what) {
-  if (parsed.problems.size() < kAreaListProblemsKept)
+  if (parsed.problems.size() < kCsvProblemsKept)
     parsed.problems.push_back({line, std::move(what)});
   else
     ++parsed.problems_not_kept;

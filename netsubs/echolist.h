@@ -37,8 +37,6 @@ struct ListedArea {
   bool operator==(const ListedArea&) const = default;
 };
 
-// How many bad lines a text's report names at most; the rest are counted.
-inline constexpr std::size_t kAreaListProblemsKept = 50;
 // The width the editor shows of a Net Sub; a longer tag is taken, and said so.
 inline constexpr std::size_t kEditorTagWidth = 30;
 
@@ -47,7 +45,8 @@ struct ParsedAreaList {
   // Not that form at all: what the text looks like and which step would take it. Then
   // `areas` and `problems` are empty.
   std::string refusal;
-  // The bad lines in order, up to kAreaListProblemsKept of them, and how many more.
+  // The bad lines in order, up to kCsvProblemsKept of them (as the CSV import names
+  // them), and how many more.
   std::vector<CsvProblem> problems;
   std::size_t problems_not_kept = 0;
   std::vector<int> long_tag_lines;  // lines of tags longer than kEditorTagWidth

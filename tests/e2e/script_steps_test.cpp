@@ -659,6 +659,12 @@ TEST(ScriptSteps, AnEcholistImportAddsTheNetworksAreasAndAnUpdateOnlyItsNewOnes)
     const std::size_t quiet = update.find("ORB_QUIET");
     update.replace(quiet, 9, "Orb_Quiet");
     WriteText("ORBITNET.NA", update);
+    std::vector<std::string> check = import;
+    check.push_back("--check");
+    const ProgramOutput checked = RunStep(check, input);
+    EXPECT_EQ(checked.status, 0) << checked.err;
+    EXPECT_EQ(checked.out, "3 areas would be added to netsubs.dat under Net ID 5, 150 already there\n");
+    EXPECT_EQ(ReadFileBytes("netsubs.dat"), after_join) << "a check writes nothing";
     const ProgramOutput month_later = RunStep(import, input);
     EXPECT_EQ(month_later.status, 0) << month_later.err;
     EXPECT_EQ(month_later.out, "3 areas added to netsubs.dat under Net ID 5, 150 already there\n");
@@ -737,7 +743,7 @@ TEST(ScriptSteps, AnAreaListImportRefusesWhatItCannotTakeAndWritesNothing) {
 
 // An AREAS.BBS gives each area's tag, passthrough areas and areas with options too; the
 // comments and the origin line give none. A tag longer than the editor shows is taken and
-// said so.
+// said so. A check beforehand says the same and makes no list.
 TEST(ScriptSteps, AnAreasBbsImportTakesTheTagOfEachAreaLine) {
   ScopedTempDir dir;
   const std::string long_tag = "ORB_A_CONFERENCE_WITH_A_LONG_NAME";
@@ -750,6 +756,10 @@ TEST(ScriptSteps, AnAreasBbsImportTakesTheTagOfEachAreaLine) {
             "-$ #$C:\\MSG\\DEV ORB_DEV   77:100/1 .5 -x\r\n"
             "/var/spool/msg/long " +
                 long_tag + " 77:100/1@orbitnet\r\n");
+  const ProgramOutput checked = RunStep({"--import-areas=AREAS.BBS", "--netid=77", "--check"});
+  EXPECT_EQ(checked.status, 0) << checked.err;
+  EXPECT_EQ(checked.out, "4 areas would be added to netsubs.dat under Net ID 77, 0 already there\n");
+  EXPECT_FALSE(std::filesystem::exists("netsubs.dat")) << "a check makes no list";
   const ProgramOutput imported = RunStep({"--import-areas=AREAS.BBS", "--netid=77"});
   EXPECT_EQ(imported.status, 0) << imported.err;
   EXPECT_EQ(imported.out, "4 areas added to netsubs.dat under Net ID 77, 0 already there\n");

@@ -22,7 +22,7 @@ void Require(bool condition) {
 void CheckParsed(const netsubs::ParsedAreaList& parsed) {
   if (!parsed.refusal.empty()) Require(parsed.areas.empty() && parsed.problems.empty());
   if (!parsed.problems.empty()) Require(parsed.areas.empty());
-  Require(parsed.problems.size() <= netsubs::kAreaListProblemsKept);
+  Require(parsed.problems.size() <= netsubs::kCsvProblemsKept);
   for (const netsubs::ListedArea& area : parsed.areas) {
     Require(!area.tag.empty() && area.tag.size() <= 80 && area.description.size() <= 80);
     Require(area.tag.find_first_of(" \t\r\n") == std::string::npos);

@@ -135,7 +135,7 @@ TEST(ParseEcholist, KeepsFiftyProblemsAndCountsTheRest) {
   std::string text;
   for (int n = 0; n < 60; ++n) text += "AREA" + std::to_string(n) + ",X Description\n";
   const auto parsed = ParseAreaList(text, AreaListForm::kEcholist);
-  ASSERT_EQ(parsed.problems.size(), netsubs::kAreaListProblemsKept);
+  ASSERT_EQ(parsed.problems.size(), netsubs::kCsvProblemsKept);
   EXPECT_EQ(parsed.problems.back().line, 50);
   EXPECT_EQ(parsed.problems_not_kept, 10u);
 }
