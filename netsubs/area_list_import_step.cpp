@@ -31,17 +31,19 @@ std::string Counted(std::size_t count, std::string_view one, std::string_view ma
   return std::to_string(count).append(" ").append(count == 1 ? one : many);
 }
 
-// "tessaringovale: FILE: 2 tags are longer than the 30 characters the editor shows (lines
-// 4, 9)": taken whole, but a sysop looking at the editor would miss their ends.
+// "tessaringovale: FILE: 2 tags are longer than the 30 characters the editor and the
+// listing show (lines 4, 9); ...": taken whole, but a sysop looking at those screens
+// would miss their ends.
 void TellLongTags(std::string_view file, const std::vector<int>& lines) {
   if (lines.empty()) return;
   std::string told(lines.size() == 1 ? "a tag is" : "tags are");
   told.append(" longer than the ")
       .append(std::to_string(kEditorTagWidth))
-      .append(" characters the editor shows (line");
+      .append(" characters the editor and the listing show (line");
   told += lines.size() == 1 ? " " : "s ";
-  for (std::size_t n = 0; n < lines.size(); ++n) told += (n == 0 ? "" : ", ") + std::to_string(lines[n]);
-  ReportImportInput(file, told + "); the listing shows them whole");
+  for (std::size_t n = 0; n < lines.size(); ++n)
+    told.append(n == 0 ? "" : ", ").append(std::to_string(lines[n]));
+  ReportImportInput(file, told + "); the printed listing shows them whole");
 }
 
 // Every whole record of the open list.

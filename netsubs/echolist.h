@@ -37,7 +37,8 @@ struct ListedArea {
   bool operator==(const ListedArea&) const = default;
 };
 
-// The width the editor shows of a Net Sub; a longer tag is taken, and said so.
+// The width the editor and the listing show of a Net Sub; a longer tag is taken, and
+// said so.
 inline constexpr std::size_t kEditorTagWidth = 30;
 
 struct ParsedAreaList {

@@ -765,8 +765,8 @@ TEST(ScriptSteps, AnAreasBbsImportTakesTheTagOfEachAreaLine) {
   EXPECT_EQ(imported.out, "4 areas added to netsubs.dat under Net ID 77, 0 already there\n");
   EXPECT_EQ(
       imported.err,
-      "tessaringovale: AREAS.BBS: a tag is longer than the 30 characters the editor shows (line 7); the "
-      "listing shows them whole\n");
+      "tessaringovale: AREAS.BBS: a tag is longer than the 30 characters the editor and the listing show "
+      "(line 7); the printed listing shows them whole\n");
   EXPECT_EQ(ReadFileBytes("netsubs.dat"),
             BytesOfRecords({MakeNetSub(77, "ORB_CHAT", ""), MakeNetSub(77, "ORB_PASS", ""),
                             MakeNetSub(77, "ORB_DEV", ""), MakeNetSub(77, long_tag, "")}));
