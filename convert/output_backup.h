@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The last result kept: before a run replaces an existing output file, its content is
-// copied to a backup beside it, named as DOS would (USERSNEW.BAK), in a new file that is
-// flushed and then renamed over the earlier backup, so that a crash leaves the earlier
-// backup or the new one, never half of one. The output file itself stays the same file
+// copied to a backup beside it, named as DOS would (USERSNEW.BAK), in a new file with the
+// output's owner, group and mode that is flushed and then renamed over the earlier backup, so that a crash
+// leaves the earlier backup or the new one, never half of one. The output file itself stays the same file
 // (its owner, mode and links), to be emptied and written by the run.
 #pragma once
 

@@ -2,8 +2,13 @@
 #include "convert/output_backup.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string_view>
+
+#include "tests/support/dropped_privileges.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -25,6 +30,33 @@ TEST(BackupName, ReplacesTheExtensionInTheNamesOwnCase) {
       {"2026", "2026.BAK"},
   };
   for (const Case& c : cases) EXPECT_EQ(convert::BackupNameOf(c.output), c.backup) << c.output;
+}
+
+// Root's run over a board user's output: the backup is the user's file as the output
+// was, not root's, and the last result is put back into the output whatever was there.
+TEST(OutputBackup, KeepsTheOutputsOwnerGroupAndModeAndPutsItBack) {
+  if (!testing_support::CanDropPrivileges()) GTEST_SKIP() << "giving a file away takes root";
+  testing_support::ScopedTempDir dir;
+  testing_support::WriteFileBytes("USERSNEW", {'l', 'a', 's', 't'});
+  testing_support::WriteFileBytes("USERS", {'i', 'n'});
+  ASSERT_EQ(chown("USERSNEW", testing_support::kNobody, testing_support::kNobody), 0);
+  ASSERT_EQ(chmod("USERSNEW", 0640), 0);
+  struct stat input;
+  ASSERT_EQ(stat("USERS", &input), 0);
+
+  const convert::BackupOutcome kept = convert::KeepBackupOf("USERSNEW", input);
+  ASSERT_TRUE(kept.result.ok()) << kept.result.error;
+  EXPECT_TRUE(kept.kept);
+  struct stat backup;
+  ASSERT_EQ(stat("USERSNEW.BAK", &backup), 0);
+  EXPECT_EQ(backup.st_uid, testing_support::kNobody);
+  EXPECT_EQ(backup.st_gid, testing_support::kNobody);
+  EXPECT_EQ(backup.st_mode & 07777, 0640u);
+  EXPECT_EQ(testing_support::ReadFileText("USERSNEW.BAK"), "last");
+
+  testing_support::WriteFileBytes("USERSNEW", {'h', 'a', 'l', 'f', ' ', 'a', ' ', 'r', 'u', 'n'});
+  ASSERT_TRUE(convert::PutBackFrom("USERSNEW.BAK", "USERSNEW").ok());
+  EXPECT_EQ(testing_support::ReadFileText("USERSNEW"), "last");
 }
 
 }  // namespace
