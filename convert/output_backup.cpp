@@ -64,10 +64,12 @@ BackupOutcome KeepBackupOf(const std::string& output, const struct stat& input, 
   struct stat info;
   if (!from.IsOpen() || fstat(from.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return outcome;
   // A backup is made by a rename over its name: where that name is the list's own entry,
-  // or the output's (X.BAK), the rename would take it away.
+  // or the output's (X.BAK, or the file a link of the output's name leads to), the rename
+  // would take it away.
   struct stat entry;
-  outcome.is_input = lstat(outcome.name.c_str(), &entry) == 0 && SameFile(entry, input);
-  outcome.is_output = outcome.name == output;
+  const bool backup_exists = lstat(outcome.name.c_str(), &entry) == 0;
+  outcome.is_input = backup_exists && SameFile(entry, input);
+  outcome.is_output = outcome.name == output || (backup_exists && SameFile(entry, info));
   if (outcome.is_input || outcome.is_output) {
     outcome.result = {dos::kAccessDenied, 0};
     return outcome;

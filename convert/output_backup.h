@@ -24,7 +24,7 @@ struct BackupOutcome {
   std::string name;        // the backup, as on disk: the file a failure is about
   bool kept = false;       // the output's content is in the backup now
   bool is_input = false;   // refused: the backup's name is the list's own entry
-  bool is_output = false;  // refused: the output's name is its backup's (X.BAK)
+  bool is_output = false;  // refused: the output's file is its backup's entry (X.BAK)
 };
 
 enum class BackupStep {
