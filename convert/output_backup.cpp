@@ -11,6 +11,7 @@
 #include "dos/file_descriptor.h"
 #include "dos/name_lookup.h"
 #include "dos/record_file.h"
+#include "dos/replacement_file.h"
 #include "dos/signals.h"
 
 namespace convert {
@@ -25,19 +26,13 @@ bool SameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-std::string DirectoryOf(const std::string& path) {
-  const auto slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 // The copy (with the output's owner, group and mode) in a new file beside the backup,
-// flushed, then renamed over it; a signal that ends the run meanwhile removes it first.
+// flushed, then renamed over it; a signal that ends the run meanwhile removes it first,
+// and one that a killed run left is removed by the next.
 dos::IoResult CopyToBackup(int from, const std::string& backup) {
-  const std::string directory = DirectoryOf(backup);
-  const std::string temporary =
-      directory + "." + backup.substr(directory.size()) + "." + std::to_string(getpid());
+  dos::RemoveStaleTemporaries(backup);
+  const std::string temporary = dos::TemporaryNameBeside(backup, 0);
   const dos::TemporaryFileGuard guard(temporary.c_str());
-  // One left by a killed run of this number is replaced as an entry.
   dos::IoResult result = dos::CopyToNewFile(from, temporary);
   if (result.ok() && rename(temporary.c_str(), backup.c_str()) != 0)
     result = {dos::DiskErrorOf(errno, dos::Access::kWrite), 0};

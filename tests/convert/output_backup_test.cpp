@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <set>
+#include <string>
 #include <string_view>
 
 #include "tests/support/dropped_privileges.h"
@@ -57,6 +61,26 @@ TEST(OutputBackup, KeepsTheOutputsOwnerGroupAndModeAndPutsItBack) {
   testing_support::WriteFileBytes("USERSNEW", {'h', 'a', 'l', 'f', ' ', 'a', ' ', 'r', 'u', 'n'});
   ASSERT_TRUE(convert::PutBackFrom("USERSNEW.BAK", "USERSNEW").ok());
   EXPECT_EQ(testing_support::ReadFileText("USERSNEW"), "last");
+}
+
+// The temporary copy that a killed run left beside the backup goes with the next run's
+// backup; none of the run's own is left.
+TEST(OutputBackup, RemovesTheTemporaryCopyOfARunThatWasKilled) {
+  testing_support::ScopedTempDir dir;
+  const pid_t ended = fork();
+  if (ended == 0) _exit(0);
+  waitpid(ended, nullptr, 0);
+  const std::string stale = ".USERSNEW.BAK." + std::to_string(ended) + "-0";
+  testing_support::WriteFileBytes(stale, {'h', 'a', 'l', 'f'});
+  testing_support::WriteFileBytes("USERSNEW", {'l', 'a', 's', 't'});
+  testing_support::WriteFileBytes("USERS", {'i', 'n'});
+  struct stat input;
+  ASSERT_EQ(stat("USERS", &input), 0);
+  ASSERT_TRUE(convert::KeepBackupOf("USERSNEW", input).kept);
+  std::set<std::string> entries;
+  for (const auto& entry : std::filesystem::directory_iterator("."))
+    entries.insert(entry.path().filename().string());
+  EXPECT_EQ(entries, (std::set<std::string>{"USERS", "USERSNEW", "USERSNEW.BAK"}));
 }
 
 }  // namespace
