@@ -308,18 +308,19 @@ void TerminalBackend::DrawCell(int column, int row, const Cell& cell) {
     mvwadd_wch(stdscr, row - 1, column - 1, &shown);
     return;
   }
-  const chtype ch = glyph.fallback.line_drawing != 0
+  const chtype drawn = glyph.fallback.line_drawing != 0
                         ? NCURSES_ACS(glyph.fallback.line_drawing)
                         : static_cast<chtype>(static_cast<unsigned char>(glyph.fallback.ascii));
-  mvwaddch(stdscr, row - 1, column - 1, ch | attributes | COLOR_PAIR(PairOf(look)));
+  mvwaddch(stdscr, row - 1, column - 1, drawn | attributes | COLOR_PAIR(PairOf(look)));
 }
 
+// The cursor goes where the screen puts it also when it is hidden: screen readers and
+// braille displays follow it to what is chosen.
 void TerminalBackend::PlaceCursor(const Cursor& cursor) {
   const int row = cursor.row - drawn_hidden_rows_;
-  // A hidden cursor may stay wherever drawing left it, which saves the bytes of moving it.
   const bool hidden = cursor.shape == CursorShape::kHidden || row < 1;
-  leaveok(stdscr, hidden ? TRUE : FALSE);
-  if (!hidden) wmove(stdscr, row - 1, cursor.column - 1);
+  leaveok(stdscr, FALSE);
+  wmove(stdscr, std::max(row, 1) - 1, cursor.column - 1);
   SetCursorShape(hidden ? CursorShape::kHidden : cursor.shape);
 }
 
@@ -360,11 +361,14 @@ void TerminalBackend::ShowSmallTerminalNotice() {
   erase();
   const CellLook look = LookOf(kLightGrey, kBlack, depth_);
   attrset(COLOR_PAIR(PairOf(look)));
-  for (const NoticeLine& line : SmallTerminalNotice(COLS, LINES))
+  const std::vector<NoticeLine> lines = SmallTerminalNotice(COLS, LINES);
+  for (const NoticeLine& line : lines)
     mvaddnstr(line.row, line.column, line.text.c_str(), static_cast<int>(line.text.size()));
   attrset(A_NORMAL);
   SetCursorShape(CursorShape::kHidden);
-  leaveok(stdscr, TRUE);
+  // The cursor, hidden, at the start of the notice, where a screen reader begins.
+  leaveok(stdscr, FALSE);
+  if (!lines.empty()) wmove(stdscr, std::min(lines.front().row, LINES - 1), lines.front().column);
   wnoutrefresh(stdscr);
   doupdate();
   drawn_valid_ = false;

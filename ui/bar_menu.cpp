@@ -92,8 +92,10 @@ class BarMenu {
     for (int topic = 1; topic <= TopicCount(); ++topic) DrawTopic(topic, false);
   }
 
+  int TopicRow(int topic) const { return layout_.first_topic_row + topic - 1; }
+
   void DrawTopic(int topic, bool highlighted) {
-    const int row = layout_.first_topic_row + topic - 1;
+    const int row = TopicRow(topic);
     const std::string& title = menu_.topics[topic - 1];
     std::string padded = title;
     padded.resize(static_cast<std::size_t>(layout_.topic_width), ' ');
@@ -107,10 +109,19 @@ class BarMenu {
                        title.substr(*hot, 1));
   }
 
+  // The bar on `pick`, and the cursor, shown or not, on the first letter of its topic:
+  // screen readers and braille displays follow the cursor.
+  void ShowBar(int pick) {
+    DrawTopic(pick, true);
+    const std::string& title = menu_.topics[pick - 1];
+    const std::size_t first = std::min(title.find_first_not_of(' '), title.size());
+    toolkit_.GotoXY(layout_.topic_column + static_cast<int>(first), TopicRow(pick));
+  }
+
   void MoveBar(int& pick, int to) {
     DrawTopic(pick, false);
     pick = to;
-    DrawTopic(pick, true);
+    ShowBar(pick);
   }
 
   // The topic whose hot letter `letter` is, searched from `from` downwards and wrapping.
@@ -192,7 +203,7 @@ void Toolkit::RunMenu(const MenuSpec& menu, bool remove, int& pick, int& code) {
   const Cursor cursor_before = screen_.cursor;
   pick = std::clamp(pick, 1, count);
   bar.DrawPanel();
-  bar.DrawTopic(pick, true);
+  bar.ShowBar(pick);
   CursorOff();
 
   code = kMenuChosen;

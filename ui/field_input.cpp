@@ -157,6 +157,7 @@ void ShowRangeMessage(Toolkit& toolkit, int field_row, int minimum, int maximum)
   const std::uint8_t fg = toolkit.IsMonochrome() ? kWhite : kLightRed;
   toolkit.OpenWindow(first, row, last, row, fg, kBlack, 0);
   toolkit.PutText(first, row, fg, kBlack, message);
+  toolkit.GotoXY(first, row);  // the cursor on the message while it stands
   toolkit.ReadKey();
   toolkit.CloseWindow();
 }

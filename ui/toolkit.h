@@ -114,6 +114,9 @@ class Toolkit {
   std::vector<SavedWindow> windows_;
 };
 
+// The column PutCentred writes `text` from.
+int CentredColumn(std::string_view text);
+
 // The decimal text of a number, nothing added.
 std::string NumberText(std::int32_t value);
 
