@@ -322,7 +322,7 @@ DecodedInput KeyDecoder::MouseInput(MouseTracker& mouse) {
   MEVENT event{};
   if (getmouse(&event) != OK) return input_guard_fired != 0 ? kNoPcKey : DecodedInput{};
   const MouseReport report{MouseActionOf(event.bstate), event.x, event.y};
-  if (const auto k = mouse.KeyOf(report)) return {DecodedInput::Kind::kKey, KeyEvent::Key(*k)};
+  if (const auto k = mouse.KeyOf(report)) return {DecodedInput::Kind::kKey, *k};
   return {};
 }
 

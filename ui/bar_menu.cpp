@@ -124,6 +124,14 @@ class BarMenu {
     ShowBar(pick);
   }
 
+  // The topic whose row of the panel `where` lies on.
+  std::optional<int> TopicAt(ScreenPosition where) const {
+    const int topic = where.row - layout_.first_topic_row + 1;
+    if (topic < 1 || topic > TopicCount() || where.column < layout_.left || where.column > layout_.right)
+      return std::nullopt;
+    return topic;
+  }
+
   // The topic whose hot letter `letter` is, searched from `from` downwards and wrapping.
   std::optional<int> TopicOfLetter(int from, KeyCode letter) const {
     const int wanted = std::toupper(letter);
@@ -209,9 +217,19 @@ void Toolkit::RunMenu(const MenuSpec& menu, bool remove, int& pick, int& code) {
   code = kMenuChosen;
   for (bool chosen = false; !chosen;) {
     // A typed character outside printable ASCII has no code and so does nothing here.
-    const auto pc_code = ReadKey().PcCode();
+    const KeyEvent event = ReadKey();
+    const auto pc_code = event.PcCode();
     if (!pc_code) continue;
     const KeyCode key = *pc_code;
+    // A left click chooses the topic under the pointer, and where there is none, nothing:
+    // never a topic the pointer was not on.
+    if (key == key::kLeftButton && event.Where()) {
+      if (const auto topic = bar.TopicAt(*event.Where())) {
+        bar.MoveBar(pick, *topic);
+        chosen = true;
+      }
+      continue;
+    }
     if (IsLetter(key)) {
       if (const auto topic = bar.TopicOfLetter(pick, key)) {
         bar.MoveBar(pick, *topic);

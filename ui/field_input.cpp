@@ -106,8 +106,8 @@ void ShowCursor(Toolkit& toolkit, FieldPlace place, const FieldEdit& edit) {
 void Refuse(Toolkit& toolkit) { toolkit.Beep(kRefusalBeepHertz, kRefusalBeepMs); }
 
 // Runs the field's keys until an ending key that `may_end` takes, or an allowed Esc.
-// Returns that key. Typed characters only ever type (or are refused); only keys end the
-// edit or edit the text.
+// Returns that key, and leaves where a click that ended the edit was in LastClick. Typed
+// characters only ever type (or are refused); only keys end the edit or edit the text.
 template <typename Takes, typename MayEnd>
 KeyCode RunFieldKeys(Toolkit& toolkit, FieldPlace place, FieldEdit& edit, Takes takes, MayEnd may_end) {
   const FieldSettings& settings = toolkit.field_settings;
@@ -124,6 +124,7 @@ KeyCode RunFieldKeys(Toolkit& toolkit, FieldPlace place, FieldEdit& edit, Takes 
       continue;
     }
     const KeyCode key = *event.PcCode();
+    toolkit.LastClick = event.Where();
     if (settings.IsEndingKey(key)) {
       if (may_end(edit.text)) return key;
     } else if (key == key::kEsc && settings.esc_allowed) {

@@ -7,6 +7,7 @@
 #include <bitset>
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -93,6 +94,8 @@ class Toolkit {
 
   FieldSettings field_settings;
   KeyCode LastKey = 0;  // the key that ended the latest field edit
+  // Where the pointer stood when a click ended the latest field edit; nothing otherwise.
+  std::optional<ScreenPosition> LastClick;
 
   // Edit a field of `width` cells from column, row in place; the ending key is left in
   // LastKey.

@@ -288,7 +288,7 @@ TEST_F(TessaringovaleScreen, MenuKeysAndTheMouse) {
   ASSERT_TRUE(s.WaitUntil(bar_on(17)));
   s.PressKey(VTERM_KEY_HOME);
   ASSERT_TRUE(s.WaitUntil(bar_on(12)));
-  s.ClickMouse(40, 9);  // chooses " Enter/Edit Data"
+  s.ClickMouse(40, 12);  // on " Enter/Edit Data": chooses it
   ASSERT_TRUE(s.WaitUntil(EditorShown));
   s.PressKey(VTERM_KEY_ESCAPE);
   ASSERT_TRUE(s.WaitUntil([](const VtermSession& v) { return !EditorShown(v) && BarOnRow(v, 12); }));

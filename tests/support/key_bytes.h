@@ -27,5 +27,6 @@ inline void PrintTo(const KeyEvent& event, std::ostream* out) {
     *out << "typed U+" << std::hex << static_cast<unsigned long>(event.Character()) << std::dec;
   else
     *out << "key " << static_cast<int>(*event.PcCode());
+  if (const auto where = event.Where()) *out << " at " << where->column << "," << where->row;
 }
 }  // namespace ui
