@@ -251,6 +251,12 @@ KeyEvent TerminalBackend::ReadKey(const Screen& screen) {
     if (!LargeEnough()) WaitUntilLargeEnough();
     Present(screen);
     const DecodedInput input = decoder_.ReadOne(mouse_, -1);
+    // Ctrl-L repaints the whole terminal from the cell buffer, on every screen, as a
+    // resize does: text another program wrote over it (a wall message) is gone.
+    if (input.kind == DecodedInput::Kind::kKey && input.key.IsKey(key::kRepaint)) {
+      Repaint();
+      continue;
+    }
     if (input.kind == DecodedInput::Kind::kKey) return input.key;
     if (input.kind == DecodedInput::Kind::kResize) RedrawAll();
     if (input.kind == DecodedInput::Kind::kEnd) EndWithoutTerminal(*this, program_name_);
@@ -266,6 +272,14 @@ void TerminalBackend::RedrawAll() {
   drawn_valid_ = false;
   drawn_shape_.reset();
   clear();
+}
+
+// What another program wrote may also have changed the colours in force or shown the
+// cursor: both are put back to what ncurses takes them to be, and it draws everything.
+void TerminalBackend::Repaint() {
+  const bool cursor_hidden = drawn_shape_ == CursorShape::kHidden;
+  Emit(CapabilitiesText({"sgr0", "op", cursor_hidden ? "civis" : "cnorm"}));
+  RedrawAll();
 }
 
 int TerminalBackend::HiddenTopRows() const { return LINES < kRows ? kRows - LINES : 0; }
@@ -352,6 +366,7 @@ void TerminalBackend::WaitUntilLargeEnough() {
     const DecodedInput input = decoder_.ReadOne(mouse_, -1);
     if (input.kind == DecodedInput::Kind::kEnd) EndWithoutTerminal(*this, program_name_);
     if (input.kind == DecodedInput::Kind::kKey && input.key.IsKey(kCtrlC)) LeaveFromNotice();
+    if (input.kind == DecodedInput::Kind::kKey && input.key.IsKey(key::kRepaint)) clearok(curscr, TRUE);
   }
   flushinp();  // keys typed before the resize was seen
   RedrawAll();

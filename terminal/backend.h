@@ -7,6 +7,9 @@
 // on the screen and a screen built up by many writes goes out once. A resize, or a
 // terminal that has grown large enough again, redraws everything from the cell buffer.
 //
+// Ctrl-L, on every screen, draws the whole terminal again from the cell buffer, as a
+// resize does; no screen sees the key.
+//
 // A terminal of 24 rows (a default xterm, tmux with its status line) shows rows 2 to 25,
 // as row 1 of every screen holds only backdrop; a smaller one shows a notice instead, from
 // which Ctrl-C leaves the program.
@@ -67,6 +70,7 @@ class TerminalBackend final : public Terminal {
   void WaitUntilLargeEnough();
   void ShowSmallTerminalNotice();
   void RedrawAll();
+  void Repaint();
   int HiddenTopRows() const;
 
   std::string program_name_;
