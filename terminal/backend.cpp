@@ -198,6 +198,7 @@ bool TerminalBackend::Start() {
     return false;
   }
   started_ = true;
+  plain_ = plain_ || policy.plain;
 
   bool every_glyph_a_character = true;
   for (int b = 0; b < 256; ++b) {
@@ -312,9 +313,10 @@ int TerminalBackend::PairOf(const CellLook& look) {
 
 // `row` is the terminal's, counted from 1.
 void TerminalBackend::DrawCell(int column, int row, const Cell& cell) {
-  const CellLook look = LookOf(cell.fg, cell.bg, depth_);
+  const std::uint8_t ch = plain_ && IsScenery(cell) ? ' ' : cell.ch;
+  const CellLook look = LookOf(cell.fg, cell.bg, depth_, BoldChangesGlyph(ch));
   const attr_t attributes = (look.bold ? A_BOLD : A_NORMAL) | (look.reverse ? A_REVERSE : A_NORMAL);
-  const DrawnGlyph& glyph = glyphs_[look.blank ? ' ' : cell.ch];
+  const DrawnGlyph& glyph = glyphs_[look.blank ? ' ' : ch];
   if (glyph.encodable) {
     const wchar_t text[2] = {glyph.character, L'\0'};
     cchar_t shown;

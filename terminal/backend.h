@@ -38,8 +38,11 @@ constexpr int kLeftFromNoticeStatus = 130;
 
 class TerminalBackend final : public Terminal {
  public:
-  // `program_name` begins the messages the backend writes on standard error.
-  explicit TerminalBackend(std::string_view program_name) : program_name_(program_name) {}
+  // `program_name` begins the messages the backend writes on standard error. `plain`
+  // (or TESSARINGOVALE_PLAIN set) draws the backdrop and the shadows as blanks, for
+  // screen readers and braille displays; every text, the bar and the frames stay.
+  explicit TerminalBackend(std::string_view program_name, bool plain = false)
+      : program_name_(program_name), plain_(plain) {}
   ~TerminalBackend() override;  // gives the terminal back if Finish did not
   TerminalBackend(const TerminalBackend&) = delete;
   TerminalBackend& operator=(const TerminalBackend&) = delete;
@@ -74,6 +77,7 @@ class TerminalBackend final : public Terminal {
   int HiddenTopRows() const;
 
   std::string program_name_;
+  bool plain_ = false;
   bool started_ = false;
   ColourDepth depth_ = ColourDepth::kNone;
   ColourPairs pairs_;
