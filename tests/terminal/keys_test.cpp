@@ -71,6 +71,7 @@ const Case kCases[] = {
     {"xterm-256color", "Alt with a letter of no Alt code", "\x1b\xc3\xa9x", {K(kNone), T('x')}},
     {"xterm-256color", "the left button", "\x1b[<0;10;5M", {C(key::kLeftButton, 10, 5)}},
     {"xterm-256color", "a left click, press and release together", "\x1b[<0;10;5M\x1b[<0;10;5m", {C(key::kLeftButton, 10, 5)}},
+    {"xterm-256color", "a click and a letter right after it", "\x1b[<0;10;5M\x1b[<0;10;5mc", {C(key::kLeftButton, 10, 5), T('c')}},
     {"xterm-256color", "the right button", "\x1b[<2;10;5M\x1b[<2;10;5m", {C(key::kRightButton, 10, 5)}},
     {"xterm-256color", "the wheel", "\x1b[<64;10;5M\x1b[<65;10;5M", {K(key::kMouseUp), K(key::kMouseDown)}},
     {"xterm-256color", "a move: the first report is the reference", "\x1b[<35;10;5M\x1b[<35;10;5M\x1b[<35;10;8M", {K(key::kMouseDown)}},
