@@ -325,8 +325,8 @@ void TerminalBackend::DrawCell(int column, int row, const Cell& cell) {
     return;
   }
   const chtype drawn = glyph.fallback.line_drawing != 0
-                        ? NCURSES_ACS(glyph.fallback.line_drawing)
-                        : static_cast<chtype>(static_cast<unsigned char>(glyph.fallback.ascii));
+                           ? NCURSES_ACS(glyph.fallback.line_drawing)
+                           : static_cast<chtype>(static_cast<unsigned char>(glyph.fallback.ascii));
   mvwaddch(stdscr, row - 1, column - 1, drawn | attributes | COLOR_PAIR(PairOf(look)));
 }
 

@@ -127,20 +127,6 @@ short AnsiOfPcColour(std::uint8_t pc_colour) { return kAnsiOfPc[pc_colour & 7]; 
 int Xterm256OfPcColour(std::uint8_t pc_colour) { return kXterm256OfPc[pc_colour & 15]; }
 int RgbOfPcColour(std::uint8_t pc_colour) { return kPcPalette[pc_colour & 15]; }
 
-namespace {
-// The plain ANSI colour (0-7) that looks most like bright ANSI `fg` (8-15) in xterm's
-// stock palette, other than the background's, so that the glyph still shows.
-int NearestPlainColour(int fg, int bg) {
-  int best = -1;
-  for (int plain = 0; plain < 8; ++plain) {
-    if (plain == bg) continue;
-    const int distance = DistanceSquared(kXtermStockPalette[plain], kXtermStockPalette[fg]);
-    if (best < 0 || distance < DistanceSquared(kXtermStockPalette[best], kXtermStockPalette[fg])) best = plain;
-  }
-  return best;
-}
-}  // namespace
-
 CellLook LookOf(std::uint8_t fg, std::uint8_t bg, ColourDepth depth, bool bold_changes_glyph) {
   fg &= 15;
   bg &= 7;
@@ -163,11 +149,9 @@ CellLook LookOf(std::uint8_t fg, std::uint8_t bg, ColourDepth depth, bool bold_c
     case ColourDepth::kEight:
       look.fg = drawn_fg & 7;
       look.bg = AnsiOfPcColour(bg);
-      look.bold = (drawn_fg & kBright) != 0;
-      if (look.bold && bold_changes_glyph) {
-        look.fg = NearestPlainColour(drawn_fg, look.bg);
-        look.bold = false;
-      }
+      // A shade or a block stays in its colour without the brightness: white is light
+      // grey, dark grey the black of a shadow.
+      look.bold = (drawn_fg & kBright) != 0 && !bold_changes_glyph;
       break;
     case ColourDepth::kNone:
       // Black and white as on a monochrome adapter: bright is bold, and the light grey

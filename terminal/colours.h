@@ -59,8 +59,8 @@ int RgbOfPcColour(std::uint8_t pc_colour);
 
 // `fg` 0-15 and `bg` 0-7 as the PC palette; higher bits are ignored. With
 // `bold_changes_glyph` (a shade or a block, which xterm's bold font runs together into
-// solid bands) bold never stands in for a bright colour: with 8 colours the plain colour
-// nearest to it in xterm's stock palette does, and a monochrome screen draws it plain.
+// solid bands) bold never stands in for a bright colour: with 8 colours the glyph is drawn
+// in the colour without its brightness, and a monochrome screen draws it plain.
 CellLook LookOf(std::uint8_t fg, std::uint8_t bg, ColourDepth depth, bool bold_changes_glyph = false);
 
 // How many colour pairs the terminal needs for `depth`, pair 0 included.
