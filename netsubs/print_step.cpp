@@ -8,7 +8,7 @@ namespace netsubs {
 
 int PrintListStep(bool to_printer) {
   EnsureNetSubFile();
-  PrinterStream printer = to_printer ? PrinterStream::OpenFirstPrinter() : PrinterStream();
+  PrinterStream printer = to_printer ? PrinterStream::FirstPrinter() : PrinterStream();
   PrintNetSubs(to_printer, printer);
   return 0;
 }

@@ -37,7 +37,8 @@ int main(int argc, char** argv) {
   if (const std::optional<int> stepped = netsubs::RunScriptStep(given)) return *stepped;
   ui::TerminalBackend terminal(kHelp.name);
   if (!terminal.Start()) return 1;
-  netsubs::PrinterStream printer = netsubs::PrinterStream::OpenFirstPrinter();
+  // Opened by each print and closed after it.
+  netsubs::PrinterStream printer = netsubs::PrinterStream::FirstPrinter();
   ui::Toolkit toolkit(terminal);
   // A terminal cannot tell the colours under its cursor; Quit clears in the terminal's own.
   const int status = netsubs::RunTessaringovale(toolkit, printer, ui::kLightGrey, ui::kBlack);
