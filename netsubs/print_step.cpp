@@ -6,10 +6,10 @@
 
 namespace netsubs {
 
-int PrintListStep(bool to_printer) {
+int PrintListStep(ListingTarget target) {
   EnsureNetSubFile();
-  PrinterStream printer = to_printer ? PrinterStream::FirstPrinter() : PrinterStream();
-  PrintNetSubs(to_printer, printer);
+  PrinterStream printer = target == ListingTarget::kPrinter ? PrinterStream::FirstPrinter() : PrinterStream();
+  PrintNetSubs(target, printer);
   return 0;
 }
 

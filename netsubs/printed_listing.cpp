@@ -96,7 +96,7 @@ std::string ListingLine(const NetSubRecord& record) {
   return line;
 }
 
-void PrintNetSubs(bool to_printer, PrinterStream& printer) {
+void PrintNetSubs(ListingTarget target, PrinterStream& printer) {
   // The list stays open, and so locked against writers, until the last line is out: a
   // sort in another instance cannot reorder it under the listing. Its records are read
   // through that one open file.
@@ -104,7 +104,7 @@ void PrintNetSubs(bool to_printer, PrinterStream& printer) {
   const dos::IoResult size = list.Size();
   CheckList(size);
   const std::int32_t count = NetSubCountOfSize(size.count);
-  if (to_printer) {
+  if (target == ListingTarget::kPrinter) {
     PrinterSink sink(printer);
     WriteListing(sink, list, count);
   } else {

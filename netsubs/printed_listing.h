@@ -9,9 +9,12 @@
 
 namespace netsubs {
 
+// Where the printed listing goes: `printer`, or netsubs.txt in the current directory.
+enum class ListingTarget { kPrinter, kNetsubsTxt };
+
 // The title line, then one line per record; the printer gets a form feed after the last
 // line, netsubs.txt does not. Every failing step ends the program with its runtime error.
-void PrintNetSubs(bool to_printer, PrinterStream& printer);
+void PrintNetSubs(ListingTarget target, PrinterStream& printer);
 
 // "NetId  NetSub  Comment" and CR LF, the strings' bytes as stored.
 std::string ListingLine(const NetSubRecord& record);

@@ -28,7 +28,6 @@ namespace {
 
 constexpr std::string_view kOperation = "SortNetSubs";
 constexpr std::string_view kCountLineTail = " records sorted ";
-constexpr int kCountLineColumn = 30, kCountLineRow = 20;
 
 void Check(const dos::IoResult& result) { EndIfListStepFailed(result, kOperation); }
 
@@ -71,7 +70,7 @@ void WriteNetSubPair(SortFile& file, std::int32_t j, std::int32_t k, const NetSu
 }
 
 void ShowSortCountLine(ui::Toolkit& toolkit, std::int32_t count) {
-  toolkit.PutText(kCountLineColumn, kCountLineRow, ui::kWhite, ui::kBlue, SortCountLine(count));
+  toolkit.PutText(kSortCountLineColumn, kSortCountLineRow, ui::kWhite, ui::kBlue, SortCountLine(count));
   toolkit.Present();  // the count line, and the menu gone, while the sort runs
 }
 
