@@ -4,11 +4,11 @@
 namespace netsubs {
 
 std::optional<int> RunScriptStep(std::span<const dos::GivenOption> given) {
-  if (given.empty()) return std::nullopt;
-  const dos::GivenOption& step = given.front();
-  // The command line gives back the entry of kScriptOptions it found, which is the option
-  // of the step in the same place.
-  return kScriptSteps[static_cast<std::size_t>(step.option - kScriptOptions.data())].run(step.argument);
+  // The program's table holds the screen's options too: a step is found by its name.
+  for (const dos::GivenOption& option : given)
+    for (const ScriptStep& step : kScriptSteps)
+      if (option.option->name == step.option.name) return step.run(option.argument);
+  return std::nullopt;
 }
 
 }  // namespace netsubs

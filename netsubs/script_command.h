@@ -44,6 +44,7 @@ inline constexpr std::array<dos::CommandLineOption, kScriptSteps.size()> kScript
 }();
 
 // Nothing when `given` names no step: the menu runs. Otherwise the step's exit status.
+// `given` may hold other options of the program, which are no steps.
 std::optional<int> RunScriptStep(std::span<const dos::GivenOption> given);
 
 }  // namespace netsubs

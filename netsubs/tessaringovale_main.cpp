@@ -7,6 +7,7 @@
 #include "dos/standard_streams.h"
 #include "netsubs/main_menu.h"
 #include "netsubs/printer_stream.h"
+#include "netsubs/program_options.h"
 #include "netsubs/script_command.h"
 #include "terminal/backend.h"
 #include "ui/toolkit.h"
@@ -25,7 +26,7 @@ constexpr dos::ProgramHelp kHelp{
     "The printer is /dev/lp0, or /dev/usb/lp0 where only that one exists; printing\n"
     "needs write access to it (group lp).\n"
     "Each of --export to --print runs one step without the screen, then exits.\n",
-    netsubs::kScriptOptions, true};
+    netsubs::kProgramOptions, true};
 
 }  // namespace
 
@@ -35,7 +36,7 @@ int main(int argc, char** argv) {
   dos::KeepStandardStreamsOpen();
   dos::IgnoreFileSizeSignal();
   if (const std::optional<int> stepped = netsubs::RunScriptStep(given)) return *stepped;
-  ui::TerminalBackend terminal(kHelp.name);
+  ui::TerminalBackend terminal(kHelp.name, netsubs::PlainScreenAsked(given));
   if (!terminal.Start()) return 1;
   // Opened by each print and closed after it.
   netsubs::PrinterStream printer = netsubs::PrinterStream::FirstPrinter();

@@ -31,7 +31,7 @@ struct Program {
 const Program kPrograms[] = {
     {TSV_TESSARINGOVALE, "tessaringovale", "netsubs.dat",
      "Usage: tessaringovale [--help | --version | --export[=FILE] | --import=FILE |\n"
-     "                       --sort | --print-to-file | --print]\n"},
+     "                       --sort | --print-to-file | --print | --plain]\n"},
     {TSV_TELEGARD_CONVERT, "telegard-convert", "USER.LST", "Usage: telegard-convert [--help | --version]\n"},
     {TSV_LSD_CONVERT, "lsd-convert", "USERS", "Usage: lsd-convert [--help | --version]\n"},
 };
@@ -139,6 +139,7 @@ TEST(CommandLine, TessaringovaleAnswersWithoutStartingItsScreen) {
     ScopedTempDir dir;
     e2e::VtermSession::Options options;
     options.arguments = {argument};
+    options.rows = 40;  // the whole help, without scrolling
     e2e::VtermSession session(std::filesystem::absolute(TSV_TESSARINGOVALE), options);
     EXPECT_EQ(session.WaitForExit(), std::string(argument) == "--help" ? 0 : 2) << argument;
     EXPECT_FALSE(session.AltScreen()) << argument;

@@ -172,7 +172,7 @@ TEST_F(CursorOnTheChoice, IsAtTheStartOfAMessageWhileItStands) {
   })) << Position(s);
 }
 
-// Plain mode, by the variable: no shade anywhere on the menu, the editor and the listing,
+// Plain mode, by --plain or the variable: no shade anywhere on the menu, the editor and the listing,
 // no shadow, and every text, the bar's marker, the bars and the frames as ever.
 TEST_F(CursorOnTheChoice, PlainModeDrawsNoShadesAndKeepsEveryText) {
   WriteList(3);
@@ -186,7 +186,10 @@ TEST_F(CursorOnTheChoice, PlainModeDrawsNoShadesAndKeepsEveryText) {
     SCOPED_TRACE(term);
     VtermSession::Options options;
     options.term = term;
-    options.environment = {{"TESSARINGOVALE_PLAIN", "1"}};
+    if (std::string(term) == "xterm-256color")
+      options.arguments = {"--plain"};
+    else
+      options.environment = {{"TESSARINGOVALE_PLAIN", "1"}};
     VtermSession s(TSV_TESSARINGOVALE, options);
     ASSERT_TRUE(s.WaitUntil(MenuShown));
     s.WaitForQuiet();
