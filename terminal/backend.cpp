@@ -20,6 +20,7 @@
 #include "dos/signals.h"
 #include "terminal/console.h"
 #include "terminal/curses_wide.h"
+#include "terminal/multiplexer.h"
 #include "terminal/restore.h"
 #include "terminal/small_terminal_notice.h"
 #include "terminal/terminfo.h"
@@ -93,6 +94,7 @@ void RestoreNormally() {
 struct SwitchedOn {
   bool mouse = false;
   bool alt_sends_esc = false;
+  Multiplexer alt_sends_esc_around = Multiplexer::kNone;  // asked of the terminal around it
   bool cursor_shapes = false;
   bool linux_console = false;
 };
@@ -104,12 +106,14 @@ void ArmRestore(const SwitchedOn& on) {
   std::string own;
   if (on.mouse) own += kAllMotionOff;
   if (on.alt_sends_esc) own += kAltSendsEscRestore;
+  own += PassedThrough(on.alt_sends_esc_around, kAltSendsEscRestore);
   if (on.cursor_shapes) own += kDefaultCursorShape;
   if (on.linux_console) own += kConsoleBellDefault;
   const std::string clear = CapabilitiesText({"sgr0", "op", "clear"});
   std::string again;
   if (on.mouse) again += kAllMotionOn;
   if (on.alt_sends_esc) again += kAltSendsEscOn;
+  again += PassedThrough(on.alt_sends_esc_around, kAltSendsEscOn);
   SetJobControlBytes(own, again);
 
   normal_restore.before_endwin = own + clear;
@@ -223,6 +227,10 @@ bool TerminalBackend::Start() {
   // and the key, the form the key decoder reads.
   on.alt_sends_esc = Capability("smm") != nullptr;
   if (on.alt_sends_esc) Emit(kAltSendsEscOn);
+  // Inside tmux or GNU screen the request goes to the terminal around it, as xterm there
+  // would send Alt-D as the letter ä; a terminal that does not know it ignores it.
+  on.alt_sends_esc_around = MultiplexerOf(std::getenv("TMUX"), std::getenv("STY"));
+  Emit(PassedThrough(on.alt_sends_esc_around, kAltSendsEscOn));
 
   const std::string_view type = termname();
   linux_console_ = on.linux_console = IsLinuxConsoleType(type);
