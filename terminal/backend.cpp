@@ -37,6 +37,7 @@ constexpr std::string_view kAllMotionOff = "\x1b[?1003l";
 // saved first (XTSAVE) and put back on the way out (XTRESTORE).
 constexpr std::string_view kAltSendsEscOn = "\x1b[?1036s\x1b[?1036h";
 constexpr std::string_view kAltSendsEscRestore = "\x1b[?1036r";
+constexpr std::string_view kAltSendsEscOnly = "\x1b[?1036h";
 
 // DECSCUSR 0: the cursor shape the user's terminal is set to.
 constexpr std::string_view kDefaultCursorShape = "\x1b[0 q";
@@ -229,7 +230,7 @@ bool TerminalBackend::Start() {
   if (on.alt_sends_esc) Emit(kAltSendsEscOn);
   // Inside tmux or GNU screen the request goes to the terminal around it, as xterm there
   // would send Alt-D as the letter ä; a terminal that does not know it ignores it.
-  on.alt_sends_esc_around = MultiplexerOf(std::getenv("TMUX"), std::getenv("STY"));
+  on.alt_sends_esc_around = multiplexer_ = MultiplexerOf(std::getenv("TMUX"), std::getenv("STY"));
   Emit(PassedThrough(on.alt_sends_esc_around, kAltSendsEscOn));
 
   const std::string_view type = termname();
@@ -278,6 +279,9 @@ void TerminalBackend::Beep(int hertz, int milliseconds) {
 }
 
 void TerminalBackend::RedrawAll() {
+  // A client that attached to tmux since (a resize tells of it) gets the Alt-key mode
+  // too; the mode as found stays the one saved first.
+  Emit(PassedThrough(multiplexer_, kAltSendsEscOnly));
   drawn_valid_ = false;
   drawn_shape_.reset();
   clear();

@@ -28,6 +28,7 @@
 #include "terminal/glyphs.h"
 #include "terminal/keys.h"
 #include "terminal/mouse.h"
+#include "terminal/multiplexer.h"
 #include "terminal/terminal.h"
 
 namespace ui {
@@ -82,6 +83,7 @@ class TerminalBackend final : public Terminal {
   ColourDepth depth_ = ColourDepth::kNone;
   ColourPairs pairs_;
   bool linux_console_ = false;
+  Multiplexer multiplexer_ = Multiplexer::kNone;  // tmux or GNU screen around the program
   std::string underline_cursor_;   // the sequences that set the cursor's shape; empty where
   std::string half_block_cursor_;  // the terminal cannot
 
