@@ -93,9 +93,11 @@ runner() {  # writes the script the terminal runs: the program, then its exit st
   [ -n "$without_xterm_version" ] && command="unset XTERM_VERSION; $command"
   [ -n "$probe_bytes" ] && command="stty raw -echo; : >reading; head -c $probe_bytes >typed"
   # In tmux the program starts once the client is there, as it would in a pane a user sees:
-  # what it asks of the terminal around tmux goes to the clients attached.
+  # what it asks of the terminal around tmux goes to the clients attached, and a client
+  # whose size has just come right takes a pass-through only a moment later (seen: the
+  # Alt-key mode lost at once, never after a second).
   local until_attached=":"
-  [ "$terminal" = tmux ] && until_attached="for _ in \$(seq 100); do [ -e attached ] && break; sleep 0.1; done"
+  [ "$terminal" = tmux ] && until_attached="for _ in \$(seq 100); do [ -e attached ] && break; sleep 0.1; done; sleep 1"
   cat >"$run_dir/run.sh" <<EOF
 tty > "$run_dir/tty"
 cd "$run_dir" && $until_attached
