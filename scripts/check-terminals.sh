@@ -82,11 +82,9 @@ runner() {  # writes the script the terminal runs: the program, then its exit st
   [ -n "$without_xterm_version" ] && command="unset XTERM_VERSION; $command"
   [ -n "$probe_bytes" ] && command="stty raw -echo; : >reading; head -c $probe_bytes >typed"
   # In tmux the program starts once the client is there, as it would in a pane a user sees:
-  # what it asks of the terminal around tmux goes to the clients attached, and a client
-  # whose size has just come right takes a pass-through only a moment later (seen: the
-  # Alt-key mode lost at once, never after a second).
+  # what it asks of the terminal around tmux goes to the clients attached.
   local until_attached=":"
-  [ "$terminal" = tmux ] && until_attached="for _ in \$(seq 100); do [ -e attached ] && break; sleep 0.1; done; sleep 1"
+  [ "$terminal" = tmux ] && until_attached="for _ in \$(seq 100); do [ -e attached ] && break; sleep 0.1; done"
   cat >"$run_dir/run.sh" <<EOF
 tty > "$run_dir/tty"
 cd "$run_dir" && $until_attached
@@ -173,6 +171,9 @@ stop() {
     tmux | screen)
       [ "$terminal" = screen ] && screen -S "tsv-check-$$" -X quit >/dev/null 2>&1
       tmux -L "$socket" kill-server 2>/dev/null
+      # Until the server has gone: the next run's new-session would otherwise join it, and
+      # a tmux.conf of its own would not be read (seen with allow-passthrough).
+      for _ in $(seq 50); do tmux -L "$socket" list-sessions >/dev/null 2>&1 || break; sleep 0.1; done
       ;;
     screen-in-xterm)
       screen -S "tsv-check-$$" -X quit >/dev/null 2>&1

@@ -314,6 +314,13 @@ void TerminalBackend::Present(const Screen& screen) {
   PlaceCursor(screen.cursor);
   wnoutrefresh(stdscr);
   doupdate();
+  // tmux drops a pass-through that comes while it redraws the pane, as it does around the
+  // switch to the alternate screen: the Alt-key mode is asked again once the first screen
+  // is out (without this it was lost in three of four starts in check-terminals.sh).
+  if (!alt_keys_asked_after_first_screen_) {
+    Emit(PassedThrough(multiplexer_, kAltSendsEscOnly));
+    alt_keys_asked_after_first_screen_ = true;
+  }
 }
 
 int TerminalBackend::PairOf(const CellLook& look) {

@@ -84,8 +84,9 @@ class TerminalBackend final : public Terminal {
   ColourPairs pairs_;
   bool linux_console_ = false;
   Multiplexer multiplexer_ = Multiplexer::kNone;  // tmux or GNU screen around the program
-  std::string underline_cursor_;                  // the sequences that set the cursor's shape; empty where
-  std::string half_block_cursor_;                 // the terminal cannot
+  bool alt_keys_asked_after_first_screen_ = false;
+  std::string underline_cursor_;   // the sequences that set the cursor's shape; empty where
+  std::string half_block_cursor_;  // the terminal cannot
 
   std::array<DrawnGlyph, 256> glyphs_{};
   Screen drawn_;
