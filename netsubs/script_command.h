@@ -32,6 +32,8 @@ inline constexpr auto kScriptSteps = std::to_array<ScriptStep>({
      [](std::string_view) { return PrintListStep(ListingTarget::kNetsubsTxt); }},
     {{"print",         "",     "print the listing on the printer"},
      [](std::string_view) { return PrintListStep(ListingTarget::kPrinter); }},
+    {{"restore",       "",     "undo the last sort or import: put back netsubs.bak"},
+     [](std::string_view) { return RestoreListStep(); }},
 });
 // clang-format on
 
@@ -42,6 +44,9 @@ inline constexpr std::array<dos::CommandLineOption, kScriptSteps.size()> kScript
   for (std::size_t i = 0; i < kScriptSteps.size(); ++i) options[i] = kScriptSteps[i].option;
   return options;
 }();
+
+// Whether `given` names a step, which runs instead of the screen.
+bool NamesScriptStep(std::span<const dos::GivenOption> given);
 
 // Nothing when `given` names no step: the menu runs. Otherwise the step's exit status.
 // `given` may hold other options of the program, which are no steps.

@@ -5,6 +5,7 @@
 #include "dos/command_line.h"
 #include "dos/signals.h"
 #include "dos/standard_streams.h"
+#include "netsubs/interrupted_step.h"
 #include "netsubs/main_menu.h"
 #include "netsubs/printer_stream.h"
 #include "netsubs/program_options.h"
@@ -25,7 +26,7 @@ constexpr dos::ProgramHelp kHelp{
     "  netsubs.txt  written anew by \"Print to NETSUBS.TXT\"\n"
     "The printer is /dev/lp0, or /dev/usb/lp0 where only that one exists; printing\n"
     "needs write access to it (group lp).\n"
-    "Each of --export to --print runs one step without the screen, then exits.\n",
+    "Each of --export to --restore runs one step without the screen, then exits.\n",
     netsubs::kProgramOptions, true};
 
 }  // namespace
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
   if (const std::optional<int> answered = dos::AnswerCommandLine(argc, argv, kHelp, &given)) return *answered;
   dos::KeepStandardStreamsOpen();
   dos::IgnoreFileSizeSignal();
+  if (netsubs::NamesScriptStep(given)) netsubs::PutBackInterruptedStepForScript();
   if (const std::optional<int> stepped = netsubs::RunScriptStep(given)) return *stepped;
   ui::TerminalBackend terminal(kHelp.name, netsubs::PlainScreenAsked(given));
   if (!terminal.Start()) return 1;

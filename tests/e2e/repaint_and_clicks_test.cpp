@@ -131,7 +131,8 @@ TEST_F(Clicks, ALeftClickOnATopicRunsThatTopic) {
        [](const VtermSession& v) { return ScreenShows(v, "Press any key for next page"); }},
       {"Print to NETSUBS.TXT", 15,
        [](const VtermSession& v) { return std::filesystem::exists("netsubs.txt") && BarOnRow(v, 15); }},
-      {"Sort Records", 16, [](const VtermSession& v) { return v.Text(30, 20, 18) == " 0 records sorted "; }},
+      {"Sort Records", 16,  // and back at the menu: the sort has ended
+       [](const VtermSession& v) { return v.Text(30, 20, 18) == " 0 records sorted " && BarOnRow(v, 16); }},
       {"Quit", 17, [](const VtermSession& v) { return v.Rows() > 0 && !MenuShown(v); }},
   };
   for (const Report form : {Report::kSgr, Report::kX10})
