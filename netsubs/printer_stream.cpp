@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <utility>
 
+#include "dos/dos_error.h"
 #include "dos/transfer_all.h"
 
 namespace netsubs {
@@ -19,16 +20,6 @@ constexpr const char* kUsbPrinter = "/dev/usb/lp0";
 bool Exists(const char* path) {
   struct stat info;
   return stat(path, &info) == 0;
-}
-
-// A printer that is there but refuses this user is not a printer that is not ready.
-dos::ErrorCode OpenErrorOf(int errno_value) {
-  switch (errno_value) {
-    case EACCES:
-    case EPERM:
-    case EROFS: return dos::kAccessDenied;
-    default: return dos::kDriveNotReady;
-  }
 }
 
 }  // namespace
@@ -59,7 +50,7 @@ void PrinterStream::Open() {
   if (first_printer_)
     path_ = !Exists(kParallelPrinter) && Exists(kUsbPrinter) ? kUsbPrinter : kParallelPrinter;
   fd_ = dos::FileDescriptor(open(path_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
-  open_error_ = IsOpen() ? dos::kNoError : OpenErrorOf(errno);
+  open_error_ = IsOpen() ? dos::kNoError : dos::PrinterOpenErrorOf(errno);
   termios mode;
   if (IsOpen() && tcgetattr(fd_.Get(), &mode) == 0) {
     termios raw = mode;

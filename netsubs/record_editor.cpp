@@ -222,7 +222,7 @@ bool SaveRecord(ui::Toolkit& toolkit, Position& at, NetSubRecord& record) {
 // Acts on the key that ended the fields; true when the editor is done.
 bool HandleRecordKey(ui::Toolkit& toolkit, Position& at, NetSubRecord& record) {
   bool moved = false;
-  switch (toolkit.LastKey) {
+  switch (toolkit.LastKey()) {
     case key::kF2:
       moved = SaveRecord(toolkit, at, record) && MoveToRecord(toolkit, at, at.n + 1, record);
       break;
@@ -254,8 +254,8 @@ bool HandleRecordKey(ui::Toolkit& toolkit, Position& at, NetSubRecord& record) {
 // The field whose label or value a left click that ended the edit was on; elsewhere the
 // click steps to the next field as before.
 std::optional<int> ClickedField(const ui::Toolkit& toolkit) {
-  if (toolkit.LastKey != key::kLeftButton || !toolkit.LastClick) return std::nullopt;
-  const ui::ScreenPosition where = *toolkit.LastClick;
+  if (toolkit.LastKey() != key::kLeftButton || !toolkit.LastClick()) return std::nullopt;
+  const ui::ScreenPosition where = *toolkit.LastClick();
   for (int f = 0; f < kFieldCount; ++f) {
     const FormField& field = kFields[static_cast<std::size_t>(f)];
     if (where.row == field.row && where.column >= kLabelColumn && where.column < kValueColumn + field.width)
@@ -271,7 +271,7 @@ void DrawRecordLine(ui::Toolkit& toolkit, const Position& at) {
 }  // namespace
 
 void StepField(const ui::Toolkit& toolkit, int& field, int field_count) {
-  switch (toolkit.LastKey) {
+  switch (toolkit.LastKey()) {
     case key::kUp:
     case key::kMouseUp: field = field == 1 ? field_count : field - 1; break;
     case key::kEnter:
@@ -299,7 +299,7 @@ void EditTextField(ui::Toolkit& toolkit, int column, int row, int width, ShortSt
   // the stored text as it was, every other ending key stores what the field holds.
   std::string working(text.view().substr(0, static_cast<std::size_t>(width)));
   toolkit.EditText(column, row, width, working);
-  if (toolkit.LastKey != key::kEsc) text.Assign(working);
+  if (toolkit.LastKey() != key::kEsc) text.Assign(working);
   toolkit.PaintArea(column, row, column + width, row, ui::kLightGrey, ui::kBlue);
   toolkit.CursorOff();
 }
@@ -315,7 +315,7 @@ void EditNetSubFields(ui::Toolkit& toolkit, NetSubRecord& record) {
       field = *clicked;
     else
       StepField(toolkit, field, kFieldCount);
-  } while (!IsRecordKey(toolkit.LastKey));
+  } while (!IsRecordKey(toolkit.LastKey()));
 }
 
 void EditNetSubs(ui::Toolkit& toolkit, std::int32_t start) {

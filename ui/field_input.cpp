@@ -85,8 +85,9 @@ void TypeCharacter(FieldEdit& edit, char c) {
   }
 }
 
-// Typed characters reach a field only as printable ASCII (KeyEvent::TextCharacter).
-bool IsTextCharacter(char) { return true; }
+// A text field takes every character that reaches a field: printable ASCII alone
+// (KeyEvent::TextCharacter).
+bool TakesAnyCharacter(char) { return true; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 void DrawField(Toolkit& toolkit, FieldPlace place, std::size_t width, const std::string& text) {
@@ -106,10 +107,10 @@ void ShowCursor(Toolkit& toolkit, FieldPlace place, const FieldEdit& edit) {
 void Refuse(Toolkit& toolkit) { toolkit.Beep(kRefusalBeepHertz, kRefusalBeepMs); }
 
 // Runs the field's keys until an ending key that `may_end` takes, or an allowed Esc.
-// Returns that key, and leaves where a click that ended the edit was in LastClick. Typed
-// characters only ever type (or are refused); only keys end the edit or edit the text.
+// Returns that key as it came, a click with where it was. Typed characters only ever type
+// (or are refused); only keys end the edit or edit the text.
 template <typename Takes, typename MayEnd>
-KeyCode RunFieldKeys(Toolkit& toolkit, FieldPlace place, FieldEdit& edit, Takes takes, MayEnd may_end) {
+KeyEvent RunFieldKeys(Toolkit& toolkit, FieldPlace place, FieldEdit& edit, Takes takes, MayEnd may_end) {
   const FieldSettings& settings = toolkit.field_settings;
   for (;;) {
     DrawField(toolkit, place, edit.width, edit.text);
@@ -124,11 +125,10 @@ KeyCode RunFieldKeys(Toolkit& toolkit, FieldPlace place, FieldEdit& edit, Takes 
       continue;
     }
     const KeyCode key = *event.PcCode();
-    toolkit.LastClick = event.Where();
     if (settings.IsEndingKey(key)) {
-      if (may_end(edit.text)) return key;
+      if (may_end(edit.text)) return event;
     } else if (key == key::kEsc && settings.esc_allowed) {
-      return key;
+      return event;
     } else if (!ApplyEditingKey(edit, key)) {
       Refuse(toolkit);
     }
@@ -167,6 +167,11 @@ std::string NumberFieldText(std::uint8_t value) { return value == 0 ? std::strin
 
 }  // namespace
 
+void Toolkit::TakeEndingKey(const KeyEvent& ending) {
+  last_key_ = *ending.PcCode();
+  last_click_ = ending.Where();
+}
+
 void Toolkit::EditText(int column, int row, int width, std::string& text) {
   const CursorShape shape_before = screen_.cursor.shape;
   const FieldPlace place{column, row};
@@ -175,8 +180,8 @@ void Toolkit::EditText(int column, int row, int width, std::string& text) {
   edit.text = text.substr(0, edit.width);
   edit.cursor = edit.text.size();
 
-  LastKey = RunFieldKeys(*this, place, edit, IsTextCharacter, [](const std::string&) { return true; });
-  if (field_settings.IsEndingKey(LastKey)) text = edit.text;
+  TakeEndingKey(RunFieldKeys(*this, place, edit, TakesAnyCharacter, [](const std::string&) { return true; }));
+  if (field_settings.IsEndingKey(last_key_)) text = edit.text;
   DrawField(*this, place, edit.width, text);
   screen_.cursor.shape = shape_before;
 }
@@ -200,9 +205,9 @@ void Toolkit::EditNumber(int column, int row, int width, std::uint8_t& value, in
     ShowRangeMessage(*this, row, minimum, maximum);
     return false;
   };
-  LastKey = RunFieldKeys(*this, place, edit, IsDigit, in_range);
+  TakeEndingKey(RunFieldKeys(*this, place, edit, IsDigit, in_range));
   // An emptied field keeps the value.
-  if (field_settings.IsEndingKey(LastKey) && !edit.text.empty())
+  if (field_settings.IsEndingKey(last_key_) && !edit.text.empty())
     value = static_cast<std::uint8_t>(ValueOfDigits(edit.text));
   DrawField(*this, place, edit.width, NumberFieldText(value));
   screen_.cursor.shape = shape_before;
