@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Every option of tessaringovale: the steps for scripts (netsubs/script_command.h), then
-// the options of the screen itself.
+// Every option of tessaringovale: the steps for scripts and their modifiers
+// (netsubs/script_command.h), then the options of the screen itself.
 #pragma once
 
 #include <algorithm>
@@ -21,11 +21,19 @@ inline constexpr std::array<dos::CommandLineOption, 1> kScreenOptions{kPlainOpti
 
 // For the program's command-line table; one of them at most in a run.
 inline constexpr auto kProgramOptions = [] {
-  std::array<dos::CommandLineOption, kScriptOptions.size() + kScreenOptions.size()> all{};
-  std::ranges::copy(kScriptOptions, all.begin());
-  std::ranges::copy(kScreenOptions, all.begin() + kScriptOptions.size());
+  std::array<dos::CommandLineOption, kScriptCommandOptions.size() + kScreenOptions.size()> all{};
+  std::ranges::copy(kScriptCommandOptions, all.begin());
+  std::ranges::copy(kScreenOptions, all.begin() + kScriptCommandOptions.size());
   return all;
 }();
+
+// Whether `given` holds the screen's options alone (or nothing): no step runs.
+inline bool ScreenOptionsOnly(std::span<const dos::GivenOption> given) {
+  return std::ranges::all_of(given, [](const dos::GivenOption& g) {
+    return std::ranges::any_of(kScreenOptions,
+                               [&](const dos::CommandLineOption& o) { return g.option->name == o.name; });
+  });
+}
 
 // Whether `given` asks for the plain screen.
 inline bool PlainScreenAsked(std::span<const dos::GivenOption> given) {

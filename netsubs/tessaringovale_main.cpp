@@ -26,7 +26,9 @@ constexpr dos::ProgramHelp kHelp{
     "  netsubs.txt  written anew by \"Print to NETSUBS.TXT\"\n"
     "The printer is /dev/lp0, or /dev/usb/lp0 where only that one exists; printing\n"
     "needs write access to it (group lp).\n"
-    "Each of --export to --restore runs one step without the screen, then exits.\n",
+    "Each of --export to --restore runs one step without the screen, then exits;\n"
+    "--wait, --check and --replace go with them. A list in use by another program\n"
+    "ends a step with status 32.\n",
     netsubs::kProgramOptions, true};
 
 }  // namespace
@@ -36,7 +38,7 @@ int main(int argc, char** argv) {
   if (const std::optional<int> answered = dos::AnswerCommandLine(argc, argv, kHelp, &given)) return *answered;
   dos::KeepStandardStreamsOpen();
   dos::IgnoreFileSizeSignal();
-  if (netsubs::NamesScriptStep(given)) netsubs::PutBackInterruptedStepForScript();
+  if (!netsubs::ScreenOptionsOnly(given)) netsubs::PutBackInterruptedStepForScript();
   if (const std::optional<int> stepped = netsubs::RunScriptStep(given)) return *stepped;
   ui::TerminalBackend terminal(kHelp.name, netsubs::PlainScreenAsked(given));
   if (!terminal.Start()) return 1;

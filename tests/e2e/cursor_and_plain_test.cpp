@@ -25,8 +25,8 @@ using e2e::ScreenShows;
 using e2e::VtermSession;
 using namespace std::chrono_literals;
 
-constexpr int kFirstTopicRow = 12;
-constexpr int kTopicLetterColumn = 31;  // the first letter of every topic
+// Every topic begins with a blank; its first letter stands after it.
+int TopicLetterColumn() { return e2e::MainMenu().topic_column + 1; }
 
 // The cursor at `column`, `row` and hidden or shown as asked.
 auto CursorAt(int column, int row, bool visible = false) {
@@ -37,8 +37,8 @@ auto CursorAt(int column, int row, bool visible = false) {
 
 // The bar on `topic` (from 1) and the cursor on its first letter.
 auto ChosenTopic(int topic, int terminal_row_offset = 0) {
-  const int row = kFirstTopicRow + topic - 1 - terminal_row_offset;
-  return [=](const VtermSession& s) { return BarOnRow(s, row) && CursorAt(kTopicLetterColumn, row)(s); };
+  const int row = e2e::MainMenu().TopicRow(topic) - terminal_row_offset;
+  return [=](const VtermSession& s) { return BarOnRow(s, row) && CursorAt(TopicLetterColumn(), row)(s); };
 }
 
 std::string Position(const VtermSession& s) {
@@ -197,7 +197,7 @@ TEST_F(CursorOnTheChoice, PlainModeDrawsNoShadesAndKeepsEveryText) {
     for (const char* topic : {"Enter/Edit Data", "List all Net Subs", "Print to Printer",
                               "Print to NETSUBS.TXT", "Sort Records", "Quit"})
       EXPECT_TRUE(ScreenShows(s, topic)) << topic;
-    EXPECT_TRUE(BarOnRow(s, 12));
+    EXPECT_TRUE(BarOnRow(s, e2e::FirstMenuRow()));
     EXPECT_EQ(s.Text(22, 8, 1), " ") << "no shadow";
     if (std::string(term) != "vt100") {
       EXPECT_EQ(s.Text(23, 7, 1), "\u2580") << "the top bar";

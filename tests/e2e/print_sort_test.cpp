@@ -68,9 +68,9 @@ TEST_F(PrintEndToEnd, PrintToPrinterReachesTheFirstPrinterDevice) {
     SCOPED_TRACE(printer);
     WriteFileBytes("printer.out", {});
     e2e::VtermSession s("/usr/bin/unshare", InPrivateDev(printer));
-    ASSERT_TRUE(WaitForMenu(s, 12, " Enter/Edit Data"));
+    ASSERT_TRUE(WaitForMenu(s));
     s.Type("p");
-    ASSERT_TRUE(WaitForMenu(s, 14, " Print to Printer"));
+    ASSERT_TRUE(WaitForMenu(s, " Print to Printer"));
     EXPECT_EQ(ReadFileText("printer.out"), listing_ + "\f");
     EXPECT_FALSE(std::filesystem::exists("netsubs.txt"));
     s.Type("q");
@@ -96,12 +96,13 @@ bool HoldsOpen(pid_t pid, const std::filesystem::path& path) {
 TEST_F(PrintEndToEnd, ThePrinterIsOpenOnlyWhileItPrints) {
   WriteFileBytes("printer.out", {});
   e2e::VtermSession s("/usr/bin/unshare", InPrivateDev("lp0"));
-  ASSERT_TRUE(WaitForMenu(s, 12, " Enter/Edit Data"));
+  ASSERT_TRUE(e2e::WaitForMenu(s));
   s.WaitForQuiet();
   ASSERT_TRUE(std::filesystem::exists("/proc/" + std::to_string(s.Pid()) + "/fd"));
   EXPECT_FALSE(HoldsOpen(s.Pid(), "printer.out")) << "at start-up";
-  s.Send("\x1b[<0;40;14M\x1b[<0;40;14m");
-  ASSERT_TRUE(WaitForMenu(s, 14, " Print to Printer"));
+  const std::string at = "40;" + std::to_string(e2e::MenuRow(" Print to Printer"));
+  s.Send("\x1b[<0;" + at + "M\x1b[<0;" + at + "m");
+  ASSERT_TRUE(e2e::WaitForMenu(s, " Print to Printer"));
   EXPECT_EQ(ReadFileText("printer.out"), listing_ + "\f");
   EXPECT_FALSE(HoldsOpen(s.Pid(), "printer.out")) << "after the print";
   s.Type("q");
@@ -112,9 +113,9 @@ TEST_F(PrintEndToEnd, PrintToNetsubsTxtWritesTheListingAndNothingToThePrinter) {
   WriteFileBytes("printer.out", {});
   WriteFileBytes("NETSUBS.TXT", std::vector<std::uint8_t>(4000, 'x'));
   e2e::VtermSession s("/usr/bin/unshare", InPrivateDev("lp0"));
-  ASSERT_TRUE(WaitForMenu(s, 12, " Enter/Edit Data"));
+  ASSERT_TRUE(WaitForMenu(s));
   ChooseTopic(s, 4);
-  ASSERT_TRUE(WaitForMenu(s, 15, " Print to NETSUBS.TXT"));
+  ASSERT_TRUE(WaitForMenu(s, " Print to NETSUBS.TXT"));
   s.Type("q");
   EXPECT_EQ(s.WaitForExit(), 0);
   EXPECT_EQ(ReadFileText("NETSUBS.TXT"), listing_);
@@ -138,7 +139,7 @@ TEST_F(PrintEndToEnd, AFailingPrintEndsWithItsRuntimeErrorOnARestoredTerminal) {
     std::filesystem::remove("netsubs.txt");
     if (c.to_file) std::filesystem::create_symlink("/dev/full", "netsubs.txt");
     e2e::VtermSession s("/usr/bin/unshare", InPrivateDev(c.printer));
-    ASSERT_TRUE(WaitForMenu(s, 12, " Enter/Edit Data"));
+    ASSERT_TRUE(WaitForMenu(s));
     if (c.to_file) {
       ChooseTopic(s, 4);
     } else {
@@ -177,7 +178,7 @@ TEST(PrintToNetsubsTxt, EndsWithTheRuntimeErrorAndTheListIntact) {
     e2e::VtermSession::Options options;
     if (c.size_limit) options.arguments = {"-c", "ulimit -f 1 && exec \"$0\"", TSV_TESSARINGOVALE};
     e2e::VtermSession s(c.size_limit ? "/bin/sh" : TSV_TESSARINGOVALE, options);
-    ASSERT_TRUE(WaitForMenu(s, 12, " Enter/Edit Data"));
+    ASSERT_TRUE(WaitForMenu(s));
     ChooseTopic(s, 4);
     EXPECT_EQ(s.WaitForExit(), c.code);
     EXPECT_EQ(e2e::WhatIsNotGivenBack(s), "");
@@ -186,9 +187,10 @@ TEST(PrintToNetsubsTxt, EndsWithTheRuntimeErrorAndTheListIntact) {
   }
 }
 
-// The same operator logged in twice, both sorting: one sort runs while the other ends
-// with access denied, or they run one after the other; the list ends sorted and holds
-// every record once.
+// The same operator logged in twice, both sorting: one sort runs while the other waits for
+// it (or, when it takes longer than the wait, says that the list is in use and goes back
+// to the menu), or they run one after the other; neither ends the program, and the list
+// ends sorted and holds every record once.
 TEST(TwoInstances, SortingAtOnceKeepsEveryRecord) {
   using namespace std::chrono_literals;
   ScopedTempDir dir;
@@ -201,8 +203,8 @@ TEST(TwoInstances, SortingAtOnceKeepsEveryRecord) {
   }
   WriteFileBytes("netsubs.dat", Joined(records));
   e2e::VtermSession first(TSV_TESSARINGOVALE), second(TSV_TESSARINGOVALE);
-  ASSERT_TRUE(WaitForMenu(first, 12, " Enter/Edit Data"));
-  ASSERT_TRUE(WaitForMenu(second, 12, " Enter/Edit Data"));
+  ASSERT_TRUE(WaitForMenu(first));
+  ASSERT_TRUE(WaitForMenu(second));
   first.Type("s");
   second.Type("s");
 
@@ -212,19 +214,16 @@ TEST(TwoInstances, SortingAtOnceKeepsEveryRecord) {
     const auto deadline = std::chrono::steady_clock::now() + 30s;
     while (!status && std::chrono::steady_clock::now() < deadline) {
       status = s->WaitForExit(50ms);
-      if (!status && s->Text(29, 16, 14) == "\u25BA Sort Records") {
+      if (!status && s->Text(e2e::MainMenu().marker_column, e2e::MenuRow(" Sort Records"), 14) ==
+                         "\u25BA Sort Records") {
         s->Type("q");
         status = s->WaitForExit();
       }
     }
     ASSERT_TRUE(status.has_value());
-    if (*status == 5) {
-      EXPECT_TRUE(ScreenShows(*s, "Runtime error 5 at SortNetSubs (netsubs.dat)"));
-    }
     statuses.push_back(*status);
   }
-  EXPECT_NE(statuses, (std::vector<int>{5, 5})) << "one of them sorts";
-  for (const int status : statuses) EXPECT_TRUE(status == 0 || status == 5) << status;
+  EXPECT_EQ(statuses, (std::vector<int>{0, 0}));
 
   const std::vector<std::uint8_t> after = ReadFileBytes("netsubs.dat");
   ASSERT_EQ(after.size(), Joined(records).size());
@@ -251,9 +250,9 @@ class SortEndToEnd : public testing::Test {
 
 TEST_F(SortEndToEnd, SortRecordsSortsTheFileInPlaceAndLeavesTheCountLine) {
   e2e::VtermSession s("/usr/bin/unshare", InPrivateDev("none"));
-  ASSERT_TRUE(WaitForMenu(s, 12, " Enter/Edit Data"));
+  ASSERT_TRUE(WaitForMenu(s));
   s.Type("s");
-  ASSERT_TRUE(WaitForMenu(s, 16, " Sort Records"));
+  ASSERT_TRUE(WaitForMenu(s, " Sort Records"));
   ASSERT_TRUE(s.WaitForText(30, 20, " 4 records sorted "));
   EXPECT_EQ(s.Colours(30, 20).fg, kWhite);
   EXPECT_EQ(s.Colours(30, 20).bg, kBlue);
@@ -266,7 +265,7 @@ TEST_F(SortEndToEnd, SortRecordsSortsTheFileInPlaceAndLeavesTheCountLine) {
 TEST_F(SortEndToEnd, AReadOnlyListEndsWithAccessDeniedAndStaysAsItWas) {
   const std::vector<std::uint8_t> before = ReadFileBytes("netsubs.dat");
   e2e::VtermSession s("/usr/bin/unshare", InPrivateDev("none", "ro"));
-  ASSERT_TRUE(WaitForMenu(s, 12, " Enter/Edit Data"));
+  ASSERT_TRUE(WaitForMenu(s));
   s.Type("s");
   EXPECT_EQ(s.WaitForExit(), 5);
   EXPECT_EQ(e2e::WhatIsNotGivenBack(s), "");

@@ -118,37 +118,46 @@ class Clicks : public testing::Test {
   testing_support::ScopedTempDir dir_;
 };
 
+// The screen row of a topic of the main menu, by its text.
+int Row(std::string_view topic) { return e2e::MenuRow(topic); }
+bool BarOn(const VtermSession& s, std::string_view topic) { return BarOnRow(s, Row(topic)); }
+
 // A left click on a topic's row runs that topic, from a bar left elsewhere on purpose.
 // " Print to Printer" has its click in the printer's own test, where a file stands in.
 TEST_F(Clicks, ALeftClickOnATopicRunsThatTopic) {
   const struct {
     const char* topic;
-    int row;
     std::function<bool(const VtermSession&)> ran;
   } topics[] = {
-      {"Enter/Edit Data", 12, EditorShown},
-      {"List all Net Subs", 13,
+      {" Enter/Edit Data", EditorShown},
+      {" List all Net Subs",
        [](const VtermSession& v) { return ScreenShows(v, "Press any key for next page"); }},
-      {"Print to NETSUBS.TXT", 15,
-       [](const VtermSession& v) { return std::filesystem::exists("netsubs.txt") && BarOnRow(v, 15); }},
-      {"Sort Records", 16,  // and back at the menu: the sort has ended
-       [](const VtermSession& v) { return v.Text(30, 20, 18) == " 0 records sorted " && BarOnRow(v, 16); }},
-      {"Quit", 17, [](const VtermSession& v) { return v.Rows() > 0 && !MenuShown(v); }},
+      {" Print to NETSUBS.TXT",
+       [](const VtermSession& v) {
+         return std::filesystem::exists("netsubs.txt") && BarOn(v, " Print to NETSUBS.TXT");
+       }},
+      {" Sort Records",  // and back at the menu: the sort has ended
+       [](const VtermSession& v) {
+         return v.Text(30, 20, 18) == " 0 records sorted " && BarOn(v, " Sort Records");
+       }},
+      {" Quit", [](const VtermSession& v) { return v.Rows() > 0 && !MenuShown(v); }},
   };
   for (const Report form : {Report::kSgr, Report::kX10})
     for (const auto& t : topics) {
-      SCOPED_TRACE(std::string(NameOf(form)) + ": " + t.topic);
+      SCOPED_TRACE(std::string(NameOf(form)) + ":" + t.topic);
+      const std::string_view topic = t.topic;
       std::filesystem::remove("netsubs.txt");
       VtermSession s(TSV_TESSARINGOVALE, TerminalFor(form));
       ASSERT_TRUE(s.WaitUntil(MenuShown));
-      s.Send(t.row == 16 ? "\x1bOH" : "\x1bOF\x1bOA");  // the bar on the first topic, or on Sort Records
+      // The bar on the first topic, or for that one on " Sort Records".
+      s.Send(topic == " Sort Records" ? "\x1bOH" : "\x1bOF\x1bOA");
       s.WaitForQuiet(50ms);
-      s.Send(ClickReport(form, 44, t.row));
+      s.Send(ClickReport(form, 44, Row(topic)));
       EXPECT_TRUE(s.WaitUntil(t.ran));
-      if (t.row == 17) {
+      if (topic == " Quit") {
         EXPECT_EQ(s.WaitForExit(), 0);
       }
-      EXPECT_EQ(std::filesystem::exists("netsubs.txt"), t.row == 15);
+      EXPECT_EQ(std::filesystem::exists("netsubs.txt"), topic == " Print to NETSUBS.TXT");
     }
 }
 
@@ -156,22 +165,34 @@ TEST_F(Clicks, ALeftClickOnATopicRunsThatTopic) {
 // backdrop, the help line) choose nothing, also not the highlighted topic; the right
 // button still moves the bar to Quit.
 TEST_F(Clicks, ALeftClickBesideEveryTopicChoosesNothing) {
+  const ui::MenuLayout menu = e2e::MainMenu();
+  const int a_topic_row = Row(" List all Net Subs");
+  const std::vector<std::pair<int, int>> beside = {
+      {e2e::MenuNameColumn(), e2e::MenuNameRow()},
+      {40, menu.rule_row},
+      {40, menu.first_topic_row - 1},
+      {40, menu.bottom},
+      {menu.ShadowColumn(), a_topic_row},
+      {menu.right + 1, a_topic_row},
+      {5, a_topic_row},
+      {40, 25},
+      {80, 1},
+  };
   for (const Report form : {Report::kSgr, Report::kX10}) {
     SCOPED_TRACE(NameOf(form));
     VtermSession s(TSV_TESSARINGOVALE, TerminalFor(form));
     ASSERT_TRUE(s.WaitUntil(MenuShown));
     s.Send("\x1bOB");  // the bar on " List all Net Subs"
-    ASSERT_TRUE(s.WaitUntil([](const VtermSession& v) { return BarOnRow(v, 13); }));
-    for (const auto& [column, row] : std::vector<std::pair<int, int>>{
-             {36, 8}, {40, 10}, {40, 11}, {40, 18}, {22, 13}, {57, 13}, {5, 13}, {40, 25}, {80, 1}}) {
+    ASSERT_TRUE(s.WaitUntil([](const VtermSession& v) { return BarOn(v, " List all Net Subs"); }));
+    for (const auto& [column, row] : beside) {
       SCOPED_TRACE(std::to_string(column) + "," + std::to_string(row));
       s.Send(ClickReport(form, column, row));
       s.WaitForQuiet(100ms);
       EXPECT_TRUE(BackAtTheMenu(s));
-      EXPECT_TRUE(BarOnRow(s, 13));
+      EXPECT_TRUE(BarOn(s, " List all Net Subs"));
     }
     s.Send(ClickReport(form, 5, 5, 2));
-    ASSERT_TRUE(s.WaitUntil([](const VtermSession& v) { return BarOnRow(v, 17); })) << "the right button";
+    ASSERT_TRUE(s.WaitUntil([](const VtermSession& v) { return BarOn(v, " Quit"); })) << "the right button";
     s.Send("\r");
     EXPECT_EQ(s.WaitForExit(), 0);
   }
@@ -183,14 +204,17 @@ TEST_F(Clicks, ALeftClickBesideEveryTopicChoosesNothing) {
 TEST_F(Clicks, ALostMoveReportDoesNotChangeWhatAClickRuns) {
   VtermSession s(TSV_TESSARINGOVALE);
   ASSERT_TRUE(s.WaitUntil(MenuShown));
-  s.MoveMouse(40, 12);  // the first report: where the pointer is
-  s.MoveMouse(40, 14);  // the report of row 13 was lost: one step down all the same
-  ASSERT_TRUE(s.WaitUntil([](const VtermSession& v) { return BarOnRow(v, 13); }));
-  s.Send("\x1b[<35;40;15M");  // the pointer on row 15, the bar one step further
-  ASSERT_TRUE(s.WaitUntil([](const VtermSession& v) { return BarOnRow(v, 14); }));
-  s.Send(ClickReport(Report::kSgr, 40, 15));  // " Print to NETSUBS.TXT", not " Print to Printer"
-  EXPECT_TRUE(s.WaitUntil(
-      [](const VtermSession& v) { return std::filesystem::exists("netsubs.txt") && BarOnRow(v, 15); }));
+  const int first = e2e::FirstMenuRow();
+  s.MoveMouse(40, first);      // the first report: where the pointer is
+  s.MoveMouse(40, first + 2);  // the report of the row between was lost: one step down all the same
+  ASSERT_TRUE(s.WaitUntil([](const VtermSession& v) { return BarOn(v, " List all Net Subs"); }));
+  const std::string pointer_on_row = "\x1b[<35;40;" + std::to_string(Row(" Print to NETSUBS.TXT")) + "M";
+  s.Send(pointer_on_row);  // the pointer a row further, and the bar one step
+  ASSERT_TRUE(s.WaitUntil([](const VtermSession& v) { return BarOn(v, " Print to Printer"); }));
+  s.Send(ClickReport(Report::kSgr, 40, Row(" Print to NETSUBS.TXT")));  // not " Print to Printer"
+  EXPECT_TRUE(s.WaitUntil([](const VtermSession& v) {
+    return std::filesystem::exists("netsubs.txt") && BarOn(v, " Print to NETSUBS.TXT");
+  }));
   s.Type("q");
   EXPECT_EQ(s.WaitForExit(), 0);
 }
