@@ -63,19 +63,28 @@ std::optional<std::string> MismatchOf(const ScriptModifiers& modifiers, const Sc
   return std::nullopt;
 }
 
+// The step given, found by its name: the program's table holds the screen's options too,
+// which are neither steps nor modifiers.
+const ScriptStep* StepOf(const dos::GivenOption& option) {
+  for (const ScriptStep& step : kScriptSteps)
+    if (option.option->name == step.option.name) return &step;
+  return nullptr;
+}
+
 }  // namespace
 
 std::optional<int> RunScriptStep(std::span<const dos::GivenOption> given) {
-  if (given.empty()) return std::nullopt;
   const dos::GivenOption* chosen = nullptr;
-  for (const dos::GivenOption& option : given)
-    if (!option.option->modifier) chosen = &option;
-  // The command line gives back the entry of kScriptCommandOptions it found; the steps'
-  // stand first, in the order of kScriptSteps.
-  const ScriptStep* step =
-      chosen != nullptr
-          ? &kScriptSteps[static_cast<std::size_t>(chosen->option - kScriptCommandOptions.data())]
-          : nullptr;
+  const ScriptStep* step = nullptr;
+  bool modifier_given = false;
+  for (const dos::GivenOption& option : given) {
+    if (const ScriptStep* found = StepOf(option)) {
+      chosen = &option;
+      step = found;
+    }
+    modifier_given |= option.option->modifier;
+  }
+  if (step == nullptr && !modifier_given) return std::nullopt;
   const std::variant<ScriptModifiers, std::string> read = ReadScriptModifiers(given);
   if (const std::string* refused = std::get_if<std::string>(&read)) return Refuse(*refused);
   const ScriptModifiers& modifiers = std::get<ScriptModifiers>(read);

@@ -8,6 +8,7 @@
 #include "netsubs/interrupted_step.h"
 #include "netsubs/main_menu.h"
 #include "netsubs/printer_stream.h"
+#include "netsubs/program_options.h"
 #include "netsubs/script_command.h"
 #include "terminal/backend.h"
 #include "ui/toolkit.h"
@@ -29,7 +30,7 @@ constexpr dos::ProgramHelp kHelp{
     "--wait, --check, --replace and --netid go with them (--netid with --import-na,\n"
     "--import-areas and --export-na). A list in use by another program ends a step\n"
     "with status 32.\n",
-    netsubs::kScriptCommandOptions, true};
+    netsubs::kProgramOptions, true};
 
 }  // namespace
 
@@ -38,11 +39,12 @@ int main(int argc, char** argv) {
   if (const std::optional<int> answered = dos::AnswerCommandLine(argc, argv, kHelp, &given)) return *answered;
   dos::KeepStandardStreamsOpen();
   dos::IgnoreFileSizeSignal();
-  if (!given.empty()) netsubs::PutBackInterruptedStepForScript();
+  if (!netsubs::ScreenOptionsOnly(given)) netsubs::PutBackInterruptedStepForScript();
   if (const std::optional<int> stepped = netsubs::RunScriptStep(given)) return *stepped;
-  ui::TerminalBackend terminal(kHelp.name);
+  ui::TerminalBackend terminal(kHelp.name, netsubs::PlainScreenAsked(given));
   if (!terminal.Start()) return 1;
-  netsubs::PrinterStream printer = netsubs::PrinterStream::OpenFirstPrinter();
+  // Opened by each print and closed after it.
+  netsubs::PrinterStream printer = netsubs::PrinterStream::FirstPrinter();
   ui::Toolkit toolkit(terminal);
   // A terminal cannot tell the colours under its cursor; Quit clears in the terminal's own.
   const int status = netsubs::RunTessaringovale(toolkit, printer, ui::kLightGrey, ui::kBlack);

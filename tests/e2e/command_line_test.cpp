@@ -35,7 +35,7 @@ const Program kPrograms[] = {
      "                       --import-na=FILE | --import-areas=FILE |\n"
      "                       --export-na[=FILE] | --sort | --print-to-file |\n"
      "                       --print | --restore | --wait[=SECONDS] |\n"
-     "                       --check[=FILE] | --replace | --netid=N]\n"},
+     "                       --check[=FILE] | --replace | --netid=N | --plain]\n"},
     {TSV_TELEGARD_CONVERT, "telegard-convert", "USER.LST",
      "Usage: telegard-convert [--help | --version | --check | --input=FILE |\n"
      "                         --output=FILE]\n"},
@@ -147,6 +147,7 @@ TEST(CommandLine, TessaringovaleAnswersWithoutStartingItsScreen) {
     ScopedTempDir dir;
     e2e::VtermSession::Options options;
     options.arguments = {argument};
+    options.rows = 40;  // the whole help, without scrolling
     e2e::VtermSession session(std::filesystem::absolute(TSV_TESSARINGOVALE), options);
     EXPECT_EQ(session.WaitForExit(), std::string(argument) == "--help" ? 0 : 2) << argument;
     EXPECT_FALSE(session.AltScreen()) << argument;
