@@ -196,6 +196,10 @@ MenuChoice Toolkit::RunMenu(const MenuSpec& menu, int pick, AfterMenu after) {
     const auto pc_code = ReadKey().PcCode();
     if (!pc_code) continue;
     const KeyCode key = *pc_code;
+    if (menu.help != nullptr && IsHelpKey(key)) {
+      ShowKeyHelp(*this, *menu.help);
+      continue;
+    }
     if (IsLetter(key)) {
       if (const auto topic = bar.TopicOfLetter(pick, key)) {
         bar.MoveBar(pick, *topic);

@@ -128,6 +128,8 @@ KeyCode RunFieldKeys(Toolkit& toolkit, FieldPlace place, FieldEdit& edit, Takes 
       if (may_end(edit.text)) return key;
     } else if (key == key::kEsc && settings.esc_allowed) {
       return key;
+    } else if (settings.help != nullptr && IsHelpKey(key)) {
+      ShowKeyHelp(toolkit, *settings.help);
     } else if (!ApplyEditingKey(edit, key)) {
       Refuse(toolkit);
     }
@@ -165,6 +167,11 @@ std::string NumberFieldText(std::uint8_t value) { return value == 0 ? std::strin
 
 }  // namespace
 
+void RefuseOutOfRange(Toolkit& toolkit, int field_row, int minimum, int maximum) {
+  Refuse(toolkit);
+  ShowRangeMessage(toolkit, field_row, minimum, maximum);
+}
+
 void Toolkit::EditText(int column, int row, int width, std::string& text) {
   const CursorShape shape_before = screen_.cursor.shape;
   const FieldPlace place{column, row};
@@ -194,8 +201,7 @@ void Toolkit::EditNumber(int column, int row, int width, std::uint8_t& value, in
     if (digits.empty()) return true;
     const long long typed = ValueOfDigits(digits);
     if (typed >= minimum && typed <= maximum) return true;
-    Refuse(*this);
-    ShowRangeMessage(*this, row, minimum, maximum);
+    RefuseOutOfRange(*this, row, minimum, maximum);
     return false;
   };
   LastKey = RunFieldKeys(*this, place, edit, IsDigit, in_range);

@@ -15,6 +15,7 @@
 #include "terminal/key_event.h"
 #include "terminal/screen.h"
 #include "terminal/terminal.h"
+#include "ui/key_help.h"
 #include "ui/menu_layout.h"
 
 namespace ui {
@@ -26,6 +27,9 @@ struct FieldSettings {
   std::uint8_t bg = kLightGrey;
   bool esc_allowed = true;
   std::bitset<256> ending_keys;
+  // The help of the screen whose fields these are, shown on F1 and Alt-1; none: they are
+  // refused as any other key.
+  const KeyHelp* help = nullptr;
 
   void SetEndingKeys(std::initializer_list<KeyCode> keys) {
     ending_keys.reset();
@@ -58,6 +62,7 @@ struct MenuSpec {
   std::uint8_t bar_fg = kWhite;  // the top bar, the rule and the marker
   int gap = 5;                   // columns left and right of the topics
   bool esc_allowed = false;
+  const KeyHelp* help = nullptr;  // shown on F1 and Alt-1; none: they do nothing
 };
 
 // Where the menu of `menu` stands.
@@ -131,6 +136,27 @@ class Toolkit {
   Screen screen_;
   std::vector<SavedWindow> windows_;
 };
+
+// Other field settings for as long as it lives; the toolkit's own come back after it.
+class ScopedFieldSettings {
+ public:
+  ScopedFieldSettings(Toolkit& toolkit, const FieldSettings& settings)
+      : toolkit_(toolkit), saved_(toolkit.field_settings) {
+    toolkit.field_settings = settings;
+  }
+  ~ScopedFieldSettings() { toolkit_.field_settings = saved_; }
+  ScopedFieldSettings(const ScopedFieldSettings&) = delete;
+  ScopedFieldSettings& operator=(const ScopedFieldSettings&) = delete;
+
+ private:
+  Toolkit& toolkit_;
+  FieldSettings saved_;
+};
+
+// The number field's refusal: the beep, then " Error! Value must be in the range MINIMUM
+// to MAXIMUM - press a key " centred on the row below `field_row` (above it on the last
+// row) until a key; the cells under it come back.
+void RefuseOutOfRange(Toolkit& toolkit, int field_row, int minimum, int maximum);
 
 // The decimal text of a number, nothing added.
 std::string NumberText(std::int32_t value);

@@ -13,6 +13,7 @@
 #include "netsubs/record_editor.h"
 #include "tests/netsubs/data_sync_probe.h"
 #include "tests/netsubs/netsub_screen_fixture.h"
+#include "tests/netsubs/record_editor_screen.h"
 #include "tests/support/failing_disk.h"
 #include "tests/support/lock_holder.h"
 
@@ -21,8 +22,10 @@ namespace {
 using netsubs::NetSubRecord;
 using testing_support::BytesOfRecords;
 using testing_support::DataSyncProbe;
+using testing_support::EditorShown;
 using testing_support::MakeNetSub;
 using testing_support::NetSubScreenFixture;
+using testing_support::Row25Says;
 using testing_support::RowText;
 using testing_support::WriteFileBytes;
 namespace key = ui::key;
@@ -39,22 +42,6 @@ struct Editor {
   testing_support::ScriptedTerminal& terminal = fixture.terminal;
   ui::Toolkit& toolkit = fixture.toolkit;
 };
-
-std::string FieldShown(const ui::Screen& screen, int row) {
-  std::string text = RowText(screen, row, 30, 59);
-  return text.erase(text.find_last_not_of(' ') + 1);
-}
-
-// "4/5 Sub 3": the record line's position and the Net Sub shown.
-std::string Shown(const ui::Screen& screen) {
-  const std::string line = RowText(screen, 8);
-  const std::size_t from = line.find("Record # ") + 9;
-  return line.substr(from, line.find(' ', from) - from) + " " + FieldShown(screen, 11);
-}
-
-bool Row25Says(const ui::Screen& screen, const std::string& text) {
-  return RowText(screen, 25).find(text) != std::string::npos;
-}
 
 // Records whose Net IDs run downwards, so that a sort reverses them.
 std::vector<NetSubRecord> Descending(int count) {
@@ -84,8 +71,8 @@ TEST(EditorBesideAnotherInstance, PagingOverAnUnchangedRecordWritesNothing) {
     EXPECT_EQ(e.FileBytes(), BytesOfRecords(c.theirs)) << c.what;
     EXPECT_EQ(DataSyncProbe::Get().calls, 0) << c.what;
     const auto& shots = e.terminal.snapshots();
-    EXPECT_EQ(Shown(shots[3]), "4/5 " + std::string(c.theirs[4].NetSub.view())) << c.what;
-    EXPECT_EQ(Shown(shots[4]), "3/5 " + std::string(c.theirs[3].NetSub.view())) << c.what;
+    EXPECT_EQ(EditorShown(shots[3]), "4/5 " + std::string(c.theirs[4].NetSub.view())) << c.what;
+    EXPECT_EQ(EditorShown(shots[4]), "3/5 " + std::string(c.theirs[3].NetSub.view())) << c.what;
   }
 }
 
@@ -114,11 +101,11 @@ TEST(EditorBesideAnotherInstance, AChangeOverAnotherInstancesEditOfTheRecordIsRe
     auto expected = theirs;
     if (c.refused) {
       EXPECT_TRUE(Row25Says(shots[5], "Record not saved: changed by another program - press a key"));
-      EXPECT_EQ(Shown(shots[6]), "3/5 Sub 3!") << "what was typed is kept";
-      EXPECT_EQ(Shown(shots[7]), "3/5 Theirs") << "then the record as it stands";
+      EXPECT_EQ(EditorShown(shots[6]), "3/5 Sub 3!") << "what was typed is kept";
+      EXPECT_EQ(EditorShown(shots[7]), "3/5 Theirs") << "then the record as it stands";
     } else {
       expected[3].NetSub.Assign("Sub 3!");
-      EXPECT_EQ(Shown(shots[5]), "4/5 Sub 4");
+      EXPECT_EQ(EditorShown(shots[5]), "4/5 Sub 4");
     }
     EXPECT_EQ(e.FileBytes(), BytesOfRecords(expected)) << c.their_record;
   }
@@ -135,9 +122,9 @@ TEST(EditorBesideAnotherInstance, TheNewRecordFollowsARecordTheOtherInstanceAdde
   e.terminal.BeforeRead(7, [&] { ASSERT_TRUE(netsubs::WriteNetSub(2, theirs).ok()); });
   e.Run();
 
-  EXPECT_EQ(Shown(e.terminal.ScreenAtKey(key::kPgDn)), "2/2 Mine");
-  EXPECT_EQ(Shown(e.terminal.ScreenAtKey(key::kF2)), "3/3 Mine") << "after the PgDn's beep";
-  EXPECT_EQ(Shown(e.terminal.ScreenAtKey(key::kEsc)), "4/4 ");
+  EXPECT_EQ(EditorShown(e.terminal.ScreenAtKey(key::kPgDn)), "2/2 Mine");
+  EXPECT_EQ(EditorShown(e.terminal.ScreenAtKey(key::kF2)), "3/3 Mine") << "after the PgDn's beep";
+  EXPECT_EQ(EditorShown(e.terminal.ScreenAtKey(key::kEsc)), "4/4 ");
   records.push_back(theirs);
   records.push_back(MakeNetSub(9, "Mine", ""));
   EXPECT_EQ(e.FileBytes(), BytesOfRecords(records));
@@ -237,7 +224,7 @@ TEST(EditorOnAFailingDisk, ANewRecordThatCannotBeStoredLeavesTheListAsItWas) {
       GTEST_SKIP() << testing_support::FailingDisk::kStoredAfterAll;
     EXPECT_TRUE(Row25Says(terminal.ScreenAtKey('x'), "Record not saved: disk write error - press a key"))
         << flush;
-    EXPECT_EQ(Shown(terminal.ScreenAtKey(key::kEsc)), "25/25 New") << flush;
+    EXPECT_EQ(EditorShown(terminal.ScreenAtKey(key::kEsc)), "25/25 New") << flush;
     EXPECT_EQ(after, before) << flush;
   }
 }
