@@ -282,37 +282,37 @@ bool GoToRecord(ui::Toolkit& toolkit, Position& at, NetSubRecord& record, std::i
 bool AskAndGoTo(ui::Toolkit& toolkit, Position& at, NetSubRecord& record) {
   LookAtCount(at);
   std::optional<std::int32_t> n;
-  const auto asked =
-      AskOnRow25(toolkit, "Go to record: ", "", kPromptWidth, {}, [&](const std::string& text) {
-        n = RecordNumberIn(text, false);
-        if (!n) return true;  // no number: nothing to go to
-        return InRangeOrRefused(toolkit, at, *n);
-      });
+  const std::string label = "Go to record (0 to " + ui::NumberText(at.count) + "): ";
+  const auto asked = AskOnRow25(toolkit, label, "", kPromptWidth, {}, [&](const std::string& text) {
+    n = RecordNumberIn(text, false);
+    return !n || InRangeOrRefused(toolkit, at, *n);  // no number: nothing to go to
+  });
   return asked && n && GoToRecord(toolkit, at, record, *n);
 }
 
 // F7: the next record after this one whose Net Sub or Comment holds the text, wrapping
-// once round the list; "#N" goes to record N. The prompt offers the text last looked for,
-// so F7 and Enter (or F7 twice) find the next.
+// once round the list; "#N" goes to record N. The prompt starts empty and names the text
+// looked for last, which Enter or F7 on the empty prompt finds again: the next one.
 bool AskAndFind(ui::Toolkit& toolkit, Position& at, NetSubRecord& record, std::string& last_text) {
   LookAtCount(at);
-  const auto asked = AskOnRow25(toolkit, "Find: ", last_text, kPromptWidth, {key::kF7, key::kAlt7},
-                                [&](const std::string& text) {
-                                  const auto n = RecordNumberIn(text, true);
-                                  return !n || InRangeOrRefused(toolkit, at, *n);
-                                });
-  if (!asked || asked->empty()) return false;
-  last_text = *asked;
+  const std::string label = last_text.empty() ? "Find: " : "Find [" + last_text + "]: ";
+  const auto asked =
+      AskOnRow25(toolkit, label, "", kPromptWidth, {key::kF7, key::kAlt7}, [&](const std::string& text) {
+        const auto n = RecordNumberIn(text, true);
+        return !n || InRangeOrRefused(toolkit, at, *n);
+      });
+  if (!asked) return false;
   if (const auto n = RecordNumberIn(*asked, true)) return GoToRecord(toolkit, at, record, *n);
-  if (!LeaveRecord(toolkit, at, record)) return false;
+  if (!asked->empty()) last_text = *asked;
+  if (last_text.empty() || !LeaveRecord(toolkit, at, record)) return false;
   const dos::RecordFile list = OpenNetSubFileToRead();
   if (list.IsLockedElsewhere()) {
     ShowListInUse(toolkit);
     return false;
   }
-  const std::optional<std::int32_t> found = FindNetSub(list, at.is_new ? 0 : at.n + 1, *asked);
+  const std::optional<std::int32_t> found = FindNetSub(list, at.is_new ? 0 : at.n + 1, last_text);
   if (!found) {
-    ShowMessageUntilKey(toolkit, "Not found: " + *asked + " - press a key");
+    ShowMessageUntilKey(toolkit, "Not found: " + last_text + " - press a key");
     return false;
   }
   return MoveToRecord(toolkit, at, *found, record);

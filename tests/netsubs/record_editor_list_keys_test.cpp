@@ -103,7 +103,7 @@ TEST(EditorFind, FindsInNetSubAndCommentInAnyCaseAndWrapsOnce) {
   }
 }
 
-TEST(EditorFind, ThePromptOffersTheTextLastFoundAndGivesRow25Back) {
+TEST(EditorFind, ThePromptNamesTheTextLastFoundAndGivesRow25Back) {
   Editor e(Conferences());
   const std::string help_line = RowText(e.fixture.toolkit.screen(), 25);
   e.terminal.Push(key::kF7);
@@ -116,7 +116,7 @@ TEST(EditorFind, ThePromptOffersTheTextLastFoundAndGivesRow25Back) {
   EXPECT_EQ(typed.At(22, 25), (ui::Cell{'F', ui::kLightRed, ui::kBlack})) << "the row-25 message colours";
   EXPECT_EQ(typed.At(28, 25), (ui::Cell{'g', ui::kWhite, ui::kLightGrey})) << "a field's colours";
   EXPECT_EQ(typed.cursor.row, 25);
-  EXPECT_EQ(Row25(e.terminal.ScreenAtKey(key::kEsc, 1)), "Find: gen") << "offered again";
+  EXPECT_EQ(Row25(e.terminal.ScreenAtKey(key::kEsc, 1)), "Find [gen]:") << "what Enter finds again";
   const ui::Screen& after = e.terminal.ScreenAtKey(key::kEsc, 2);
   EXPECT_EQ(RowText(after, 25), RowText(e.terminal.snapshots().front(), 25));
   EXPECT_EQ(after.cursor.row, 10) << "back in Net ID";
@@ -161,7 +161,7 @@ TEST(EditorGoTo, GoesToTheNumberTheRecordLineShowsAndRefusesOthers) {
       EXPECT_EQ(e.terminal.beeps(), (std::vector{kRefusalBeep}));
       const ui::Screen& back = e.terminal.ScreenAtKey(key::kEsc, 1);
       EXPECT_EQ(RowText(back, 24), RowText(e.terminal.snapshots().front(), 24)) << "row 24 given back";
-      EXPECT_TRUE(Row25(back).starts_with(c.keys[0] == key::kF7 ? "Find: #" : "Go to record: "))
+      EXPECT_TRUE(Row25(back).starts_with(c.keys[0] == key::kF7 ? "Find: #" : "Go to record (0 to 5): "))
           << "the number is edited again";
     } else {
       EXPECT_TRUE(e.terminal.beeps().empty());
