@@ -4,7 +4,7 @@
 // the bytes the terminal gets; compares peak memory for a small and a full list. The lists
 // hold names of full length and every other text at its length too, made of bytes of
 // every value. Build in Release and run from anywhere:
-//   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+//   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DTSV_BENCH=ON
 //   cmake --build build/bench && build/bench/bench/convert_bench
 // Targets, for 32767 records (medians of alternating runs): to /dev/null at most 1.3 x
 // the C loop; on the terminal at most 1.3 x the converter's own run to /dev/null and at
