@@ -121,6 +121,12 @@ IoResult RecordFile::Write(std::string_view bytes) const {
   return ResultOf(written, bytes.size(), DiskErrorOf(written.errno_value, Access::kWrite), kDiskWriteError);
 }
 
+IoResult RecordFile::CutTo(std::int64_t size) const {
+  if (!IsOpen()) return NotOpen();
+  if (ftruncate(fd_.Get(), static_cast<off_t>(size)) == 0) return {};
+  return {DiskErrorOf(errno, Access::kWrite), 0};
+}
+
 IoResult RecordFile::SyncData() const {
   if (!IsOpen()) return NotOpen();
   if (fdatasync(fd_.Get()) == 0 || errno == EINVAL || errno == EROFS) return {};

@@ -59,6 +59,8 @@ class RecordFile {
   // Flushes the file's data to the disk (fdatasync), so that what was written survives a
   // power cut. A device or FIFO behind the name has nothing to flush and succeeds.
   IoResult SyncData() const;
+  // Cuts the file to `size` bytes (a record taken out of the list); the cut is not flushed.
+  IoResult CutTo(std::int64_t size) const;
 
   // A write that either reached the disk or was taken back.
   struct DurableWrite {

@@ -37,7 +37,7 @@ void ShowKeyHelp(Toolkit& toolkit, const KeyHelp& help) {
   toolkit.FillArea(panel_left, at.top + 2, at.right, at.top + 2, kWhite, kBlue, glyph::kHorizontalLine);
 
   const int keys_column = at.left + kKeysColumnOffset;
-  const int text_column = keys_column + kKeyHelpKeysWidth + 1;
+  const int text_column = keys_column + kKeyHelpKeysWidth + 2;
   int row = at.top + 3;
   for (const KeyHelpRow& line : help.rows) {
     toolkit.PutText(keys_column, row, kWhite, kBlue, line.keys);

@@ -30,7 +30,7 @@ inline constexpr int kKeyHelpRowsAtMost = 17;
 
 constexpr bool KeyHelpFits(const KeyHelp& help) {
   if (help.rows.empty() || static_cast<int>(help.rows.size()) > kKeyHelpRowsAtMost) return false;
-  if (static_cast<int>(help.title.size()) > kKeyHelpKeysWidth + 1 + kKeyHelpTextWidth) return false;
+  if (static_cast<int>(help.title.size()) > kKeyHelpKeysWidth + 2 + kKeyHelpTextWidth) return false;
   for (const KeyHelpRow& row : help.rows)
     if (static_cast<int>(row.keys.size()) > kKeyHelpKeysWidth ||
         static_cast<int>(row.does.size()) > kKeyHelpTextWidth)

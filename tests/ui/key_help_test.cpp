@@ -53,10 +53,10 @@ TEST(KeyHelp, ListsTheRowsInTheScreensStyleAndPutsEveryCellBack) {
   EXPECT_EQ(RowText(s, at.top, at.left + 1, at.right), glyph::Run(glyph::kUpperHalfBlock, 69));
   EXPECT_NE(RowText(s, at.top + 1).find("Keys of a test"), std::string::npos);
   EXPECT_EQ(RowText(s, at.top + 2, at.left + 1, at.right), glyph::Run(glyph::kHorizontalLine, 69));
-  EXPECT_EQ(RowText(s, at.top + 4, 9, 73),
-            "Left, Right, Home, End moves in the field, forty-two characters!!");
+  EXPECT_EQ(RowText(s, at.top + 4, 9, 75),
+            "Left, Right, Home, End  moves in the field, forty-two characters!! ");
   EXPECT_EQ(s.At(9, at.top + 3), (ui::Cell{'F', ui::kWhite, ui::kBlue}));
-  EXPECT_EQ(s.At(32, at.top + 3), (ui::Cell{'s', ui::kLightGrey, ui::kBlue}));
+  EXPECT_EQ(s.At(33, at.top + 3), (ui::Cell{'s', ui::kLightGrey, ui::kBlue}));
   EXPECT_NE(RowText(s, at.bottom - 1).find("Press any key to go back"), std::string::npos);
   for (int row = at.top + 1; row <= at.bottom; ++row)
     EXPECT_EQ(s.At(at.left, row), (ui::Cell{glyph::kShade, ui::kDarkGrey, ui::kBlack})) << row;
