@@ -276,6 +276,9 @@ TEST(EditorHelp, ShowsEveryKeyAndGivesTheScreenBackExactly) {
     EXPECT_EQ(help.cursor.shape, ui::CursorShape::kHidden);
     EXPECT_EQ(testing_support::FirstDifference(shots.at(at_help + 2), shots.at(at_help)), "");
     EXPECT_TRUE(e.terminal.beeps().empty());
+    const ui::FieldSettings& after = e.fixture.toolkit.field_settings;
+    EXPECT_TRUE(after.help == nullptr && !after.IsEndingKey(key::kF7) && after.IsEndingKey(key::kF2))
+        << "the program's own field settings given back";
   }
 }
 
