@@ -81,6 +81,8 @@ class RecordFile {
   DurableWrite AppendRecords(std::size_t record_size, std::span<const std::uint8_t> records,
                              std::int64_t& first) const;
   IoResult Close();
+  // The open descriptor, for the whole-file copies of dos/file_copy.h.
+  const FileDescriptor& Descriptor() const { return fd_; }
 
  private:
   RecordFile(FileDescriptor fd, ErrorCode open_error, std::string path);

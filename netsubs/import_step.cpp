@@ -15,6 +15,7 @@
 #include "dos/runtime_error.h"
 #include "dos/signals.h"
 #include "dos/transfer_all.h"
+#include "netsubs/list_backup.h"
 #include "netsubs/netsub_csv.h"
 #include "netsubs/netsub_file.h"
 #include "netsubs/script_steps.h"
@@ -82,25 +83,28 @@ int ImportListStep(std::string_view file) {
     return 1;
   }
   EnsureNetSubFile();
+  auto list = OpenNetSubFileToWrite();
+  if (!list.IsOpen()) dos::RuntimeError(list.Opened().error, dos::PlaceOf(kOperation, NetSubFileOnDisk()));
+  BulkStep step(list, kImportStep);
+  dos::EndIfFailed(step.Started(), kOperation, step.FailedFile());
   std::int32_t first = 0;
   NetSubSave appended;
   {
     // SIGTERM and the like wait until the records are all in the list, or all out again:
     // a large write cut short by a signal would leave part of a record at the end.
     dos::EndingSignalHold hold;
-    appended = AppendNetSubs(parsed.records, first);
+    appended = AppendNetSubsTo(list, parsed.records, first);
   }
-  if (appended.ok()) return 0;
-  const std::string list = NetSubFileOnDisk();
-  // The runtime error alone would read as "nothing written"; here that is not sure.
-  if (appended.outcome == NetSubSave::Outcome::kMayBeSaved) {
-    std::string warning(kProgram);
-    warning.append(": ").append(dos::ShownArgument(list));
-    warning.append(": the records could not be taken back and may be in the list from record ");
-    warning.append(std::to_string(first + 1)).append(" on\n");
-    dos::WriteAll(STDERR_FILENO, warning);
+  if (appended.ok()) {
+    EndIfBulkStepFailed(step.End(), kOperation);
+    EndIfBulkStepFailed(list.Close(), kOperation);
+    return 0;
   }
-  dos::RuntimeError(appended.error, dos::PlaceOf(kOperation, list));
+  // Taken back: the list is as it was, and the step is over. Otherwise the records may be
+  // in it, and the backup goes back over them.
+  if (appended.outcome == NetSubSave::Outcome::kNotSaved) step.End();
+  EndIfBulkStepFailed({appended.error, 0}, kOperation);
+  return 1;  // not reached: the failure ends the program
 }
 
 }  // namespace netsubs

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "netsubs/help_line.h"
+#include "netsubs/interrupted_step.h"
 #include "netsubs/listing_screen.h"
 #include "netsubs/netsub_file.h"
 #include "netsubs/printed_listing.h"
@@ -92,6 +93,7 @@ int RunTessaringovale(ui::Toolkit& toolkit, PrinterStream& printer, std::span<co
   menu.help = &kMenuHelp;
   MakeFieldSettings(toolkit.field_settings);
   EnsureNetSubFile();
+  PutBackInterruptedStepOnScreen(toolkit);
 
   for (;;) {
     ShowHelpLine(toolkit, HelpLine());

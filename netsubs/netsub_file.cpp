@@ -66,11 +66,13 @@ std::int32_t NetSubCountOf(const dos::RecordFile& list) {
   return size.ok() ? NetSubCountOfSize(size.count) : 0;
 }
 
-namespace {
-
-dos::RecordFile OpenToWrite() {
+dos::RecordFile OpenNetSubFileToWrite() {
   return dos::RecordFile::OpenExisting(bound_name, dos::RecordFile::Mode::kReadWrite);
 }
+
+namespace {
+
+dos::RecordFile OpenToWrite() { return OpenNetSubFileToWrite(); }
 
 NetSubSave SaveOf(const dos::RecordFile::DurableWrite& written) {
   using Outcome = NetSubSave::Outcome;
@@ -113,6 +115,11 @@ NetSubSave AppendNetSub(const NetSubRecord& record, std::int32_t& n) {
 
 NetSubSave AppendNetSubs(std::span<const NetSubRecord> records, std::int32_t& first) {
   auto file = OpenToWrite();
+  return Closed(file, AppendNetSubsTo(file, records, first));
+}
+
+NetSubSave AppendNetSubsTo(const dos::RecordFile& file, std::span<const NetSubRecord> records,
+                           std::int32_t& first) {
   const dos::IoResult size = file.Size();
   if (!size.ok()) return {NetSubSave::Outcome::kNotSaved, size.error};
   const std::int64_t count = size.count / static_cast<std::int64_t>(kNetSubRecordSize);
@@ -123,7 +130,7 @@ NetSubSave AppendNetSubs(std::span<const NetSubRecord> records, std::int32_t& fi
   std::int64_t at = 0;
   const auto written = file.AppendRecords(kNetSubRecordSize, bytes, at);
   if (written.ok() || written.undo_failed) first = static_cast<std::int32_t>(at);
-  return Closed(file, SaveOf(written));
+  return SaveOf(written);
 }
 
 void ClearNetSub(NetSubRecord& record) { std::memset(&record, 0, sizeof record); }

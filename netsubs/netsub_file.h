@@ -72,6 +72,12 @@ NetSubSave ReplaceNetSub(std::int32_t n, const NetSubRecord& as_read, const NetS
 // with the list. A list that would pass the largest record number takes none (disk write
 // error).
 NetSubSave AppendNetSubs(std::span<const NetSubRecord> records, std::int32_t& first);
+// The same append on a list that the caller holds open read-write (a bulk step, which
+// backs the list up first under the same lock); the list stays open.
+NetSubSave AppendNetSubsTo(const dos::RecordFile& list, std::span<const NetSubRecord> records,
+                           std::int32_t& first);
+// The list opened read-write, under its exclusive lock, for a bulk step.
+dos::RecordFile OpenNetSubFileToWrite();
 // The editor's F2 on the new record: AppendNetSubs of the one record, `n` its number.
 NetSubSave AppendNetSub(const NetSubRecord& record, std::int32_t& n);
 

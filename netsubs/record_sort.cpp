@@ -20,7 +20,9 @@
 
 #include "dos/dos_error.h"
 #include "dos/record_file.h"
+#include "dos/runtime_error.h"
 #include "dos/signals.h"
+#include "netsubs/list_backup.h"
 #include "netsubs/netsub_file.h"
 
 namespace netsubs {
@@ -29,7 +31,9 @@ namespace {
 constexpr std::string_view kOperation = "SortNetSubs";
 constexpr std::string_view kCountLineTail = " records sorted ";
 
-void Check(const dos::IoResult& result) { EndIfListStepFailed(result, kOperation); }
+// A failed step ends the program; during the sort the list is put back from its backup
+// first, when it can be.
+void Check(const dos::IoResult& result) { EndIfBulkStepFailed(result, kOperation); }
 
 // Zero-based record number of the algorithm's record j.
 std::int32_t FileNumberOf(std::int32_t j) { return j - 1; }
@@ -96,17 +100,21 @@ void SortNetSubRecords(SortFile& file, std::int32_t count) {
 
 namespace {
 
-// Opens the list read-write, tells `announce` its count, sorts it and closes it (all
-// checked).
+// Opens the list read-write, backs it up, tells `announce` its count, sorts it and closes
+// it (all checked). A backup that cannot be made ends the program before anything is
+// shown or written, at the file that failed.
 template <typename Announce>
 std::int32_t SortOpenedList(Announce announce) {
   auto list = dos::RecordFile::OpenExisting(NetSubFileName(), dos::RecordFile::Mode::kReadWrite);
   const dos::IoResult size = list.Size();
   Check(size);
+  BulkStep step(list, kSortStep);
+  dos::EndIfFailed(step.Started(), kOperation, step.FailedFile());
   RecordSortFile file(list);
   const std::int32_t count = NetSubCountOfSize(size.count);
   announce(count);
   SortNetSubRecords(file, count);
+  Check(step.End());
   Check(list.Close());
   return count;
 }

@@ -32,6 +32,8 @@ inline constexpr auto kScriptSteps = std::to_array<ScriptStep>({
      [](std::string_view) { return PrintListStep(ListingTarget::kNetsubsTxt); }},
     {{"print",         "",     "print the listing on the printer"},
      [](std::string_view) { return PrintListStep(ListingTarget::kPrinter); }},
+    {{"restore",       "",     "undo the last sort or import: put back netsubs.bak"},
+     [](std::string_view) { return RestoreListStep(); }},
 });
 // clang-format on
 

@@ -27,6 +27,11 @@ int ImportListStep(std::string_view file);
 // --sort: the menu's sort; its count line's text on standard output once done.
 int SortListStep();
 
+// --restore: puts the newest backup (netsubs.bak) back as the list, and the list it
+// replaces becomes the newest backup; says what it restored on standard output. No
+// backup: says so, status 1.
+int RestoreListStep();
+
 // --print and --print-to-file: the menu's printed listing, to the printer or netsubs.txt.
 int PrintListStep(ListingTarget target);
 
