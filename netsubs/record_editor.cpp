@@ -24,6 +24,7 @@
 
 #include "dos/dos_error.h"
 #include "netsubs/help_line.h"
+#include "netsubs/netsub_deletion.h"
 #include "netsubs/netsub_file.h"
 #include "netsubs/netsub_find.h"
 #include "ui/screen_glyphs.h"
@@ -318,6 +319,29 @@ bool AskAndFind(ui::Toolkit& toolkit, Position& at, NetSubRecord& record, std::s
   return MoveToRecord(toolkit, at, *found, record);
 }
 
+// F8: after a Y, the record shown goes from the list (backed up first) and the editor
+// shows the record that now stands at its place, or the new record when it was the last.
+// Refused, the list is as it was and the editor stays where it is.
+bool AskAndDelete(ui::Toolkit& toolkit, Position& at, NetSubRecord& record) {
+  LookAtCount(at);
+  if (at.is_new) {
+    EndBeep(toolkit);
+    return false;
+  }
+  const std::string question =
+      "Delete record " + ui::NumberText(at.n) + " of " + ui::NumberText(at.count) + "? (Y/N)";
+  if (!AskYesOnRow25(toolkit, question) || !LeaveRecord(toolkit, at, record)) return false;
+  const NetSubDeletion deleted = DeleteNetSub(at.n, at.as_read);
+  if (!deleted.ok()) {
+    EndBeep(toolkit);
+    ShowMessageUntilKey(toolkit, "Record not deleted: " + ReasonOf(deleted) + " - press a key");
+    // As after a refused save: the next record key shows the record as it now stands.
+    at.stale = deleted.outcome != NetSubDeletion::Outcome::kInUse;
+    return false;
+  }
+  return MoveToRecord(toolkit, at, at.n, record, false);
+}
+
 // Acts on the key that ended the fields; true when the editor is done.
 bool HandleRecordKey(ui::Toolkit& toolkit, Position& at, NetSubRecord& record, std::string& find_text) {
   bool moved = false;
@@ -347,7 +371,7 @@ bool HandleRecordKey(ui::Toolkit& toolkit, Position& at, NetSubRecord& record, s
     case key::kAlt7: moved = AskAndFind(toolkit, at, record, find_text); break;
     case key::kCtrlG: moved = AskAndGoTo(toolkit, at, record); break;
     case key::kF8:
-    case key::kAlt8: EndBeep(toolkit); break;
+    case key::kAlt8: moved = AskAndDelete(toolkit, at, record); break;
     default:  // Esc and the right button leave without writing
       return true;
   }

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 // The editor's keys for a long list through the real program in a pseudo-terminal: help
-// that leaves the screen as it was, a find and a go-to in a list of a few hundred records.
+// that leaves the screen as it was, a find, a go-to and a deletion in a list of a few
+// hundred records.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "tests/e2e/program_run.h"
 #include "tests/e2e/tessaringovale_screen.h"
 #include "tests/e2e/vterm_session.h"
 #include "tests/support/netsub_records.h"
@@ -135,6 +137,41 @@ TEST(EditorListKeysEndToEnd, GoesToAndFindsInALongList) {
   EXPECT_EQ(s.WaitForExit(), 0);
   EXPECT_EQ(ReadFileBytes("netsubs.dat"),
             testing_support::BytesOfRecords(testing_support::NumberedNetSubs(300)));
+}
+
+// The deletion an operator makes in a list of 300 conferences: Ctrl-G to record 150, F8
+// and Y. The file is 299 records, every other one byte for byte in its order, and
+// --restore brings the 300 back.
+TEST(EditorListKeysEndToEnd, F8AndYDeleteRecord150Of300AndRestoreUndoesIt) {
+  testing_support::ScopedTempDir dir;
+  auto records = testing_support::NumberedNetSubs(300);
+  WriteNumberedList(300);
+  e2e::VtermSession s(TSV_TESSARINGOVALE);
+  ASSERT_TRUE(s.WaitForText(29, 12, "\u25BA Enter/Edit Data"));
+  s.PressKey(VTERM_KEY_ENTER);
+  ASSERT_TRUE(s.WaitForText(30, 8, "  Record # 300/300  "));
+  s.Send("\x07");
+  s.Type("150\r");
+  ASSERT_TRUE(s.WaitForText(30, 8, "  Record # 150/300  "));
+
+  s.PressFunctionKey(8);
+  ASSERT_TRUE(s.WaitUntil(
+      [](const e2e::VtermSession& v) { return e2e::ScreenShows(v, "Delete record 150 of 300? (Y/N)"); }));
+  s.Type("y");
+  ASSERT_TRUE(s.WaitForText(30, 8, "  Record # 150/299  "));
+  EXPECT_TRUE(s.WaitForText(30, 11, "Sub 151"));
+  s.PressKey(VTERM_KEY_ESCAPE);
+  ASSERT_TRUE(s.WaitUntil(e2e::BackAtTheMenu));
+  s.Type("q");
+  EXPECT_EQ(s.WaitForExit(), 0);
+
+  const auto all = testing_support::BytesOfRecords(records);
+  records.erase(records.begin() + 150);
+  EXPECT_EQ(ReadFileBytes("netsubs.dat"), testing_support::BytesOfRecords(records));
+  EXPECT_EQ(ReadFileBytes("netsubs.bak"), all);
+  const e2e::ProgramOutput restored = e2e::RunProgram(TSV_TESSARINGOVALE, {.arguments = {"--restore"}});
+  EXPECT_EQ(restored.status, 0) << restored.err;
+  EXPECT_EQ(ReadFileBytes("netsubs.dat"), all);
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The editor's keys beyond paging: help on F1, find on F7, go to on Ctrl-G (and #N at the
-// find prompt). Each leaves the list as PgDn would, and the screen as it found it.
+// find prompt), delete on F8. Each deals with the record left as PgDn would, and gives
+// row 25 back as it found it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "netsubs/list_backup.h"
 #include "netsubs/record_editor.h"
 #include "tests/netsubs/netsub_screen_fixture.h"
 #include "tests/netsubs/record_editor_screen.h"
@@ -24,6 +27,7 @@ using testing_support::RowText;
 namespace key = ui::key;
 
 const std::pair<int, int> kRefusalBeep{500, 50};
+const std::pair<int, int> kEndBeep{1400, 30};
 
 struct Editor {
   explicit Editor(const std::vector<NetSubRecord>& records) : fixture(records) {}
@@ -280,6 +284,103 @@ TEST(EditorHelp, ShowsEveryKeyAndGivesTheScreenBackExactly) {
     EXPECT_TRUE(after.help == nullptr && !after.IsEndingKey(key::kF7) && after.IsEndingKey(key::kF2))
         << "the program's own field settings given back";
   }
+}
+
+// F8 and Y on a stored record: the records after it move up, the file is a record
+// shorter, and the editor shows the record now at that place (the new record after the
+// last one deleted). The list as it was is netsubs.bak, and no mark of a running step is
+// left. A change typed into the record is saved before it goes, so the backup holds it.
+TEST(EditorDelete, TakesTheRecordOutAndShowsTheOneNowAtItsPlace) {
+  struct Case {
+    const char* what;
+    int records;
+    std::vector<ui::KeyCode> keys;  // from the new record; F8, the answer and Esc are added
+    ui::KeyCode yes;
+    int deleted;
+    std::string question, shown;
+    bool changed;  // "!" typed into its Net Sub first
+  };
+  const Case cases[] = {
+      {"the first",
+       5,
+       {key::kCtrlG, '0', key::kEnter},
+       'y',
+       0,
+       "Delete record 0 of 5? (Y/N)",
+       "0/4 Sub 1",
+       false},
+      {"one in the middle",
+       5,
+       {key::kPgUp, key::kPgUp, key::kPgUp},
+       'Y',
+       2,
+       "Delete record 2 of 5? (Y/N)",
+       "2/4 Sub 3",
+       false},
+      {"the last: the new record shows",
+       5,
+       {key::kPgUp},
+       'y',
+       4,
+       "Delete record 4 of 5? (Y/N)",
+       "4/4 ",
+       false},
+      {"the only one", 1, {key::kPgUp}, 'y', 0, "Delete record 0 of 1? (Y/N)", "0/0 ", false},
+      {"a change saved first, into the backup",
+       5,
+       {key::kPgUp, key::kPgUp, key::kTab, '!'},
+       'y',
+       3,
+       "Delete record 3 of 5? (Y/N)",
+       "3/4 Sub 4",
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto records = NumberedNetSubs(c.records);
+    Editor e(records);
+    for (const ui::KeyCode k : c.keys) e.terminal.Push(k);
+    e.terminal.Push({key::kF8, c.yes, key::kEsc});
+    e.Run();
+
+    EXPECT_EQ(e.terminal.KeysLeft(), 0u);
+    const ui::Screen& question = e.terminal.ScreenAtKey(c.yes);
+    EXPECT_EQ(Row25(question), c.question);
+    EXPECT_EQ(question.At(40, 25).bg, ui::kBlack) << "the row-25 message colours";
+    EXPECT_EQ(question.At(40, 25).fg, ui::kLightRed);
+    EXPECT_EQ(EditorShown(e.terminal.snapshots().back()), c.shown);
+    EXPECT_EQ(RowText(e.terminal.snapshots().back(), 25), RowText(e.terminal.snapshots().front(), 25));
+    auto kept = records;
+    if (c.changed) kept[c.deleted].NetSub.Assign(std::string(kept[c.deleted].NetSub.view()) + "!");
+    EXPECT_EQ(testing_support::ReadFileBytes("netsubs.bak"), BytesOfRecords(kept)) << "the backup";
+    kept.erase(kept.begin() + c.deleted);
+    EXPECT_EQ(e.fixture.FileBytes(), BytesOfRecords(kept));
+    EXPECT_FALSE(std::filesystem::exists(netsubs::kBulkStepMarkName));
+    EXPECT_TRUE(e.terminal.beeps().empty());
+  }
+}
+
+// Only Y deletes. F8 on the new record after the last beeps and asks nothing.
+TEST(EditorDelete, AnyOtherAnswerKeepsTheRecordAndTheNewRecordIsRefused) {
+  for (const ui::KeyEvent answer :
+       {ui::KeyEvent::Typed('n'), ui::KeyEvent::Key(key::kEsc), ui::KeyEvent::Key(key::kEnter),
+        ui::KeyEvent::Key(key::kF8), ui::KeyEvent::Typed(U'\u00ff')}) {
+    Editor e(NumberedNetSubs(3));
+    e.terminal.Push({key::kPgUp, key::kF8});
+    e.terminal.Push(answer);
+    e.terminal.Push(key::kEsc);
+    e.Run();
+    EXPECT_EQ(e.terminal.KeysLeft(), 0u);
+    EXPECT_EQ(EditorShown(e.terminal.snapshots().back()), "2/3 Sub 2");
+    EXPECT_EQ(e.fixture.FileBytes(), BytesOfRecords(NumberedNetSubs(3)));
+    EXPECT_FALSE(std::filesystem::exists("netsubs.bak")) << "nothing backed up";
+  }
+  Editor e(NumberedNetSubs(3));
+  e.terminal.Push({key::kF8, key::kAlt8, key::kEsc});
+  e.Run();
+  EXPECT_EQ(e.terminal.beeps(), (std::vector{kEndBeep, kEndBeep}));
+  EXPECT_EQ(e.terminal.snapshots().size(), 3u) << "no question was asked";
+  EXPECT_EQ(e.fixture.FileBytes(), BytesOfRecords(NumberedNetSubs(3)));
 }
 
 }  // namespace
