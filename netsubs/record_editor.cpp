@@ -76,7 +76,7 @@ constexpr auto kEditorKeys = std::to_array<ui::KeyHelpRow>({
     {"Ins",                    "switches between overwrite and insert"},
     {"Del, Backspace",         "delete under the cursor, before it"},
     {"Alt-D",                  "empties the field"},
-    {"F2",                     "saves, goes on to the next record"},
+    {"F2, Alt-2",              "saves, goes on to the next record"},
     {"F10, Alt-0",             "saves and leaves"},
     {"PgUp, PgDn",             "previous, next record, saving a stored one"},
     {"F7, Alt-7",              "finds a text in Net Sub or Comment"},
