@@ -169,7 +169,9 @@ TEST(EditorListKeysEndToEnd, F8AndYDeleteRecord150Of300AndRestoreUndoesIt) {
   records.erase(records.begin() + 150);
   EXPECT_EQ(ReadFileBytes("netsubs.dat"), testing_support::BytesOfRecords(records));
   EXPECT_EQ(ReadFileBytes("netsubs.bak"), all);
-  const e2e::ProgramOutput restored = e2e::RunProgram(TSV_TESSARINGOVALE, {.arguments = {"--restore"}});
+  e2e::ProgramRunOptions restore;
+  restore.arguments = {"--restore"};
+  const e2e::ProgramOutput restored = e2e::RunProgram(TSV_TESSARINGOVALE, restore);
   EXPECT_EQ(restored.status, 0) << restored.err;
   EXPECT_EQ(ReadFileBytes("netsubs.dat"), all);
 }
