@@ -12,7 +12,8 @@ namespace {
 char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool Holds(std::string_view field, std::string_view text) {
-  return !std::ranges::search(field, text, {}, AsciiLower, AsciiLower).empty();
+  const auto same = [](char a, char b) { return AsciiLower(a) == AsciiLower(b); };
+  return std::search(field.begin(), field.end(), text.begin(), text.end(), same) != field.end();
 }
 
 }  // namespace
