@@ -37,6 +37,16 @@ ErrorCode PrinterErrorOf(int errno_value) {
   }
 }
 
+ErrorCode PrinterOpenErrorOf(int errno_value) {
+  switch (errno_value) {
+    case 0: return kNoError;
+    case EACCES:
+    case EPERM:
+    case EROFS: return kAccessDenied;
+    default: return kDriveNotReady;
+  }
+}
+
 std::string_view ErrorText(ErrorCode code) {
   switch (code) {
     case kNoError: return "no error";

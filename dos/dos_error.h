@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The DOS error codes that the programs report, the result every file and device step
-// gives, and the two tables that turn errno into codes: one for disk files, one for the
-// printer.
+// gives, and the tables that turn errno into codes: one for disk files, two for the
+// printer (its opening and its writes). errno becomes a code nowhere else.
 #pragma once
 
 #include <cstdint>
@@ -41,6 +41,9 @@ ErrorCode DiskErrorOf(int errno_value, Access access);
 // A printer has no files, directories or permissions: what it can report is no paper, a
 // write fault or that it is not there; anything else is a general failure.
 ErrorCode PrinterErrorOf(int errno_value);
+
+// A printer that is there but refuses this user is not a printer that is not ready.
+ErrorCode PrinterOpenErrorOf(int errno_value);
 
 // A short lower-case text for a code, for messages such as "USER.LST: file not found".
 std::string_view ErrorText(ErrorCode code);

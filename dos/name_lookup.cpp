@@ -6,9 +6,10 @@
 //
 // A directory that may be entered but not listed (mode 0333, a drop-box) cannot be
 // searched; there every spelling of the name in upper and lower case is tried directly,
-// in byte order, so that an existing file is still found and never taken for missing. The
-// programs' names have at most ten letters: 1024 spellings at most, only in such a
-// directory.
+// in byte order, so that an existing file is still found and never taken for missing. A
+// name of up to twelve letters (the programs' own have at most ten) is tried in every
+// spelling, 4096 at most, only in such a directory; a longer one (a FILE named on the
+// command line) in three: upper case, as given and lower case.
 #include "dos/name_lookup.h"
 
 #include <dirent.h>

@@ -25,11 +25,11 @@ bool IsFileNamed(const struct stat& info, std::string_view name) {
 }
 
 // Takes the advisory lock for `mode`, shared for reading and exclusive for writing, held
-// until the file is closed. Only another holder refuses the open; a file system without
-// locks is used unlocked, as before locks were taken at all.
-bool IsLockedByAnother(const FileDescriptor& fd, RecordFile::Mode mode) {
+// until the file is closed; false when another holder has it. Only that refuses the open:
+// a file system without locks is used unlocked, as before locks were taken at all.
+bool TakeLock(const FileDescriptor& fd, RecordFile::Mode mode) {
   const int kind = mode == RecordFile::Mode::kReadOnly ? LOCK_SH : LOCK_EX;
-  return flock(fd.Get(), kind | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  return flock(fd.Get(), kind | LOCK_NB) == 0 || errno != EWOULDBLOCK;
 }
 
 }  // namespace
@@ -49,7 +49,7 @@ RecordFile RecordFile::OpenExistingPath(std::string path, Mode mode) {
   if (fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode))
     return RecordFile({}, kAccessDenied, std::move(path));
   fcntl(fd.Get(), F_SETFL, fcntl(fd.Get(), F_GETFL) & ~O_NONBLOCK);
-  if (IsLockedByAnother(fd, mode)) {
+  if (!TakeLock(fd, mode)) {
     RecordFile refused({}, kAccessDenied, std::move(path));
     refused.is_locked_elsewhere_ = true;
     return refused;

@@ -46,7 +46,8 @@ std::optional<std::string> AskOnRow25(ui::Toolkit& toolkit, std::string_view lab
                                       int width, std::initializer_list<ui::KeyCode> again,
                                       const std::function<bool(const std::string&)>& accept) {
   ui::FieldSettings settings = toolkit.field_settings;
-  settings.SetEndingKeys(again);
+  settings.ending_keys.reset();
+  for (const ui::KeyCode k : again) settings.ending_keys.set(k);
   settings.ending_keys.set(ui::key::kEnter);
   settings.esc_allowed = true;
   settings.help = nullptr;
@@ -58,7 +59,7 @@ std::optional<std::string> AskOnRow25(ui::Toolkit& toolkit, std::string_view lab
   std::optional<std::string> answer;
   do {
     toolkit.EditText(column + static_cast<int>(label.size()), kRow, width, text);
-    if (toolkit.LastKey == ui::key::kEsc) break;
+    if (toolkit.LastKey() == ui::key::kEsc) break;
     if (accept(text)) answer = text;
   } while (!answer);
   toolkit.CloseWindow();

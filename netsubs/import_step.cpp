@@ -2,10 +2,8 @@
 // The whole text is read and checked before the list is touched, so that a bad line leaves
 // the list as it was, not even created; then the records go to the list in one append.
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <string>
 
@@ -25,28 +23,11 @@ namespace {
 
 constexpr std::string_view kOperation = "ImportNetSubs";
 constexpr std::string_view kProgram = "tessaringovale";
-constexpr std::size_t kReadSize = 64 * 1024;
 constexpr std::string_view kStandardInputName = "standard input";
 
-// All of `fd` to its end, or the DOS code of the read that failed. A file is read into
-// room for all of it (and one byte more, to see its end): the text is never moved.
+// All of `fd` to its end, or the DOS code of the read that failed.
 dos::ErrorCode ReadToEnd(int fd, std::string& text) {
-  struct stat info;
-  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
-    text.reserve(static_cast<std::size_t>(info.st_size) + 1);
-  for (;;) {
-    const std::size_t had = text.size();
-    const std::size_t room = std::max(kReadSize, text.capacity() - had);
-    text.resize(had + room);
-    const ssize_t got = read(fd, text.data() + had, room);
-    if (got < 0 && errno == EINTR) {
-      text.resize(had);
-      continue;
-    }
-    if (got < 0) return dos::DiskErrorOf(errno, dos::Access::kRead);
-    text.resize(had + static_cast<std::size_t>(got));
-    if (got == 0) return dos::kNoError;
-  }
+  return dos::DiskErrorOf(dos::ReadToEnd(fd, text).errno_value, dos::Access::kRead);
 }
 
 std::string ReadInput(std::string_view file) {

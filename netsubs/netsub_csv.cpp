@@ -508,8 +508,6 @@ class CsvReader {
 
 char32_t CsvGlyphOf(std::uint8_t byte) { return byte == 0 ? kCsvNullGlyph : dos::Cp437Glyph(byte); }
 
-int CsvByteOf(char32_t glyph) { return glyph == kCsvNullGlyph ? 0 : dos::Cp437ByteOfGlyph(glyph); }
-
 void AppendCsvHeader(std::string& out) {
   out += kCsvHeader;
   out += "\r\n";
@@ -536,6 +534,8 @@ void AppendCsvLine(std::string& out, const NetSubRecord& record) {
 }
 
 ParsedCsv ParseCsv(std::string_view text) {
+  // An empty view may have no data at all, and the reader works on pointers into it.
+  if (text.empty()) text = std::string_view("", 0);
   if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
   ParsedCsv parsed;
   parsed.records.reserve(static_cast<std::size_t>(CountLineEnds(text)));

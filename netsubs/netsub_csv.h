@@ -19,8 +19,6 @@ inline constexpr char32_t kCsvNullGlyph = U'\u2400';
 
 // The character that stands for `byte` in the text.
 char32_t CsvGlyphOf(std::uint8_t byte);
-// The byte that `glyph` stands for, or -1 when it stands for none.
-int CsvByteOf(char32_t glyph);
 
 // The header line, CR LF ended.
 void AppendCsvHeader(std::string& out);

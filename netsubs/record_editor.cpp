@@ -345,7 +345,7 @@ bool AskAndDelete(ui::Toolkit& toolkit, Position& at, NetSubRecord& record) {
 // Acts on the key that ended the fields; true when the editor is done.
 bool HandleRecordKey(ui::Toolkit& toolkit, Position& at, NetSubRecord& record, std::string& find_text) {
   bool moved = false;
-  switch (toolkit.LastKey) {
+  switch (toolkit.LastKey()) {
     case key::kF2:
       moved = SaveRecord(toolkit, at, record) && MoveToRecord(toolkit, at, at.n + 1, record);
       break;
@@ -386,7 +386,7 @@ void DrawRecordLine(ui::Toolkit& toolkit, const Position& at) {
 }  // namespace
 
 void StepField(const ui::Toolkit& toolkit, int& field, int field_count) {
-  switch (toolkit.LastKey) {
+  switch (toolkit.LastKey()) {
     case key::kUp:
     case key::kMouseUp: field = field == 1 ? field_count : field - 1; break;
     case key::kEnter:
@@ -414,7 +414,7 @@ void EditTextField(ui::Toolkit& toolkit, int column, int row, int width, ShortSt
   // the stored text as it was, every other ending key stores what the field holds.
   std::string working(text.view().substr(0, static_cast<std::size_t>(width)));
   toolkit.EditText(column, row, width, working);
-  if (toolkit.LastKey != key::kEsc) text.Assign(working);
+  if (toolkit.LastKey() != key::kEsc) text.Assign(working);
   toolkit.PaintArea(column, row, column + width, row, ui::kLightGrey, ui::kBlue);
   toolkit.CursorOff();
 }
@@ -427,7 +427,7 @@ void EditNetSubFields(ui::Toolkit& toolkit, NetSubRecord& record) {
   do {
     EditField(toolkit, kFields[static_cast<std::size_t>(field - 1)], record);
     StepField(toolkit, field, kFieldCount);
-  } while (!IsRecordKey(toolkit.LastKey));
+  } while (!IsRecordKey(toolkit.LastKey()));
 }
 
 void EditNetSubs(ui::Toolkit& toolkit, std::int32_t start) {

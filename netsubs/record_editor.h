@@ -13,7 +13,7 @@ namespace netsubs {
 // opens on that record as stored; a larger start is taken as the new record.
 void EditNetSubs(ui::Toolkit& toolkit, std::int32_t start);
 
-// The steps of the form, each leaving the key that ended it in toolkit.LastKey.
+// The steps of the form, each leaving the key that ended it in toolkit.LastKey().
 
 // Shows the record's three values and edits the fields until a record key (Esc, F2, F10,
 // PgUp, PgDn, the right button) ends the edit.

@@ -6,8 +6,9 @@
 //
 // Between the two writes of an exchange one record stands in the file twice and the other
 // not at all. A failing write is undone before the program ends. The ending signals
-// (SIGTERM, SIGHUP, SIGINT, SIGQUIT) are held for the length of the sort and only noted;
-// between two steps the note is checked and a signal that came is handed on at once.
+// (dos::kEndingSignals and the real-time ones, all but a fault of the program's own) are
+// held for the length of the sort and only noted; between two steps the note is checked
+// and a signal that came is handed on at once.
 // Masking the signals around each exchange would do the same at two more system calls an
 // exchange, which costs about a quarter of the sort's time. So the file holds a
 // permutation of its records whenever the program can stop by a signal it can catch.

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include <unistd.h>
 
-#include <csignal>
 #include <string>
 
+#include "dos/signals.h"
 #include "dos/transfer_all.h"
 #include "netsubs/netsub_file.h"
 #include "netsubs/record_sort.h"
@@ -15,7 +15,7 @@ int SortListStep() {
   EnsureNetSubFile();
   const std::string line = SortCountLine(SortNetSubList()) + "\n";
   // The list is sorted by now: a reader of standard output that has gone changes nothing.
-  std::signal(SIGPIPE, SIG_IGN);
+  dos::IgnoreBrokenPipeSignal();
   dos::WriteAll(STDOUT_FILENO, line);
   return 0;
 }

@@ -37,12 +37,9 @@ e2e::VtermSession::Options InPrivateDev(const std::string& printer, const std::s
   return options;
 }
 
+using e2e::WaitForMenu;
 using testing_support::Joined;
 using testing_support::RecordBytes;
-
-bool WaitForMenu(e2e::VtermSession& s, int row, const std::string& topic) {
-  return s.WaitForText(29, row, "\u25BA" + topic);
-}
 
 // Moves the bar down from the first topic and chooses; P alone would print to the printer.
 void ChooseTopic(e2e::VtermSession& s, int topic) {

@@ -198,7 +198,7 @@ TEST(ListNetSubs, ShowsTheNetIdAndNotTheRecordNumber) {
 
 TEST(ListNetSubs, AsksTheCountAfreshAfterEveryKey) {
   testing_support::ScopedTempDir dir;
-  testing_support::WriteFileBytes("netsubs.dat", testing_support::BytesOfRecords(NumberedNetSubs(10)));
+  testing_support::WriteNetSubList(NumberedNetSubs(10));
   netsubs::EnsureNetSubFile();
   testing_support::ScriptedTerminal terminal{'x', 'x'};
   terminal.BeforeRead(1, [] {  // records added while the first page waits

@@ -38,15 +38,15 @@ TEST(CsvGlyphs, EveryByteHasACharacterOfItsOwnThatReadsBackAsIt) {
   for (int byte = 0; byte < 256; ++byte) {
     const char32_t glyph = netsubs::CsvGlyphOf(static_cast<std::uint8_t>(byte));
     EXPECT_TRUE(seen.insert(glyph).second) << "byte " << byte << " shares its character";
-    EXPECT_EQ(netsubs::CsvByteOf(glyph), byte);
+    const NetSubRecord alone = MakeNetSub(1, std::string(1, static_cast<char>(byte)), "");
+    EXPECT_EQ(BytesOfRecords(ParseCsv(CsvOf({alone})).records), BytesOfRecords({alone})) << "byte " << byte;
     if (byte != 0) {
       EXPECT_EQ(glyph, dos::Cp437Glyph(static_cast<std::uint8_t>(byte))) << byte;
     }
   }
   EXPECT_EQ(netsubs::CsvGlyphOf(0x00), U'\u2400');
   EXPECT_EQ(netsubs::CsvGlyphOf(0x20), U' ');
-  EXPECT_EQ(netsubs::CsvByteOf(U'\u20AC'), -1);
-  EXPECT_EQ(netsubs::CsvByteOf(U'\t'), -1);
+  // A character that stands for no byte (U+20AC, a tab) is a bad line: ParseCsv.NamesEveryBadLine.
 }
 
 TEST(AppendCsvLine, WritesEachRecordAsOneQuotedWhereNeededLine) {
@@ -189,6 +189,8 @@ TEST(ParseCsv, NamesEveryBadLine) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(ParseCsv(c.text).problems, c.problems);
   }
+  // A view with no data at all, not even an empty string's, reads as the empty text.
+  EXPECT_EQ(ParseCsv(std::string_view()).problems, (std::vector<CsvProblem>{{1, header_problem}}));
 }
 
 // The reader decodes the common characters from their UTF-8 bytes and a small table; each

@@ -23,14 +23,7 @@ using testing_support::ReadFileBytes;
 using testing_support::ScopedTempDir;
 using testing_support::WriteFileBytes;
 
-NetSubRecord Record(std::uint8_t id, std::string_view sub, std::string_view comment) {
-  NetSubRecord r;
-  netsubs::ClearNetSub(r);
-  r.NetId = id;
-  r.NetSub.Assign(sub);
-  r.Comment.Assign(comment);
-  return r;
-}
+constexpr auto Record = testing_support::MakeNetSub;
 
 std::vector<std::uint8_t> Pattern(std::size_t size) {
   std::vector<std::uint8_t> bytes(size);
@@ -210,7 +203,7 @@ TEST(NetSubFile, WhileAnotherInstanceHoldsTheList) {
   for (const Case c :
        {Case{dos::RecordFile::Mode::kReadOnly, 2, 1}, Case{dos::RecordFile::Mode::kReadWrite, 0, 9}}) {
     ScopedTempDir dir;
-    WriteFileBytes("netsubs.dat", testing_support::BytesOfRecords({Record(1, "a", ""), Record(2, "b", "")}));
+    testing_support::WriteNetSubList({Record(1, "a", ""), Record(2, "b", "")});
     netsubs::EnsureNetSubFile();
     const auto before = ReadFileBytes("netsubs.dat");
     testing_support::LockHolder other("netsubs.dat", c.held);

@@ -21,7 +21,7 @@ namespace testing_support {
 class NetSubScreenFixture {
  public:
   explicit NetSubScreenFixture(const std::vector<netsubs::NetSubRecord>& records) {
-    WriteFileBytes("netsubs.dat", BytesOfRecords(records));
+    WriteNetSubList(records);
     netsubs::EnsureNetSubFile();
     toolkit.FillArea(1, 1, 80, 25, ui::kWhite, ui::kBlue, ui::glyph::kShade);
     netsubs::MakeFieldSettings(toolkit.field_settings);
@@ -43,6 +43,25 @@ inline std::string VisibleText(const ui::Screen& screen, int row, int from, int 
     text += cell.fg == cell.bg ? ' ' : static_cast<char>(cell.ch);
   }
   return text;
+}
+
+// An editor field's value as shown from column 30 to the window's last inside column.
+inline std::string FieldShown(const ui::Screen& screen, int row) {
+  std::string text = RowText(screen, row, 30, 59);
+  return text.erase(text.find_last_not_of(' ') + 1);
+}
+
+// "4/5 Sub 3": the editor's record line's position and the Net Sub shown.
+inline std::string EditorShown(const ui::Screen& screen) {
+  const std::string line = RowText(screen, 8);
+  const std::size_t at = line.find("Record # ");
+  if (at == std::string::npos) return "(no record line)";
+  const std::size_t from = at + 9;
+  return line.substr(from, line.find(' ', from) - from) + " " + FieldShown(screen, 11);
+}
+
+inline bool Row25Says(const ui::Screen& screen, const std::string& text) {
+  return RowText(screen, 25).find(text) != std::string::npos;
 }
 
 // `text` placed from `column` on a blank row segment of `width` cells starting at `from`.

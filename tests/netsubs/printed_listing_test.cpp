@@ -36,7 +36,7 @@ const std::string kTitle = "List of general access KorvantaNet conferences\r\n";
 constexpr auto Record = testing_support::MakeNetSub;
 
 void WriteList(const std::vector<NetSubRecord>& records, const char* name = "netsubs.dat") {
-  WriteFileBytes(name, testing_support::BytesOfRecords(records));
+  testing_support::WriteNetSubList(records, name);
 }
 
 std::set<std::string> EntriesIn(const std::filesystem::path& directory) {

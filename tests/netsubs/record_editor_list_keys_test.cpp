@@ -11,7 +11,6 @@
 #include "netsubs/list_backup.h"
 #include "netsubs/record_editor.h"
 #include "tests/netsubs/netsub_screen_fixture.h"
-#include "tests/netsubs/record_editor_screen.h"
 #include "tests/support/screen_compare.h"
 
 namespace {

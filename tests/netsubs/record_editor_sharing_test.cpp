@@ -16,7 +16,6 @@
 #include "netsubs/record_editor.h"
 #include "tests/netsubs/data_sync_probe.h"
 #include "tests/netsubs/netsub_screen_fixture.h"
-#include "tests/netsubs/record_editor_screen.h"
 #include "tests/support/failing_disk.h"
 #include "tests/support/lock_holder.h"
 
@@ -68,7 +67,7 @@ TEST(EditorBesideAnotherInstance, PagingOverAnUnchangedRecordWritesNothing) {
   for (const Case& c : {Case{"sorted", sorted}, Case{"record 3 edited", edited}}) {
     Editor e(Descending(5));
     e.terminal.Push({key::kPgUp, key::kPgUp, key::kPgDn, key::kPgUp, key::kEsc});
-    e.terminal.BeforeRead(3, [&] { WriteFileBytes("netsubs.dat", BytesOfRecords(c.theirs)); });
+    e.terminal.BeforeRead(3, [&] { testing_support::WriteNetSubList(c.theirs); });
     e.Run();
 
     EXPECT_EQ(e.FileBytes(), BytesOfRecords(c.theirs)) << c.what;

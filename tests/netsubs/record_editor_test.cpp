@@ -18,6 +18,7 @@ namespace {
 
 using netsubs::NetSubRecord;
 using testing_support::BytesOfRecords;
+using testing_support::FieldShown;
 using testing_support::MakeNetSub;
 using testing_support::NetSubScreenFixture;
 using testing_support::NumberedNetSub;
@@ -37,13 +38,6 @@ std::string PositionShown(const ui::Screen& screen) {
   if (at == std::string::npos) return "(no record line)";
   const std::size_t from = at + 9;
   return line.substr(from, line.find(' ', from) - from);
-}
-
-// A field's value as shown from column 30 to the window's last inside column.
-std::string FieldShown(const ui::Screen& screen, int row) {
-  std::string text = RowText(screen, row, 30, 59);
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
 }
 
 struct RecordShown {

@@ -47,7 +47,7 @@ std::vector<NetSubRecord> Lettered(const std::vector<int>& ids) {
 }
 
 void WriteList(const std::vector<NetSubRecord>& records) {
-  WriteFileBytes("netsubs.dat", testing_support::BytesOfRecords(records));
+  testing_support::WriteNetSubList(records);
   netsubs::BindNetSubFile("netsubs.dat");
 }
 
