@@ -62,14 +62,15 @@ TEST(EditorFind, FindsInNetSubAndCommentInAnyCaseAndWrapsOnce) {
     std::string shown;              // the record at the Esc
     std::string message;            // on row 25 at some wait, when not empty
   };
+  // F7, the text typed and the keys after it.
   const auto keys = [](std::string_view text, std::vector<ui::KeyCode> after = {key::kEnter}) {
     std::vector<ui::KeyCode> k{key::kF7};
-    k.insert(k.end(), text.begin(), text.end());
-    k.insert(k.end(), after.begin(), after.end());
+    for (const char c : text) k.push_back(static_cast<ui::KeyCode>(c));
+    for (const ui::KeyCode a : after) k.push_back(a);
     return k;
   };
   auto again = [](std::vector<ui::KeyCode> k, std::vector<ui::KeyCode> more) {
-    k.insert(k.end(), more.begin(), more.end());
+    for (const ui::KeyCode m : more) k.push_back(m);
     return k;
   };
   const Case cases[] = {
