@@ -14,9 +14,12 @@ enum ErrorCode : int {
   kFileNotFound = 2,
   kTooManyOpenFiles = 4,
   kAccessDenied = 5,
+  kInvalidHandle = 6,  // a standard stream that the caller closed
   kInsufficientMemory = 8,
-  kDiskReadError = 100,  // a read that brought fewer bytes than a record
+  kSharingViolation = 32,  // another program holds the file's lock
+  kDiskReadError = 100,    // a read that brought fewer bytes than a record
   kDiskWriteError = 101,
+  kBrokenPipe = 109,  // the reader of a pipe has gone
   // Device faults are 150 + the DOS critical-error number.
   kDriveNotReady = 152,
   kPrinterOutOfPaper = 159,

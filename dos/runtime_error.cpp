@@ -26,16 +26,20 @@ std::string PlaceOf(std::string_view operation, std::string_view file) {
   return place;
 }
 
-void RuntimeError(ErrorCode code, std::string_view place) {
+void EndWithMessage(ErrorCode code, std::string_view line) {
   if (exit_path_restore != nullptr) exit_path_restore();
   std::fflush(stdout);
   // Standard error may be a pipe whose reader has gone: the message is lost then, but the
   // status must still be the code.
   IgnoreBrokenPipeSignal();
-  std::fprintf(stderr, "Runtime error %d at %.*s\n", static_cast<int>(code), static_cast<int>(place.size()),
-               place.data());
+  std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
   std::fflush(stderr);
   std::_Exit(code);
+}
+
+void RuntimeError(ErrorCode code, std::string_view place) {
+  EndWithMessage(code,
+                 "Runtime error " + std::to_string(static_cast<int>(code)) + " at " + std::string(place));
 }
 
 void EndIfFailed(const IoResult& result, std::string_view operation, std::string_view file) {

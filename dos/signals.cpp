@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <climits>
+#include <cstring>
 #include <iterator>
 
 namespace dos {
@@ -39,6 +41,10 @@ struct SignalPath {
   void (*volatile give_back_terminal)() = nullptr;
   volatile std::sig_atomic_t holding = 0;
   volatile std::sig_atomic_t held_signal = 0;
+  // The temporary file a TemporaryFileGuard names, copied here so that the handler reads
+  // nothing that moves; guarded_file_set says it is complete.
+  char guarded_file[PATH_MAX] = {};
+  volatile std::sig_atomic_t guarded_file_set = 0;
 };
 
 SignalPath signal_path;
@@ -69,6 +75,7 @@ bool IsOwnFault(int signal_number, const siginfo_t* info) {
 // raised again takes effect as the handler returns.
 void PassOn(int signal_number, bool raise_again) {
   const struct sigaction& found = signal_path.found[signal_number];
+  if (EndsTheProgram(found) && signal_path.guarded_file_set != 0) unlink(signal_path.guarded_file);
   if (EndsTheProgram(found))
     if (void (*give_back)() = signal_path.give_back_terminal) give_back();
   sigaction(signal_number, &found, nullptr);
@@ -193,6 +200,8 @@ EndingSignalHold::~EndingSignalHold() {
   EndCatching();
 }
 
+bool EndingSignalHold::HasHeld() const { return signal_path.held_signal != 0; }
+
 void EndingSignalHold::DeliverHeld() {
   const int signal_number = signal_path.held_signal;
   if (signal_number == 0) return;
@@ -200,6 +209,20 @@ void EndingSignalHold::DeliverHeld() {
   PassOn(signal_number, true);
   // Still running: the disposition found was a handler that returned. Catch it again.
   Catch(signal_number);
+}
+
+TemporaryFileGuard::TemporaryFileGuard(const char* path) {
+  signal_path.guarded_file_set = 0;
+  if (std::strlen(path) < sizeof signal_path.guarded_file) {
+    std::strcpy(signal_path.guarded_file, path);
+    signal_path.guarded_file_set = 1;
+  }
+  BeginCatching();
+}
+
+TemporaryFileGuard::~TemporaryFileGuard() {
+  signal_path.guarded_file_set = 0;
+  EndCatching();
 }
 
 bool PutBackWhileInstalled(int signal_number, const struct sigaction& ours, const struct sigaction& found) {

@@ -85,6 +85,19 @@ class EndingSignalHold {
   EndingSignalHold& operator=(const EndingSignalHold&) = delete;
 
   void DeliverHeld();
+  // A signal came meanwhile and waits to be handed on.
+  bool HasHeld() const;
+};
+
+// While it lives, the ending signals are caught (a signal ignored stays ignored), and one
+// that ends the program first removes the file at `path`: a temporary file of the
+// program's own (a replacement being written) that must not outlive it. One at a time.
+class TemporaryFileGuard {
+ public:
+  explicit TemporaryFileGuard(const char* path);
+  ~TemporaryFileGuard();
+  TemporaryFileGuard(const TemporaryFileGuard&) = delete;
+  TemporaryFileGuard& operator=(const TemporaryFileGuard&) = delete;
 };
 
 // Puts `found` back on `signal_number` while `ours` (the handler a module installed) is

@@ -6,6 +6,7 @@
 
 #include "netsubs/help_line.h"
 #include "netsubs/interrupted_step.h"
+#include "netsubs/list_in_use.h"
 #include "netsubs/listing_screen.h"
 #include "netsubs/netsub_file.h"
 #include "netsubs/printed_listing.h"
@@ -24,15 +25,17 @@ void ListAll(ui::Toolkit& toolkit, PrinterStream&) { ListNetSubs(toolkit); }
 // as a long list or a slow printer may keep the program busy for a while.
 void PrintToPrinter(ui::Toolkit& toolkit, PrinterStream& printer) {
   toolkit.Present();
-  PrintNetSubs(ListingTarget::kPrinter, printer);
+  RunWaitingForList(toolkit, [&] { return PrintNetSubs(ListingTarget::kPrinter, printer); });
 }
 
 void PrintToNetsubsTxt(ui::Toolkit& toolkit, PrinterStream& printer) {
   toolkit.Present();
-  PrintNetSubs(ListingTarget::kNetsubsTxt, printer);
+  RunWaitingForList(toolkit, [&] { return PrintNetSubs(ListingTarget::kNetsubsTxt, printer); });
 }
 
-void Sort(ui::Toolkit& toolkit, PrinterStream&) { SortNetSubs(toolkit); }
+void Sort(ui::Toolkit& toolkit, PrinterStream&) {
+  RunWaitingForList(toolkit, [&toolkit] { return SortNetSubs(toolkit); });
+}
 
 // clang-format off
 constexpr auto kTopics = std::to_array<MainMenuTopic>({

@@ -38,7 +38,7 @@ dos::IoResult TakeOut(const dos::RecordFile& list, std::int32_t n, std::int64_t 
     if (const dos::IoResult read = list.ReadAt(from, chunk); !read.ok()) return read;
     if (const dos::IoResult written = list.WriteAt(from - kRecord, chunk); !written.ok()) return written;
   }
-  return list.CutTo(size - kRecord);
+  return list.SetSize(size - kRecord);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "dos/name_lookup.h"
 #include "dos/record_file.h"
 #include "dos/runtime_error.h"
+#include "netsubs/list_in_use.h"
 
 namespace netsubs {
 namespace {
@@ -28,6 +29,7 @@ std::string NetSubFileOnDisk() {
 }
 
 void EndIfListStepFailed(const dos::IoResult& result, std::string_view operation) {
+  if (result.error == dos::kSharingViolation) EndListInUse();
   if (!result.ok()) dos::EndIfFailed(result, operation, NetSubFileOnDisk());
 }
 

@@ -23,8 +23,8 @@ const std::string& NetSubFileName();
 // when there is none. For messages, which then read the same whatever ran before.
 std::string NetSubFileOnDisk();
 // A checked step on the list: when `result` failed, the program ends with its runtime
-// error at "operation (the name on disk)". The name is looked up only then, not at every
-// step of a long run.
+// error at "operation (the name on disk)", or with EndListInUse when another program holds
+// the list. The name is looked up only then, not at every step of a long run.
 void EndIfListStepFailed(const dos::IoResult& result, std::string_view operation);
 
 // Binds `name`; when no entry of that name exists, creates netsubs.dat empty. An existing

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "netsubs/list_in_use.h"
 #include "netsubs/netsub_file.h"
 #include "netsubs/printed_listing.h"
 #include "netsubs/printer_stream.h"
@@ -10,7 +11,7 @@ int PrintListStep(ListingTarget target) {
   EnsureNetSubFile();
   PrinterStream printer =
       target == ListingTarget::kPrinter ? PrinterStream::OpenFirstPrinter() : PrinterStream();
-  PrintNetSubs(target, printer);
+  if (!PrintNetSubs(target, printer)) EndListInUse();
   return 0;
 }
 

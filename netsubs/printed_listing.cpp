@@ -33,11 +33,12 @@ constexpr std::string_view kFormFeed = "\f";
 void Check(const dos::IoResult& result, std::string_view file) { dos::EndIfFailed(result, kOperation, file); }
 void CheckList(const dos::IoResult& result) { EndIfListStepFailed(result, kOperation); }
 
-// Binds the list's name, makes an empty list where none is, and opens it to read (checked).
+// Binds the list's name, makes an empty list where none is, and opens it to read (checked,
+// but for a list that another program holds).
 dos::RecordFile OpenList() {
   EnsureNetSubFile(kListName);
   dos::RecordFile list = dos::RecordFile::OpenExisting(kListName, dos::RecordFile::Mode::kReadOnly);
-  CheckList(list.Opened());
+  if (!list.IsLockedElsewhere()) CheckList(list.Opened());
   return list;
 }
 
@@ -94,11 +95,12 @@ std::string ListingLine(const NetSubRecord& record) {
   return line;
 }
 
-void PrintNetSubs(ListingTarget target, PrinterStream& printer) {
+bool PrintNetSubs(ListingTarget target, PrinterStream& printer) {
   // The list stays open, and so locked against writers, until the last line is out: a
   // sort in another instance cannot reorder it under the listing. Its records are read
   // through that one open file.
   dos::RecordFile list = OpenList();
+  if (list.IsLockedElsewhere()) return false;
   const dos::IoResult size = list.Size();
   CheckList(size);
   const std::int32_t count = NetSubCountOfSize(size.count);
@@ -110,6 +112,7 @@ void PrintNetSubs(ListingTarget target, PrinterStream& printer) {
     WriteListing(sink, list, count);
   }
   CheckList(list.Close());
+  return true;
 }
 
 }  // namespace netsubs

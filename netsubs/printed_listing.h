@@ -13,8 +13,9 @@ namespace netsubs {
 enum class ListingTarget { kPrinter, kNetsubsTxt };
 
 // The title line, then one line per record; the printer gets a form feed after the last
-// line, netsubs.txt does not. Every failing step ends the program with its runtime error.
-void PrintNetSubs(ListingTarget target, PrinterStream& printer);
+// line, netsubs.txt does not. Every failing step ends the program with its runtime error;
+// when another program holds the list, nothing is printed and the result is false.
+bool PrintNetSubs(ListingTarget target, PrinterStream& printer);
 
 // "NetId  NetSub  Comment" and CR LF, the strings' bytes as stored.
 std::string ListingLine(const NetSubRecord& record);

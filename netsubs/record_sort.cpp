@@ -102,11 +102,12 @@ void SortNetSubRecords(SortFile& file, std::int32_t count) {
 namespace {
 
 // Opens the list read-write, backs it up, tells `announce` its count, sorts it and closes
-// it (all checked). A backup that cannot be made ends the program before anything is
-// shown or written, at the file that failed.
+// it (all checked); nothing when another program holds the list. A backup that cannot be
+// made ends the program before anything is shown or written, at the file that failed.
 template <typename Announce>
-std::int32_t SortOpenedList(Announce announce) {
+std::optional<std::int32_t> SortOpenedList(Announce announce) {
   auto list = dos::RecordFile::OpenExisting(NetSubFileName(), dos::RecordFile::Mode::kReadWrite);
+  if (list.IsLockedElsewhere()) return std::nullopt;
   const dos::IoResult size = list.Size();
   Check(size);
   BulkStep step(list, kSortStep);
@@ -122,11 +123,11 @@ std::int32_t SortOpenedList(Announce announce) {
 
 }  // namespace
 
-void SortNetSubs(ui::Toolkit& toolkit) {
-  SortOpenedList([&](std::int32_t count) { ShowSortCountLine(toolkit, count); });
+bool SortNetSubs(ui::Toolkit& toolkit) {
+  return SortOpenedList([&](std::int32_t count) { ShowSortCountLine(toolkit, count); }).has_value();
 }
 
-std::int32_t SortNetSubList() {
+std::optional<std::int32_t> SortNetSubList() {
   return SortOpenedList([](std::int32_t) {});
 }
 

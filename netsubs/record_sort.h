@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "netsubs/netsub_record.h"
@@ -13,11 +14,13 @@
 namespace netsubs {
 
 // Opens the list read-write, shows the count line, sorts and closes. Every failing step
-// ends the program with its runtime error.
-void SortNetSubs(ui::Toolkit& toolkit);
+// ends the program with its runtime error; a list that another program holds is left
+// as it is, and the result is false.
+bool SortNetSubs(ui::Toolkit& toolkit);
 
-// The same sort without the screen, for a script: returns the count sorted.
-std::int32_t SortNetSubList();
+// The same sort without the screen, for a script: returns the count sorted, or nothing
+// when another program holds the list.
+std::optional<std::int32_t> SortNetSubList();
 
 // " N records sorted ": the count line's text.
 std::string SortCountLine(std::int32_t count);

@@ -7,6 +7,7 @@
 #include "dos/runtime_error.h"
 #include "dos/transfer_all.h"
 #include "netsubs/list_backup.h"
+#include "netsubs/list_in_use.h"
 #include "netsubs/netsub_file.h"
 #include "netsubs/script_steps.h"
 
@@ -31,6 +32,7 @@ std::string MadeBy(const Restore& restore) {
 int RestoreListStep() {
   EnsureNetSubFile();
   auto list = OpenNetSubFileToWrite();
+  if (list.IsLockedElsewhere()) EndListInUse();
   if (!list.IsOpen()) dos::RuntimeError(list.Opened().error, dos::PlaceOf(kOperation, NetSubFileOnDisk()));
   const Restore restore = RestoreNewestBackup(list);
   const std::string name = NetSubFileOnDisk();

@@ -25,8 +25,10 @@ constexpr dos::ProgramHelp kHelp{
     "  netsubs.txt  written anew by \"Print to NETSUBS.TXT\"\n"
     "The printer is /dev/lp0, or /dev/usb/lp0 where only that one exists; printing\n"
     "needs write access to it (group lp).\n"
-    "Each of --export to --restore runs one step without the screen, then exits.\n",
-    netsubs::kScriptOptions, true};
+    "Each of --export to --restore runs one step without the screen, then exits;\n"
+    "--wait, --check and --replace go with them. A list in use by another program\n"
+    "ends a step with status 32.\n",
+    netsubs::kScriptCommandOptions, true};
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -77,6 +78,47 @@ TEST(ImportListStepDeathTest, AFailedFlushLeavesTheListAsItWas) {
     }
     EXPECT_EQ(ReadFileBytes("netsubs.dat"), list);
     EXPECT_FALSE(std::filesystem::exists(netsubs::kBulkStepMarkName));
+  }
+}
+
+// SIGTERM during the write (here: at its flush) ends the import by that signal, but only
+// once standard error has said what went into the list, so that a retry is not blind; one
+// that comes while the backup is made ends it with nothing written. Also for --replace.
+TEST(ImportListStepDeathTest, ASignalDuringTheWriteEndsItAfterSayingWhatWasWritten) {
+  const std::vector<std::uint8_t> list =
+      testing_support::BytesOfRecords({testing_support::MakeNetSub(1, "Held", "")});
+  struct Case {
+    const char* what;
+    bool replace;
+    off_t flushed_size;  // of the file whose flush the signal comes at
+    std::string err;
+    std::size_t records_after;
+  };
+  const Case cases[] = {
+      {"during the write", false, 3 * 163, "^tessaringovale: netsubs.dat: 2 records added, numbers 2 to 3\n$",
+       3},
+      {"during the backup", false, 163, "^$", 1},
+      {"during a replacement", true, 2 * 163, "^tessaringovale: netsubs.dat: replaced by 2 records\n$", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedTempDir dir;
+    WriteFileBytes("netsubs.dat", list);
+    const std::string csv = "netid,netsub,comment\r\n2,Two,\r\n3,Three,\r\n";
+    WriteFileBytes("in.csv", std::vector<std::uint8_t>(csv.begin(), csv.end()));
+    DataSyncProbe& probe = DataSyncProbe::Get();
+    probe.on_call = [&probe, &c] {
+      if (probe.size_at_last_call == c.flushed_size) raise(SIGTERM);
+    };
+    EXPECT_EXIT(
+        {
+          std::signal(SIGTERM, SIG_DFL);
+          netsubs::ImportListStep("in.csv", {false, c.replace});
+        },
+        testing::KilledBySignal(SIGTERM), c.err);
+    EXPECT_EQ(ReadFileBytes("netsubs.dat").size(), c.records_after * 163u);
+    EXPECT_FALSE(std::filesystem::exists(netsubs::kBulkStepMarkName)) << "the step ended before the signal";
+    DataSyncProbe::Reset();
   }
 }
 

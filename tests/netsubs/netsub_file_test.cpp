@@ -212,7 +212,7 @@ TEST(NetSubFile, WhileAnotherInstanceHoldsTheList) {
     NetSubRecord r = Record(9, "", "");
     netsubs::ReadNetSub(0, r);
     EXPECT_EQ(r.NetId, c.first_id);
-    EXPECT_EQ(netsubs::WriteNetSub(2, Record(3, "new", "")).error, dos::kAccessDenied);
+    EXPECT_EQ(netsubs::WriteNetSub(2, Record(3, "new", "")).error, dos::kSharingViolation);
     EXPECT_EQ(ReadFileBytes("netsubs.dat"), before);
     other.Release();
     EXPECT_TRUE(netsubs::WriteNetSub(2, Record(3, "new", "")).ok());

@@ -390,7 +390,7 @@ TEST(EditNetSubs, AtTheRecordNumberLimitTheNewRecordIsRefusedAndKept) {
   }
 }
 
-// Another instance reading the list: the save is refused as access denied, the typing
+// Another instance reading the list: the save is refused as a sharing violation, the typing
 // kept, and the list left as it was.
 TEST(EditNetSubs, ASaveWhileAnotherInstanceHoldsTheListIsNotMadeAndTheTypingKept) {
   NetSubScreenFixture f({testing_support::MakeNetSub(1, "One", "")});
@@ -403,7 +403,7 @@ TEST(EditNetSubs, ASaveWhileAnotherInstanceHoldsTheListIsNotMadeAndTheTypingKept
 
   const auto& shots = f.terminal.snapshots();
   ASSERT_EQ(shots.size(), 10u);
-  EXPECT_EQ(RowText(shots[8], 25, 18, 62), "Record not saved: access denied - press a key");
+  EXPECT_EQ(RowText(shots[8], 25, 16, 64), "Record not saved: sharing violation - press a key");
   EXPECT_EQ(Shown(shots[9]), (RecordShown{"1/1", "12", "Kept", ""}));
   EXPECT_EQ(f.FileBytes(), before);
 }
