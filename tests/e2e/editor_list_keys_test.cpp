@@ -70,7 +70,7 @@ TEST(EditorListKeysEndToEnd, HelpAndAnyKeyLeaveTheScreenAsItWas) {
     testing_support::ScopedTempDir dir;
     WriteNumberedList(3);
     e2e::VtermSession s(TSV_TESSARINGOVALE);
-    ASSERT_TRUE(s.WaitForText(29, 12, "\u25BA Enter/Edit Data"));
+    ASSERT_TRUE(e2e::WaitForMenu(s));
     s.WaitForQuiet();
     const std::string menu = WholeScreen(s);
     PressHelp(s, alt);
@@ -110,7 +110,7 @@ TEST(EditorListKeysEndToEnd, GoesToAndFindsInALongList) {
   testing_support::ScopedTempDir dir;
   WriteNumberedList(300);
   e2e::VtermSession s(TSV_TESSARINGOVALE);
-  ASSERT_TRUE(s.WaitForText(29, 12, "\u25BA Enter/Edit Data"));
+  ASSERT_TRUE(e2e::WaitForMenu(s));
   s.PressKey(VTERM_KEY_ENTER);
   ASSERT_TRUE(s.WaitForText(30, 8, "  Record # 300/300  "));
 
@@ -147,7 +147,7 @@ TEST(EditorListKeysEndToEnd, F8AndYDeleteRecord150Of300AndRestoreUndoesIt) {
   auto records = testing_support::NumberedNetSubs(300);
   WriteNumberedList(300);
   e2e::VtermSession s(TSV_TESSARINGOVALE);
-  ASSERT_TRUE(s.WaitForText(29, 12, "\u25BA Enter/Edit Data"));
+  ASSERT_TRUE(e2e::WaitForMenu(s));
   s.PressKey(VTERM_KEY_ENTER);
   ASSERT_TRUE(s.WaitForText(30, 8, "  Record # 300/300  "));
   s.Send("\x07");
