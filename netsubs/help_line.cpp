@@ -28,6 +28,7 @@ void ShowHelpLine(ui::Toolkit& toolkit, std::string_view text) {
 void ShowMessageUntilKey(ui::Toolkit& toolkit, std::string_view text) {
   OpenRow25(toolkit);
   toolkit.PutCentred(kRow, MessageColour(toolkit), ui::kBlack, text);
+  toolkit.GotoXY(ui::CentredColumn(text), kRow);  // where a screen reader starts reading
   toolkit.ReadKey();
   toolkit.CloseWindow();
 }
@@ -36,6 +37,7 @@ bool AskYesOnRow25(ui::Toolkit& toolkit, std::string_view question) {
   OpenRow25(toolkit);
   toolkit.PutCentred(kRow, MessageColour(toolkit), ui::kBlack, question);
   toolkit.CursorOff();
+  toolkit.GotoXY(ui::CentredColumn(question), kRow);  // where a screen reader starts reading
   const ui::KeyEvent answer = toolkit.ReadKey();
   toolkit.CloseWindow();
   const auto typed = answer.TextCharacter();

@@ -63,11 +63,13 @@ constexpr auto kMenuKeys = std::to_array<ui::KeyHelpRow>({
     {"Down, Right, Space",  "bar to the next topic (Quit to the first)"},
     {"Up, Left",            "bar to the previous topic"},
     {"Home, End",           "bar to the first, to the last topic"},
-    {"Enter, left button",  "runs the topic under the bar"},
+    {"Enter",               "runs the topic under the bar"},
+    {"Left button",         "runs the topic clicked"},
     {"Letter in white",     "runs its topic at once (either case)"},
     {"Esc, right button",   "bar to Quit"},
     {"Mouse up or left",    "bar to the previous topic, stops at first"},
     {"Mouse down",          "bar to the next topic, stops at Quit"},
+    {"Ctrl-L",              "draws the screen again"},
     {"F1, Alt-1",           "this help"},
 });
 // clang-format on

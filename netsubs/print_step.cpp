@@ -9,8 +9,7 @@ namespace netsubs {
 
 int PrintListStep(ListingTarget target) {
   EnsureNetSubFile();
-  PrinterStream printer =
-      target == ListingTarget::kPrinter ? PrinterStream::OpenFirstPrinter() : PrinterStream();
+  PrinterStream printer = target == ListingTarget::kPrinter ? PrinterStream::FirstPrinter() : PrinterStream();
   if (!PrintNetSubs(target, printer)) EndListInUse();
   return 0;
 }

@@ -70,8 +70,7 @@ bool IsRecordKey(ui::KeyCode k) {
 
 // clang-format off
 constexpr auto kEditorKeys = std::to_array<ui::KeyHelpRow>({
-    {"Down, Tab, Enter",       "next field (from Comment to Net ID)"},
-    {"Up",                     "previous field (from Net ID to Comment)"},
+    {"Down, Tab, Enter / Up",  "next / previous field, round the three"},
     {"Left, Right, Home, End", "move in the field"},
     {"Ins",                    "switches between overwrite and insert"},
     {"Del, Backspace",         "delete under the cursor, before it"},
@@ -84,7 +83,9 @@ constexpr auto kEditorKeys = std::to_array<ui::KeyHelpRow>({
     {"F8, Alt-8",              "deletes this record once Y is pressed"},
     {"Esc",                    "leaves; a change to this record is dropped"},
     {"Mouse up, down",         "previous, next field"},
-    {"Left, right button",     "next field; leaves as Esc does"},
+    {"Left button",            "the field clicked; elsewhere the next"},
+    {"Right button",           "leaves as Esc does"},
+    {"Ctrl-L",                 "draws the screen again"},
     {"F1, Alt-1",              "this help"},
 });
 // clang-format on
@@ -379,6 +380,19 @@ bool HandleRecordKey(ui::Toolkit& toolkit, Position& at, NetSubRecord& record, s
   return false;
 }
 
+// The field whose label or value a left click that ended the edit was on; elsewhere the
+// click steps to the next field as before.
+std::optional<int> ClickedField(const ui::Toolkit& toolkit) {
+  if (toolkit.LastKey() != key::kLeftButton || !toolkit.LastClick()) return std::nullopt;
+  const ui::ScreenPosition where = *toolkit.LastClick();
+  for (int f = 0; f < kFieldCount; ++f) {
+    const FormField& field = kFields[static_cast<std::size_t>(f)];
+    if (where.row == field.row && where.column >= kLabelColumn && where.column < kValueColumn + field.width)
+      return f + 1;
+  }
+  return std::nullopt;
+}
+
 void DrawRecordLine(ui::Toolkit& toolkit, const Position& at) {
   toolkit.PutCentred(8, ui::kWhite, ui::kBlue, "  Record # " + PositionText(at.n, at.count) + "  ");
 }
@@ -426,7 +440,10 @@ void EditNetSubFields(ui::Toolkit& toolkit, NetSubRecord& record) {
     toolkit.PutText(kValueColumn, f.row, ui::kLightGrey, ui::kBlue, ValueText(f, record));
   do {
     EditField(toolkit, kFields[static_cast<std::size_t>(field - 1)], record);
-    StepField(toolkit, field, kFieldCount);
+    if (const auto clicked = ClickedField(toolkit))
+      field = *clicked;
+    else
+      StepField(toolkit, field, kFieldCount);
   } while (!IsRecordKey(toolkit.LastKey()));
 }
 

@@ -18,6 +18,8 @@ namespace key {
 constexpr KeyCode kNoPcCode = 0;
 constexpr KeyCode kCtrlG = 7;
 constexpr KeyCode kBackspace = 8;
+// Ctrl-L: the terminal repaints the whole screen; no screen ever sees it.
+constexpr KeyCode kRepaint = 12;
 constexpr KeyCode kTab = 9;
 constexpr KeyCode kEnter = 13;
 constexpr KeyCode kEsc = 27;

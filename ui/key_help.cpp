@@ -33,7 +33,9 @@ void ShowKeyHelp(Toolkit& toolkit, const KeyHelp& help) {
   toolkit.screen().At(at.right, at.bottom) = bottom_corner;
   toolkit.FillArea(panel_left, at.top + 1, at.right, at.bottom - 1, kWhite, kBlue, ' ');
   toolkit.FillArea(panel_left, at.top, at.right, at.top, kWhite, kBlue, glyph::kUpperHalfBlock);
-  toolkit.PutText(CentredIn(panel_left, at.right, help.title), at.top + 1, kWhite, kBlue, help.title);
+  const int title_column = CentredIn(panel_left, at.right, help.title);
+  toolkit.PutText(title_column, at.top + 1, kWhite, kBlue, help.title);
+  toolkit.GotoXY(title_column, at.top + 1);  // where a screen reader starts reading
   toolkit.FillArea(panel_left, at.top + 2, at.right, at.top + 2, kWhite, kBlue, glyph::kHorizontalLine);
 
   const int keys_column = at.left + kKeysColumnOffset;

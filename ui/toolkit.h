@@ -7,6 +7,7 @@
 #include <bitset>
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -113,6 +114,8 @@ class Toolkit {
   FieldSettings field_settings;
   // The key that ended the latest field edit.
   KeyCode LastKey() const { return last_key_; }
+  // Where the pointer stood when a click ended the latest field edit; nothing otherwise.
+  std::optional<ScreenPosition> LastClick() const { return last_click_; }
 
   // Edit a field of `width` cells from column, row in place; the ending key is left for
   // LastKey.
@@ -132,7 +135,10 @@ class Toolkit {
   Terminal& terminal_;
   Screen screen_;
   std::vector<SavedWindow> windows_;
+  void TakeEndingKey(const KeyEvent& ending);
+
   KeyCode last_key_ = 0;
+  std::optional<ScreenPosition> last_click_;
 };
 
 // Other field settings for as long as it lives; the toolkit's own come back after it.
@@ -155,6 +161,9 @@ class ScopedFieldSettings {
 // to MAXIMUM - press a key " centred on the row below `field_row` (above it on the last
 // row) until a key; the cells under it come back.
 void RefuseOutOfRange(Toolkit& toolkit, int field_row, int minimum, int maximum);
+
+// The column PutCentred writes `text` from.
+int CentredColumn(std::string_view text);
 
 // The decimal text of a number, nothing added.
 std::string NumberText(std::int32_t value);

@@ -64,6 +64,7 @@ TEST(KeyHelp, ListsTheRowsInTheScreensStyleAndPutsEveryCellBack) {
   EXPECT_EQ(s.At(at.left, at.top), before.At(at.left, at.top)) << "the corners keep what lay there";
   EXPECT_EQ(s.At(at.right, at.bottom), before.At(at.right, at.bottom));
   EXPECT_EQ(s.cursor.shape, ui::CursorShape::kHidden);
+  EXPECT_EQ(s.cursor.row, at.top + 1) << "on the title, for a screen reader";
 
   EXPECT_EQ(FirstDifference(toolkit.screen(), before), "");
   EXPECT_EQ(toolkit.OpenWindowCount(), 0);
