@@ -90,8 +90,9 @@ double Median(std::vector<double> values) {
 }
 
 void WriteList() {
+  netsubs::NetSubList netsub_list;
   std::filesystem::remove("netsubs.dat");
-  netsubs::EnsureNetSubFile();
+  netsubs::EnsureNetSubFile(netsub_list);
   std::vector<netsubs::NetSubRecord> records(kRecords);
   for (int k = 0; k < kRecords; ++k) {
     netsubs::ClearNetSub(records[k]);

@@ -116,6 +116,8 @@ std::optional<std::string> Lookup(std::string_view name) {
 
 std::string ResolveName(std::string_view name) { return Lookup(name).value_or(std::string(name)); }
 
+std::optional<std::string> FindName(std::string_view name) { return Lookup(name); }
+
 bool FileExists(std::string_view name) {
   return Lookup(name.substr(0, std::min(name.size(), kSearchedLength))).has_value();
 }

@@ -2,6 +2,7 @@
 // File names as DOS saw them: matched without regard to case, in the current directory.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,9 @@ namespace dos {
 // case, that exists. Otherwise `name` unchanged, so that a new file gets the caller's spelling.
 // Names with a directory part are looked up in that directory.
 std::string ResolveName(std::string_view name);
+// The same search, with nothing when no entry answers to `name`: one search where
+// FileExists and then ResolveName would make two.
+std::optional<std::string> FindName(std::string_view name);
 
 // True when any directory entry (a directory included) answers to the first 79
 // characters of `name`, ignoring case; false for a name that cannot be searched.

@@ -20,22 +20,22 @@ namespace {
 constexpr std::string_view kOperation = "ExportNetSubs";
 constexpr std::int32_t kBlockRecords = 256;
 
-void Check(const dos::IoResult& result) { EndIfListStepFailed(result, kOperation); }
-
-TextOutput OpenOutput(std::string_view file) {
+TextOutput OpenOutput(std::string_view file, NetSubList& netsubs) {
   if (file.empty() || file == kStandardStream) return TextOutput::StandardOutput(kOperation);
-  return TextOutput::NamedOutput(file, kOperation);
+  return TextOutput::NamedOutput(file, kOperation, netsubs);
 }
 
 }  // namespace
 
 int ExportListStep(std::string_view file) {
-  dos::RecordFile list = dos::RecordFile::OpenExisting(NetSubFileName(), dos::RecordFile::Mode::kReadOnly);
+  NetSubList netsubs;
+  const auto Check = [&](const dos::IoResult& result) { EndIfListStepFailed(netsubs, result, kOperation); };
+  dos::RecordFile list = netsubs.Open(dos::RecordFile::Mode::kReadOnly);
   Check(list.Opened());
   const dos::IoResult size = list.Size();
   Check(size);
   const std::int32_t count = NetSubCountOfSize(size.count);
-  TextOutput output = OpenOutput(file);
+  TextOutput output = OpenOutput(file, netsubs);
 
   std::string text;
   AppendCsvHeader(text);

@@ -81,17 +81,18 @@ int ImportListStep(std::string_view file) {
     ReportProblems(file, parsed.problems);
     return 1;
   }
-  EnsureNetSubFile();
+  NetSubList netsubs;
+  EnsureNetSubFile(netsubs);
   std::int32_t first = 0;
   NetSubSave appended;
   {
     // SIGTERM and the like wait until the records are all in the list, or all out again:
     // a large write cut short by a signal would leave part of a record at the end.
     dos::EndingSignalHold hold;
-    appended = AppendNetSubs(parsed.records, first);
+    appended = AppendNetSubs(netsubs, parsed.records, first);
   }
   if (appended.ok()) return 0;
-  const std::string list = NetSubFileOnDisk();
+  const std::string list = netsubs.OnDisk();
   // The runtime error alone would read as "nothing written"; here that is not sure.
   if (appended.outcome == NetSubSave::Outcome::kMayBeSaved) {
     std::string warning(kProgram);

@@ -73,7 +73,7 @@ ui::SavedCells StripAtRightEdge(const ui::Screen& screen) {
 
 }  // namespace
 
-void ListNetSubs(ui::Toolkit& toolkit) {
+void ListNetSubs(ui::Toolkit& toolkit, NetSubList netsubs) {
   DrawFrame(toolkit);
   const ui::SavedCells right_edge = StripAtRightEdge(toolkit.screen());
   NetSubRecord record;
@@ -81,13 +81,13 @@ void ListNetSubs(ui::Toolkit& toolkit) {
   std::int32_t next = 0;
   while (true) {
     // A list that another instance holds (a sort) would list as empty: that is said instead.
-    if (OpenNetSubFileToRead().IsLockedElsewhere()) {
-      ShowListInUse(toolkit);
+    if (OpenNetSubFileToRead(netsubs).IsLockedElsewhere()) {
+      ShowListInUse(toolkit, netsubs);
       break;
     }
     int line = 1;
-    while (next < NetSubCount() && line <= kLinesPerPage) {
-      ReadNetSub(next, record);
+    while (next < NetSubCount(netsubs) && line <= kLinesPerPage) {
+      ReadNetSub(netsubs, next, record);
       DrawRecordLine(toolkit, line, record);
       ++line;
       ++next;
@@ -97,7 +97,7 @@ void ListNetSubs(ui::Toolkit& toolkit) {
     right_edge.RestoreTo(toolkit.screen());
     if (key.IsKey(ui::key::kEsc)) break;
     if (key.IsKey(ui::key::kPgUp)) next = PreviousPageStart(next, line);
-    if (next >= NetSubCount()) break;
+    if (next >= NetSubCount(netsubs)) break;
     toolkit.PaintArea(4, 8, 77, 18, ui::kBlue, ui::kBlue);
   }
   toolkit.CloseWindow();

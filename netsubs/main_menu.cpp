@@ -55,7 +55,8 @@ int RunTessaringovale(ui::Toolkit& toolkit, PrinterStream& printer, const TopicA
   const ui::MenuSpec menu = MainMenuSpec();
   MakeFieldSettings(toolkit.field_settings);
   bool quit = false;
-  EnsureNetSubFile();
+  NetSubList netsubs;
+  EnsureNetSubFile(netsubs);
 
   int code = ui::kMenuChosen;
   while (!quit && code != ui::kMenuEscaped) {

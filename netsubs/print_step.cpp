@@ -7,9 +7,10 @@
 namespace netsubs {
 
 int PrintListStep(bool to_printer) {
-  EnsureNetSubFile();
+  NetSubList netsubs;
+  EnsureNetSubFile(netsubs);
   PrinterStream printer = to_printer ? PrinterStream::OpenFirstPrinter() : PrinterStream();
-  PrintNetSubs(to_printer, printer);
+  PrintNetSubs(to_printer, printer, netsubs);
   return 0;
 }
 

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "netsubs/netsub_file.h"
 #include "netsubs/netsub_record.h"
 #include "netsubs/printer_stream.h"
 
@@ -11,7 +12,7 @@ namespace netsubs {
 
 // The title line, then one line per record; the printer gets a form feed after the last
 // line, netsubs.txt does not. Every failing step ends the program with its runtime error.
-void PrintNetSubs(bool to_printer, PrinterStream& printer);
+void PrintNetSubs(bool to_printer, PrinterStream& printer, NetSubList netsubs = NetSubList());
 
 // "NetId  NetSub  Comment" and CR LF, the strings' bytes as stored.
 std::string ListingLine(const NetSubRecord& record);

@@ -137,11 +137,11 @@ constexpr std::int32_t kNewRecord = -1;
 // One look at the list, through one open: the count, and record `target` read into
 // `record` (kNewRecord, or a number at or past the count, for the new record). A list that
 // another instance holds is said so, and the editor stays where it was; false then.
-bool MoveToRecord(ui::Toolkit& toolkit, Position& at, std::int32_t target, NetSubRecord& record,
-                  bool say_in_use = true) {
-  const dos::RecordFile list = OpenNetSubFileToRead();
+bool MoveToRecord(ui::Toolkit& toolkit, NetSubList& netsubs, Position& at, std::int32_t target,
+                  NetSubRecord& record, bool say_in_use = true) {
+  const dos::RecordFile list = OpenNetSubFileToRead(netsubs);
   if (list.IsLockedElsewhere() && say_in_use) {
-    ShowListInUse(toolkit);
+    ShowListInUse(toolkit, netsubs);
     return false;
   }
   at = Position{};
@@ -155,8 +155,8 @@ bool MoveToRecord(ui::Toolkit& toolkit, Position& at, std::int32_t target, NetSu
 }
 
 // A key that does not move still shows the count as it is now.
-void LookAtCount(Position& at) {
-  const dos::RecordFile list = OpenNetSubFileToRead();
+void LookAtCount(NetSubList& netsubs, Position& at) {
+  const dos::RecordFile list = OpenNetSubFileToRead(netsubs);
   if (list.IsLockedElsewhere()) return;
   at.count = NetSubCountOf(list);
   if (at.is_new) at.n = at.count;
@@ -168,10 +168,10 @@ bool IsUnchanged(const Position& at, const NetSubRecord& record) {
 
 // After a save that could not be taken back, what the file holds at n is the record as
 // read: a retry then writes over it, and an append that stayed is never made twice.
-void TakeStoredAsRead(Position& at) {
+void TakeStoredAsRead(NetSubList& netsubs, Position& at) {
   NetSubRecord stored;
   ClearNetSub(stored);
-  const dos::RecordFile list = OpenNetSubFileToRead();
+  const dos::RecordFile list = OpenNetSubFileToRead(netsubs);
   at.count = NetSubCountOf(list);
   at.is_new = at.n >= at.count;
   if (at.is_new)
@@ -186,9 +186,9 @@ void TakeStoredAsRead(Position& at) {
 // A stored record the user did not change is not written at all; one that changed is
 // written only over the record as it was read. The new record is appended at the end as
 // the file stands when it is saved, so a record another instance added is kept.
-bool SaveRecord(ui::Toolkit& toolkit, Position& at, NetSubRecord& record) {
+bool SaveRecord(ui::Toolkit& toolkit, NetSubList& netsubs, Position& at, NetSubRecord& record) {
   if (at.stale) {  // the record as it stands now replaces what was typed
-    MoveToRecord(toolkit, at, at.n, record);
+    MoveToRecord(toolkit, netsubs, at, at.n, record);
     return false;
   }
   if (!at.is_new && !at.unconfirmed && IsUnchanged(at, record)) return true;
@@ -196,7 +196,8 @@ bool SaveRecord(ui::Toolkit& toolkit, Position& at, NetSubRecord& record) {
     ShowSaveFailure(toolkit, kRecordLimitReason);
     return false;
   }
-  const NetSubSave saved = at.is_new ? AppendNetSub(record, at.n) : ReplaceNetSub(at.n, at.as_read, record);
+  const NetSubSave saved =
+      at.is_new ? AppendNetSub(netsubs, record, at.n) : ReplaceNetSub(netsubs, at.n, at.as_read, record);
   using Outcome = NetSubSave::Outcome;
   switch (saved.outcome) {
     case Outcome::kSaved:
@@ -212,41 +213,44 @@ bool SaveRecord(ui::Toolkit& toolkit, Position& at, NetSubRecord& record) {
       EndBeep(toolkit);
       ShowMessageUntilKey(
           toolkit, "Record may be saved: " + std::string(dos::ErrorText(saved.error)) + " - press a key");
-      TakeStoredAsRead(at);
+      TakeStoredAsRead(netsubs, at);
       break;
   }
   return false;
 }
 
 // Acts on the key that ended the fields; true when the editor is done.
-bool HandleRecordKey(ui::Toolkit& toolkit, Position& at, NetSubRecord& record) {
+bool HandleRecordKey(ui::Toolkit& toolkit, NetSubList& netsubs, Position& at, NetSubRecord& record) {
   bool moved = false;
   switch (toolkit.LastKey) {
     case key::kF2:
-      moved = SaveRecord(toolkit, at, record) && MoveToRecord(toolkit, at, at.n + 1, record);
+      moved =
+          SaveRecord(toolkit, netsubs, at, record) && MoveToRecord(toolkit, netsubs, at, at.n + 1, record);
       break;
     case key::kF10:
-      if (SaveRecord(toolkit, at, record)) return true;
+      if (SaveRecord(toolkit, netsubs, at, record)) return true;
       break;
     case key::kPgDn:
       if (at.is_new)
         EndBeep(toolkit);
       else
-        moved = SaveRecord(toolkit, at, record) && MoveToRecord(toolkit, at, at.n + 1, record);
+        moved =
+            SaveRecord(toolkit, netsubs, at, record) && MoveToRecord(toolkit, netsubs, at, at.n + 1, record);
       break;
     case key::kPgUp:
       // The new record after the last is not in the file, so leaving it upwards drops it;
       // it goes to the last record as the file stands now.
-      if (at.is_new) LookAtCount(at);
+      if (at.is_new) LookAtCount(netsubs, at);
       if (at.n <= 0)
         EndBeep(toolkit);
       else
-        moved = (at.is_new || SaveRecord(toolkit, at, record)) && MoveToRecord(toolkit, at, at.n - 1, record);
+        moved = (at.is_new || SaveRecord(toolkit, netsubs, at, record)) &&
+                MoveToRecord(toolkit, netsubs, at, at.n - 1, record);
       break;
     default:  // Esc and the right button leave without writing
       return true;
   }
-  if (!moved) LookAtCount(at);
+  if (!moved) LookAtCount(netsubs, at);
   return false;
 }
 
@@ -301,7 +305,7 @@ void EditNetSubFields(ui::Toolkit& toolkit, NetSubRecord& record) {
   } while (!IsRecordKey(toolkit.LastKey));
 }
 
-void EditNetSubs(ui::Toolkit& toolkit, std::int32_t start) {
+void EditNetSubs(ui::Toolkit& toolkit, std::int32_t start, NetSubList netsubs) {
   const ui::SavedCells strip = StripBeyondWindow(toolkit.screen());
   DrawWindow(toolkit);
   ShowHelpLine(toolkit, HelpText());
@@ -309,12 +313,13 @@ void EditNetSubs(ui::Toolkit& toolkit, std::int32_t start) {
   Position at;
   // A list held by another instance is said so; after the key it is looked at again.
   const std::int32_t first = start >= 0 ? start : kNewRecord;
-  if (!MoveToRecord(toolkit, at, first, record)) MoveToRecord(toolkit, at, first, record, false);
+  if (!MoveToRecord(toolkit, netsubs, at, first, record))
+    MoveToRecord(toolkit, netsubs, at, first, record, false);
   bool done = false;
   while (!done) {
     DrawRecordLine(toolkit, at);
     EditNetSubFields(toolkit, record);
-    done = HandleRecordKey(toolkit, at, record);
+    done = HandleRecordKey(toolkit, netsubs, at, record);
   }
   toolkit.CloseWindow();
   strip.RestoreTo(toolkit.screen());

@@ -30,7 +30,13 @@ constexpr std::string_view kOperation = "SortNetSubs";
 constexpr std::string_view kCountLineTail = " records sorted ";
 constexpr int kCountLineColumn = 30, kCountLineRow = 20;
 
-void Check(const dos::IoResult& result) { EndIfListStepFailed(result, kOperation); }
+// A step of the walk that failed: the walk works on the program's list, and its name on
+// disk is looked up for the message only then.
+void Check(const dos::IoResult& result) {
+  if (result.ok()) return;
+  NetSubList netsubs;
+  EndIfListStepFailed(netsubs, result, kOperation);
+}
 
 // Zero-based record number of the algorithm's record j.
 std::int32_t FileNumberOf(std::int32_t j) { return j - 1; }
@@ -100,26 +106,26 @@ namespace {
 // Opens the list read-write, tells `announce` its count, sorts it and closes it (all
 // checked).
 template <typename Announce>
-std::int32_t SortOpenedList(Announce announce) {
-  auto list = dos::RecordFile::OpenExisting(NetSubFileName(), dos::RecordFile::Mode::kReadWrite);
+std::int32_t SortOpenedList(NetSubList& netsubs, Announce announce) {
+  auto list = netsubs.Open(dos::RecordFile::Mode::kReadWrite);
   const dos::IoResult size = list.Size();
-  Check(size);
+  EndIfListStepFailed(netsubs, size, kOperation);
   RecordSortFile file(list);
   const std::int32_t count = NetSubCountOfSize(size.count);
   announce(count);
   SortNetSubRecords(file, count);
-  Check(list.Close());
+  EndIfListStepFailed(netsubs, list.Close(), kOperation);
   return count;
 }
 
 }  // namespace
 
-void SortNetSubs(ui::Toolkit& toolkit) {
-  SortOpenedList([&](std::int32_t count) { ShowSortCountLine(toolkit, count); });
+void SortNetSubs(ui::Toolkit& toolkit, NetSubList netsubs) {
+  SortOpenedList(netsubs, [&](std::int32_t count) { ShowSortCountLine(toolkit, count); });
 }
 
-std::int32_t SortNetSubList() {
-  return SortOpenedList([](std::int32_t) {});
+std::int32_t SortNetSubList(NetSubList netsubs) {
+  return SortOpenedList(netsubs, [](std::int32_t) {});
 }
 
 }  // namespace netsubs

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "netsubs/netsub_file.h"
 #include "netsubs/netsub_record.h"
 #include "netsubs/sort_file.h"
 #include "ui/toolkit.h"
@@ -14,10 +15,10 @@ namespace netsubs {
 
 // Opens the list read-write, shows the count line, sorts and closes. Every failing step
 // ends the program with its runtime error.
-void SortNetSubs(ui::Toolkit& toolkit);
+void SortNetSubs(ui::Toolkit& toolkit, NetSubList netsubs = NetSubList());
 
 // The same sort without the screen, for a script: returns the count sorted.
-std::int32_t SortNetSubList();
+std::int32_t SortNetSubList(NetSubList netsubs = NetSubList());
 
 // " N records sorted ": the count line's text.
 std::string SortCountLine(std::int32_t count);

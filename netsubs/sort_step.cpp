@@ -12,8 +12,9 @@
 namespace netsubs {
 
 int SortListStep() {
-  EnsureNetSubFile();
-  const std::string line = SortCountLine(SortNetSubList()) + "\n";
+  NetSubList netsubs;
+  EnsureNetSubFile(netsubs);
+  const std::string line = SortCountLine(SortNetSubList(netsubs)) + "\n";
   // The list is sorted by now: a reader of standard output that has gone changes nothing.
   std::signal(SIGPIPE, SIG_IGN);
   dos::WriteAll(STDOUT_FILENO, line);

@@ -197,12 +197,13 @@ TEST(ListNetSubs, ShowsTheNetIdAndNotTheRecordNumber) {
 }
 
 TEST(ListNetSubs, AsksTheCountAfreshAfterEveryKey) {
+  netsubs::NetSubList list;
   testing_support::ScopedTempDir dir;
   testing_support::WriteFileBytes("netsubs.dat", testing_support::BytesOfRecords(NumberedNetSubs(10)));
-  netsubs::EnsureNetSubFile();
+  netsubs::EnsureNetSubFile(list);
   testing_support::ScriptedTerminal terminal{'x', 'x'};
-  terminal.BeforeRead(1, [] {  // records added while the first page waits
-    for (int k = 10; k < 15; ++k) netsubs::WriteNetSub(k, NumberedNetSub(k));
+  terminal.BeforeRead(1, [&] {  // records added while the first page waits
+    for (int k = 10; k < 15; ++k) netsubs::WriteNetSub(list, k, NumberedNetSub(k));
   });
   ui::Toolkit toolkit(terminal);
   netsubs::ListNetSubs(toolkit);

@@ -48,7 +48,6 @@ std::vector<NetSubRecord> Lettered(const std::vector<int>& ids) {
 
 void WriteList(const std::vector<NetSubRecord>& records) {
   WriteFileBytes("netsubs.dat", testing_support::BytesOfRecords(records));
-  netsubs::BindNetSubFile("netsubs.dat");
 }
 
 // The whole records of the list, in file order.
@@ -201,7 +200,6 @@ TEST(SortNetSubs, SortsTheListFileInPlaceAndKeepsATrailingPartialRecord) {
   std::vector<std::uint8_t> bytes = testing_support::BytesOfRecords(Lettered({200, 7, 7, 0, 255, 13}));
   bytes.insert(bytes.end(), {'t', 'a', 'i', 'l'});
   WriteFileBytes("netsubs.dat", bytes);
-  netsubs::BindNetSubFile("Netsubs.dat");
   ScriptedTerminal terminal;
   ui::Toolkit toolkit(terminal);
   netsubs::SortNetSubs(toolkit);
@@ -277,10 +275,7 @@ TEST(SortNetSubsDeathTest, AListItCannotHaveEndsWithTheRuntimeErrorAndStaysAsItW
     SCOPED_TRACE(c.what);
     if (c.trouble == Trouble::kReadOnly && !read_only_mounts) continue;
     ScopedTempDir dir;
-    if (c.trouble == Trouble::kMissing)
-      netsubs::BindNetSubFile("netsubs.dat");
-    else
-      WriteList(Lettered({3, 2, 1}));
+    if (c.trouble != Trouble::kMissing) WriteList(Lettered({3, 2, 1}));
     const std::vector<std::uint8_t> before = ReadFileBytes("netsubs.dat");
     std::optional<testing_support::LockHolder> other;
     if (c.trouble == Trouble::kHeldToRead || c.trouble == Trouble::kHeldToWrite) {
