@@ -7,8 +7,12 @@
 // A directory that may be entered but not listed (mode 0333, a drop-box) cannot be
 // searched; there every spelling of the name in upper and lower case is tried directly,
 // in byte order, so that an existing file is still found and never taken for missing. The
-// programs' names have at most ten letters: 1024 spellings at most, only in such a
-// directory.
+// programs' names have at most ten letters: 1024 spellings at most.
+//
+// The spellings are tried in a large directory too, where reading every entry costs more:
+// a board keeps its lists beside thousands of message bases and logs. The first spelling
+// in byte order that exists is the first matching entry in byte order, so both ways find
+// the same entry; only their cost differs.
 #include "dos/name_lookup.h"
 
 #include <dirent.h>
@@ -95,6 +99,29 @@ SplitName Split(std::string_view name) {
   return {std::string(name.substr(0, slash + 1)), std::string(name.substr(slash + 1))};
 }
 
+// Reading an entry of a directory costs about a third of what trying one spelling does
+// (a failed lstat); a directory's size in bytes is about 28 times its entries (ext4, tmpfs).
+constexpr std::int64_t kDirectoryBytesPerEntry = 28;
+constexpr std::int64_t kEntriesReadPerSpellingTried = 3;
+
+bool CheaperToTrySpellings(const std::string& directory, std::size_t spellings) {
+  struct stat info;
+  if (stat(directory.empty() ? "." : directory.c_str(), &info) != 0) return false;
+  return info.st_size / kDirectoryBytesPerEntry >
+         kEntriesReadPerSpellingTried * static_cast<std::int64_t>(spellings);
+}
+
+std::size_t LetterCount(std::string_view base) {
+  return static_cast<std::size_t>(std::count_if(base.begin(), base.end(), IsAsciiLetter));
+}
+
+std::optional<std::string> FirstSpellingThatExists(const SplitName& split) {
+  for (const std::string& spelling : SpellingsToTry(split.base)) {
+    if (EntryExists(split.directory + spelling)) return split.directory + spelling;
+  }
+  return std::nullopt;
+}
+
 std::optional<std::string> Lookup(std::string_view name) {
   if (name.empty() || name.find('\0') != std::string_view::npos) return std::nullopt;
   const SplitName split = Split(name);
@@ -102,14 +129,16 @@ std::optional<std::string> Lookup(std::string_view name) {
     if (EntryExists(std::string(name))) return std::string(name);
     return std::nullopt;
   }
+  // Every spelling is tried only while there are few enough to be all of them.
+  const std::size_t letters = LetterCount(split.base);
+  if (letters <= static_cast<std::size_t>(kMostLettersForEverySpelling) &&
+      CheaperToTrySpellings(split.directory, std::size_t{1} << letters))
+    return FirstSpellingThatExists(split);
   if (const auto matches = ListMatches(split.directory, split.base)) {
     if (matches->empty()) return std::nullopt;
     return split.directory + *std::min_element(matches->begin(), matches->end());
   }
-  for (const std::string& spelling : SpellingsToTry(split.base)) {
-    if (EntryExists(split.directory + spelling)) return split.directory + spelling;
-  }
-  return std::nullopt;
+  return FirstSpellingThatExists(split);
 }
 
 }  // namespace
