@@ -17,6 +17,7 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -142,6 +143,30 @@ std::optional<std::string> Lookup(std::string_view name) {
 }
 
 }  // namespace
+
+DirectoryStamp DirectoryStamp::Of(std::string_view name) {
+  DirectoryStamp stamp;
+  stamp.directory_ = Split(name).directory;
+  if (stamp.directory_.empty()) stamp.directory_ = ".";
+  struct stat info;
+  timespec now;
+  if (stat(stamp.directory_.c_str(), &info) != 0 || clock_gettime(CLOCK_REALTIME_COARSE, &now) != 0)
+    return stamp;
+  stamp.device_ = info.st_dev;
+  stamp.inode_ = info.st_ino;
+  stamp.seconds_ = info.st_mtim.tv_sec;
+  stamp.nanoseconds_ = info.st_mtim.tv_nsec;
+  // A change from now on gets a time of now or later: one after the directory's time.
+  stamp.valid_ = now.tv_sec > info.st_mtim.tv_sec ||
+                 (now.tv_sec == info.st_mtim.tv_sec && now.tv_nsec > info.st_mtim.tv_nsec);
+  return stamp;
+}
+
+bool DirectoryStamp::StillCurrent() const {
+  struct stat info;
+  return valid_ && stat(directory_.c_str(), &info) == 0 && info.st_dev == device_ && info.st_ino == inode_ &&
+         info.st_mtim.tv_sec == seconds_ && info.st_mtim.tv_nsec == nanoseconds_;
+}
 
 std::string ResolveName(std::string_view name) { return Lookup(name).value_or(std::string(name)); }
 

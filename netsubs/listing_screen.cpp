@@ -74,7 +74,8 @@ ui::SavedCells StripAtRightEdge(const ui::Screen& screen) {
 
 }  // namespace
 
-void ListNetSubs(ui::Toolkit& toolkit, NetSubList netsubs) {
+void ListNetSubs(ui::Toolkit& toolkit, NetSubList& netsubs) {
+  netsubs.NewVisit();
   DrawFrame(toolkit);
   const ui::SavedCells right_edge = StripAtRightEdge(toolkit.screen());
   NetSubRecord record;

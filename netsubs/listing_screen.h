@@ -7,7 +7,12 @@
 
 namespace netsubs {
 
-// `netsubs` is the list of this visit: its name is looked up at the first page and kept.
-void ListNetSubs(ui::Toolkit& toolkit, NetSubList netsubs = NetSubList());
+// A visit of the listing on `netsubs` (NetSubList::NewVisit first).
+void ListNetSubs(ui::Toolkit& toolkit, NetSubList& netsubs);
+// The same on a list of its own.
+inline void ListNetSubs(ui::Toolkit& toolkit) {
+  NetSubList netsubs;
+  ListNetSubs(toolkit, netsubs);
+}
 
 }  // namespace netsubs

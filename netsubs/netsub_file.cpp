@@ -22,6 +22,7 @@ bool FoundNothing(const dos::RecordFile& file) {
 }  // namespace
 
 bool NetSubList::LookUp() {
+  stamp_ = dos::DirectoryStamp::Of(name_);
   const std::optional<std::string> found = dos::FindName(name_);
   path_ = found.value_or(name_);
   return found.has_value();
@@ -30,6 +31,10 @@ bool NetSubList::LookUp() {
 bool NetSubList::Find() {
   struct stat entry;
   return (!path_.empty() && lstat(path_.c_str(), &entry) == 0) || LookUp();
+}
+
+void NetSubList::NewVisit() {
+  if (!stamp_.StillCurrent()) path_.clear();
 }
 
 dos::RecordFile NetSubList::Open(dos::RecordFile::Mode mode) {

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "dos/dos_error.h"
+#include "dos/name_lookup.h"
 #include "dos/record_file.h"
 #include "netsubs/netsub_record.h"
 
@@ -20,11 +21,13 @@ namespace netsubs {
 // matched without regard to case, so any spelling on disk is the list.
 inline constexpr std::string_view kNetSubFileName = "netsubs.dat";
 
-// The list as one screen visit or one step reaches it: its name, and the entry on disk
-// that the name was found at. The directory is searched for the name at the first open
-// only; later opens go straight to that entry, and only an open that finds it gone (another
-// program renamed or removed it) searches again. Nothing of the file's content is kept, and
-// no file stays open between two operations.
+// The list as the screens and steps reach it: its name, and the entry on disk that the
+// name was found at. The directory is searched for the name at the first open only; later
+// opens go straight to that entry, and only an open that finds it gone (another program
+// renamed or removed it) searches again. Each screen starts a new visit, which keeps the
+// entry only while the directory is as it was when the entry was found, so that what a
+// new search would find (another spelling put beside it) is what the screen works on.
+// Nothing of the file's content is kept, and no file stays open between two operations.
 class NetSubList {
  public:
   NetSubList() : name_(kNetSubFileName) {}
@@ -39,13 +42,17 @@ class NetSubList {
   bool LookUp();
   // True when the entry found before is still there, or a search now finds one.
   bool Find();
+  // A screen's start: the entry found before is forgotten unless the directory is as it
+  // was then, so that the next open searches again.
+  void NewVisit();
   // The file's name as it is on disk, searched for now; the name a new list gets when there
   // is none. For messages, which then read the same whatever ran before.
   std::string OnDisk();
 
  private:
   std::string name_;
-  std::string path_;  // the entry found at the last search; empty before the first
+  std::string path_;           // the entry found at the last search; empty before the first
+  dos::DirectoryStamp stamp_;  // the directory as it was before that search
 };
 
 // A checked step on the list: when `result` failed, the program ends with its runtime

@@ -97,7 +97,8 @@ std::string ListingLine(const NetSubRecord& record) {
   return line;
 }
 
-void PrintNetSubs(bool to_printer, PrinterStream& printer, NetSubList netsubs) {
+void PrintNetSubs(bool to_printer, PrinterStream& printer, NetSubList& netsubs) {
+  netsubs.NewVisit();
   // The list stays open, and so locked against writers, until the last line is out: a
   // sort in another instance cannot reorder it under the listing. Its records are read
   // through that one open file.

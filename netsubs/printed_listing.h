@@ -12,7 +12,13 @@ namespace netsubs {
 
 // The title line, then one line per record; the printer gets a form feed after the last
 // line, netsubs.txt does not. Every failing step ends the program with its runtime error.
-void PrintNetSubs(bool to_printer, PrinterStream& printer, NetSubList netsubs = NetSubList());
+// `netsubs` starts a new visit (NetSubList::NewVisit).
+void PrintNetSubs(bool to_printer, PrinterStream& printer, NetSubList& netsubs);
+// The same on a list of its own.
+inline void PrintNetSubs(bool to_printer, PrinterStream& printer) {
+  NetSubList netsubs;
+  PrintNetSubs(to_printer, printer, netsubs);
+}
 
 // "NetId  NetSub  Comment" and CR LF, the strings' bytes as stored.
 std::string ListingLine(const NetSubRecord& record);

@@ -305,7 +305,8 @@ void EditNetSubFields(ui::Toolkit& toolkit, NetSubRecord& record) {
   } while (!IsRecordKey(toolkit.LastKey));
 }
 
-void EditNetSubs(ui::Toolkit& toolkit, std::int32_t start, NetSubList netsubs) {
+void EditNetSubs(ui::Toolkit& toolkit, std::int32_t start, NetSubList& netsubs) {
+  netsubs.NewVisit();
   const ui::SavedCells strip = StripBeyondWindow(toolkit.screen());
   DrawWindow(toolkit);
   ShowHelpLine(toolkit, HelpText());

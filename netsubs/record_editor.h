@@ -12,8 +12,13 @@ namespace netsubs {
 
 // start < 0: the new, blank record after the last one. A start at or below the count
 // opens on that record as stored; a larger start is taken as the new record.
-// `netsubs` is the list of this visit: its name is looked up at the first look and kept.
-void EditNetSubs(ui::Toolkit& toolkit, std::int32_t start, NetSubList netsubs = NetSubList());
+// A visit of the editor on `netsubs` (NetSubList::NewVisit first).
+void EditNetSubs(ui::Toolkit& toolkit, std::int32_t start, NetSubList& netsubs);
+// The same on a list of its own.
+inline void EditNetSubs(ui::Toolkit& toolkit, std::int32_t start) {
+  NetSubList netsubs;
+  EditNetSubs(toolkit, start, netsubs);
+}
 
 // The steps of the form, each leaving the key that ended it in toolkit.LastKey.
 

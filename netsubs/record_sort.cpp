@@ -120,11 +120,12 @@ std::int32_t SortOpenedList(NetSubList& netsubs, Announce announce) {
 
 }  // namespace
 
-void SortNetSubs(ui::Toolkit& toolkit, NetSubList netsubs) {
+void SortNetSubs(ui::Toolkit& toolkit, NetSubList& netsubs) {
+  netsubs.NewVisit();
   SortOpenedList(netsubs, [&](std::int32_t count) { ShowSortCountLine(toolkit, count); });
 }
 
-std::int32_t SortNetSubList(NetSubList netsubs) {
+std::int32_t SortNetSubList(NetSubList& netsubs) {
   return SortOpenedList(netsubs, [](std::int32_t) {});
 }
 

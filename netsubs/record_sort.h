@@ -15,10 +15,16 @@ namespace netsubs {
 
 // Opens the list read-write, shows the count line, sorts and closes. Every failing step
 // ends the program with its runtime error.
-void SortNetSubs(ui::Toolkit& toolkit, NetSubList netsubs = NetSubList());
+// `netsubs` starts a new visit (NetSubList::NewVisit).
+void SortNetSubs(ui::Toolkit& toolkit, NetSubList& netsubs);
+// The same on a list of its own.
+inline void SortNetSubs(ui::Toolkit& toolkit) {
+  NetSubList netsubs;
+  SortNetSubs(toolkit, netsubs);
+}
 
 // The same sort without the screen, for a script: returns the count sorted.
-std::int32_t SortNetSubList(NetSubList netsubs = NetSubList());
+std::int32_t SortNetSubList(NetSubList& netsubs);
 
 // " N records sorted ": the count line's text.
 std::string SortCountLine(std::int32_t count);

@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <vector>
 
@@ -70,6 +74,25 @@ TEST(NetSubList, KeepsTheEntryFoundAndSearchesAgainOnlyWhenItIsGone) {
   std::filesystem::rename("netsubs.dat", "NETSUBS.DAT");
   WriteFileBytes("NETSUBS.DAT", testing_support::BytesOfRecords({Record(4, "d", "")}));
   EXPECT_EQ(netsubs::NetSubCount(list), 1);
+}
+
+// A screen's new visit keeps the entry found while the directory is as it was: here a
+// second spelling is put beside the list and the directory's time set back, which only a
+// search would notice. Once the directory's time moves, the visit searches again.
+TEST(NetSubList, ANewVisitSearchesAgainOnlyWhenTheDirectoryChanged) {
+  ScopedTempDir dir;
+  const timespec an_hour_ago[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+  WriteFileBytes("netsubs.dat", testing_support::BytesOfRecords({Record(1, "a", ""), Record(2, "b", "")}));
+  ASSERT_EQ(utimensat(AT_FDCWD, ".", an_hour_ago, 0), 0);
+  netsubs::NetSubList list;
+  EXPECT_EQ(netsubs::NetSubCount(list), 2);
+  WriteFileBytes("NETSUBS.DAT", testing_support::BytesOfRecords({Record(9, "other", "")}));
+  ASSERT_EQ(utimensat(AT_FDCWD, ".", an_hour_ago, 0), 0);
+  list.NewVisit();
+  EXPECT_EQ(netsubs::NetSubCount(list), 2) << "the directory as it was: no search";
+  ASSERT_EQ(utimensat(AT_FDCWD, ".", nullptr, 0), 0);
+  list.NewVisit();
+  EXPECT_EQ(netsubs::NetSubCount(list), 1) << "the directory changed: searched again";
 }
 
 TEST(EnsureNetSubFile, CreatesAnEmptyNetsubsDatWhenMissing) {
