@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Makes sure the Debian packages that the build and the tests need are installed; with
-# --build only those the programs' build needs. As root it installs what is missing
-# (waiting for another apt-get to finish); otherwise it prints the one apt-get line to run.
-#   scripts/deps.sh [--build]
+# --build only those the programs' build needs; with --bench also those that benchmarks
+# run beside the programs (bench/pty_bench: dialog and whiptail to compare the start-up
+# with, strace to count directory scans). As root it installs what is missing (waiting for
+# another apt-get to finish); otherwise it prints the one apt-get line to run.
+#   scripts/deps.sh [--build | --bench]
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libncurses-dev)
@@ -13,6 +15,7 @@ if [ "${1:-}" != --build ]; then
   packages+=(clang clang-format libgtest-dev libvterm-dev ncurses-base ncurses-term util-linux e2fsprogs locales
              dpkg-dev lintian mandoc)
 fi
+[ "${1:-}" = --bench ] && packages+=(dialog whiptail strace)
 
 missing=()
 for package in "${packages[@]}"; do
