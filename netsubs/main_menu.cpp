@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "netsubs/main_menu.h"
 
+#include <array>
 #include <string>
-#include <tuple>
 
 #include "netsubs/help_line.h"
 #include "netsubs/listing_screen.h"
@@ -15,15 +15,46 @@
 namespace netsubs {
 namespace {
 
-static_assert(kMainMenuTopics.size() == std::tuple_size_v<TopicActions> + 1);
-constexpr int kQuitTopic = static_cast<int>(kMainMenuTopics.size());
+void EditNewRecord(ui::Toolkit& toolkit, PrinterStream&, NetSubList& netsubs) {
+  EditNetSubs(toolkit, -1, netsubs);
+}
+
+void ListAll(ui::Toolkit& toolkit, PrinterStream&, NetSubList& netsubs) { ListNetSubs(toolkit, netsubs); }
 
 // The listing shows nothing of its own; the menu it leaves goes from the terminal first,
 // as a long list or a slow printer may keep the program busy for a while.
-void PrintListing(ui::Toolkit& toolkit, bool to_printer, PrinterStream& printer) {
+void PrintToPrinter(ui::Toolkit& toolkit, PrinterStream& printer, NetSubList& netsubs) {
   toolkit.Present();
-  PrintNetSubs(to_printer, printer);
+  PrintNetSubs(ListingTarget::kPrinter, printer, netsubs);
 }
+
+void PrintToNetsubsTxt(ui::Toolkit& toolkit, PrinterStream& printer, NetSubList& netsubs) {
+  toolkit.Present();
+  PrintNetSubs(ListingTarget::kNetsubsTxt, printer, netsubs);
+}
+
+void Sort(ui::Toolkit& toolkit, PrinterStream&, NetSubList& netsubs) { SortNetSubs(toolkit, netsubs); }
+
+// clang-format off
+constexpr auto kTopics = std::to_array<MainMenuTopic>({
+    {" Enter/Edit Data",      'E', EditNewRecord},
+    {" List all Net Subs",    'L', ListAll},
+    {" Print to Printer",     'P', PrintToPrinter},
+    {" Print to NETSUBS.TXT", 'P', PrintToNetsubsTxt},
+    {" Sort Records",         'S', Sort},
+    {" Quit",                 'Q', nullptr},
+});
+// clang-format on
+
+// P chooses " Print to Printer", and " Print to NETSUBS.TXT" when the bar stands on it.
+constexpr std::string_view kSharedHotLetters = "P";
+
+static_assert(HotLettersStandInTheirTopics(kTopics), "a hot letter is not a capital of its topic");
+static_assert(DoubledHotLetter(kTopics, kSharedHotLetters) == 0, "two topics have the same hot letter");
+// Esc and the right button move the bar to the last topic: that must be Quit.
+static_assert(QuitTopicOf(kTopics) == static_cast<int>(kTopics.size()), "Quit is not the one last topic");
+static_assert(MainMenuLayout(kTopics).ShadowRow() < kSortCountLineRow,
+              "the menu would cover the sort's count line, which stays on the backdrop");
 
 std::string HelpLine() {
   return ui::glyph::Run(ui::glyph::kUpArrow) + ui::glyph::Run(ui::glyph::kDownArrow) +
@@ -32,41 +63,30 @@ std::string HelpLine() {
 
 }  // namespace
 
-const TopicActions& MainMenuActions() {
-  static const TopicActions actions{
-      [](ui::Toolkit& toolkit, PrinterStream&) { EditNetSubs(toolkit, -1); },
-      [](ui::Toolkit& toolkit, PrinterStream&) { ListNetSubs(toolkit); },
-      [](ui::Toolkit& toolkit, PrinterStream& printer) { PrintListing(toolkit, true, printer); },
-      [](ui::Toolkit& toolkit, PrinterStream& printer) { PrintListing(toolkit, false, printer); },
-      [](ui::Toolkit& toolkit, PrinterStream&) { SortNetSubs(toolkit); },
-  };
-  return actions;
-}
+std::span<const MainMenuTopic> MainMenuTopics() { return kTopics; }
 
 int RunTessaringovale(ui::Toolkit& toolkit, PrinterStream& printer, std::uint8_t quit_fg,
                       std::uint8_t quit_bg) {
-  return RunTessaringovale(toolkit, printer, MainMenuActions(), quit_fg, quit_bg);
+  return RunTessaringovale(toolkit, printer, MainMenuTopics(), quit_fg, quit_bg);
 }
 
-int RunTessaringovale(ui::Toolkit& toolkit, PrinterStream& printer, const TopicActions& actions,
+int RunTessaringovale(ui::Toolkit& toolkit, PrinterStream& printer, std::span<const MainMenuTopic> topics,
                       std::uint8_t quit_fg, std::uint8_t quit_bg) {
   toolkit.FillArea(1, 1, ui::kColumns, ui::kRows, ui::kWhite, ui::kBlue, ui::glyph::kShade);
   int pick = 1;
-  const ui::MenuSpec menu = MainMenuSpec();
+  const ui::MenuSpec menu = MainMenuSpec(topics);
   MakeFieldSettings(toolkit.field_settings);
-  bool quit = false;
   NetSubList netsubs;
   EnsureNetSubFile(netsubs);
 
-  int code = ui::kMenuChosen;
-  while (!quit && code != ui::kMenuEscaped) {
+  for (;;) {
     ShowHelpLine(toolkit, HelpLine());
-    toolkit.RunMenu(menu, true, pick, code);
-    if (code == ui::kMenuEscaped) break;
-    if (pick == kQuitTopic)
-      quit = true;
-    else
-      actions[static_cast<std::size_t>(pick - 1)](toolkit, printer);
+    const ui::MenuChoice choice = toolkit.RunMenu(menu, pick, ui::AfterMenu::kRestoreScreen);
+    pick = choice.pick;
+    if (choice.code == ui::kMenuEscaped) break;
+    const TopicAction action = topics[static_cast<std::size_t>(pick - 1)].action;
+    if (action == nullptr) break;  // Quit
+    action(toolkit, printer, netsubs);
   }
 
   toolkit.FillArea(1, 1, ui::kColumns, ui::kRows, quit_fg, quit_bg, ' ');

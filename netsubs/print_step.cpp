@@ -6,11 +6,12 @@
 
 namespace netsubs {
 
-int PrintListStep(bool to_printer) {
+int PrintListStep(ListingTarget target) {
   NetSubList netsubs;
   EnsureNetSubFile(netsubs);
-  PrinterStream printer = to_printer ? PrinterStream::OpenFirstPrinter() : PrinterStream();
-  PrintNetSubs(to_printer, printer, netsubs);
+  PrinterStream printer =
+      target == ListingTarget::kPrinter ? PrinterStream::OpenFirstPrinter() : PrinterStream();
+  PrintNetSubs(target, printer, netsubs);
   return 0;
 }
 

@@ -97,7 +97,7 @@ std::string ListingLine(const NetSubRecord& record) {
   return line;
 }
 
-void PrintNetSubs(bool to_printer, PrinterStream& printer, NetSubList& netsubs) {
+void PrintNetSubs(ListingTarget target, PrinterStream& printer, NetSubList& netsubs) {
   netsubs.NewVisit();
   // The list stays open, and so locked against writers, until the last line is out: a
   // sort in another instance cannot reorder it under the listing. Its records are read
@@ -106,7 +106,7 @@ void PrintNetSubs(bool to_printer, PrinterStream& printer, NetSubList& netsubs) 
   const dos::IoResult size = list.Size();
   CheckList(netsubs, size);
   const std::int32_t count = NetSubCountOfSize(size.count);
-  if (to_printer) {
+  if (target == ListingTarget::kPrinter) {
     PrinterSink sink(printer);
     WriteListing(sink, list, count);
   } else {

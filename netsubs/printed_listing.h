@@ -10,14 +10,17 @@
 
 namespace netsubs {
 
+// Where the printed listing goes: `printer`, or netsubs.txt in the current directory.
+enum class ListingTarget { kPrinter, kNetsubsTxt };
+
 // The title line, then one line per record; the printer gets a form feed after the last
 // line, netsubs.txt does not. Every failing step ends the program with its runtime error.
 // `netsubs` starts a new visit (NetSubList::NewVisit).
-void PrintNetSubs(bool to_printer, PrinterStream& printer, NetSubList& netsubs);
+void PrintNetSubs(ListingTarget target, PrinterStream& printer, NetSubList& netsubs);
 // The same on a list of its own.
-inline void PrintNetSubs(bool to_printer, PrinterStream& printer) {
+inline void PrintNetSubs(ListingTarget target, PrinterStream& printer) {
   NetSubList netsubs;
-  PrintNetSubs(to_printer, printer, netsubs);
+  PrintNetSubs(target, printer, netsubs);
 }
 
 // "NetId  NetSub  Comment" and CR LF, the strings' bytes as stored.

@@ -28,7 +28,6 @@ namespace {
 
 constexpr std::string_view kOperation = "SortNetSubs";
 constexpr std::string_view kCountLineTail = " records sorted ";
-constexpr int kCountLineColumn = 30, kCountLineRow = 20;
 
 // A step of the walk that failed: the walk works on the program's list, and its name on
 // disk is looked up for the message only then.
@@ -77,7 +76,7 @@ void WriteNetSubPair(SortFile& file, std::int32_t j, std::int32_t k, const NetSu
 }
 
 void ShowSortCountLine(ui::Toolkit& toolkit, std::int32_t count) {
-  toolkit.PutText(kCountLineColumn, kCountLineRow, ui::kWhite, ui::kBlue, SortCountLine(count));
+  toolkit.PutText(kSortCountLineColumn, kSortCountLineRow, ui::kWhite, ui::kBlue, SortCountLine(count));
   toolkit.Present();  // the count line, and the menu gone, while the sort runs
 }
 

@@ -29,6 +29,9 @@ std::int32_t SortNetSubList(NetSubList& netsubs);
 // " N records sorted ": the count line's text.
 std::string SortCountLine(std::int32_t count);
 
+// Where the count line stands; it stays on the backdrop for the rest of the run.
+inline constexpr int kSortCountLineColumn = 30, kSortCountLineRow = 20;
+
 // The count line on row 20, sent to the terminal at once: the sort after it may take long.
 void ShowSortCountLine(ui::Toolkit& toolkit, std::int32_t count);
 

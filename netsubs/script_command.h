@@ -3,23 +3,45 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <span>
+#include <string_view>
 
 #include "dos/command_line.h"
+#include "netsubs/script_steps.h"
 
 namespace netsubs {
 
-// For the program's command-line table; one of them at most in a run.
+// A step for scripts: its option and what runs it on the option's argument (empty when
+// none was given), giving the exit status.
+struct ScriptStep {
+  dos::CommandLineOption option;
+  int (*run)(std::string_view argument);
+};
+
 // clang-format off
-inline constexpr std::array<dos::CommandLineOption, 5> kScriptOptions{{
-    {"export",        "FILE", "write the list as CSV (UTF-8) to standard output or FILE", true},
-    {"import",        "FILE", "append the records of a CSV file (- for standard input)"},
-    {"sort",          "",     "sort the list by Net ID"},
-    {"print-to-file", "",     "write the printed listing to netsubs.txt"},
-    {"print",         "",     "print the listing on the printer"},
-}};
+inline constexpr auto kScriptSteps = std::to_array<ScriptStep>({
+    {{"export",        "FILE", "write the list as CSV (UTF-8) to standard output or FILE", true},
+     [](std::string_view file) { return ExportListStep(file); }},
+    {{"import",        "FILE", "append the records of a CSV file (- for standard input)"},
+     [](std::string_view file) { return ImportListStep(file); }},
+    {{"sort",          "",     "sort the list by Net ID"},
+     [](std::string_view) { return SortListStep(); }},
+    {{"print-to-file", "",     "write the printed listing to netsubs.txt"},
+     [](std::string_view) { return PrintListStep(ListingTarget::kNetsubsTxt); }},
+    {{"print",         "",     "print the listing on the printer"},
+     [](std::string_view) { return PrintListStep(ListingTarget::kPrinter); }},
+});
 // clang-format on
+
+// The options of kScriptSteps, for the program's command-line table; one of them at most
+// in a run.
+inline constexpr std::array<dos::CommandLineOption, kScriptSteps.size()> kScriptOptions = [] {
+  std::array<dos::CommandLineOption, kScriptSteps.size()> options{};
+  for (std::size_t i = 0; i < kScriptSteps.size(); ++i) options[i] = kScriptSteps[i].option;
+  return options;
+}();
 
 // Nothing when `given` names no step: the menu runs. Otherwise the step's exit status.
 std::optional<int> RunScriptStep(std::span<const dos::GivenOption> given);

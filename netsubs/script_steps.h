@@ -8,6 +8,8 @@
 
 #include <string_view>
 
+#include "netsubs/printed_listing.h"
+
 namespace netsubs {
 
 // The file name that stands for standard input or output.
@@ -26,6 +28,6 @@ int ImportListStep(std::string_view file);
 int SortListStep();
 
 // --print and --print-to-file: the menu's printed listing, to the printer or netsubs.txt.
-int PrintListStep(bool to_printer);
+int PrintListStep(ListingTarget target);
 
 }  // namespace netsubs

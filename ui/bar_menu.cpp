@@ -1,11 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The bar menu: a panel of topics with a highlight bar, drawn into the cell buffer.
-//
-// The panel's size follows from the description: as wide as the longest topic (plus the
-// marker column) or heading, with the gap on both sides and a blank edge column each side;
-// one row for the top bar, the headings, the rule, a blank row, the topics and a blank row.
-// The cells under panel and shadow are kept in the menu itself rather than as a window, so
-// that a screen's own window is never stacked under it.
+// The bar menu: a panel of topics with a highlight bar, drawn into the cell buffer where
+// its layout (ui/menu_layout.h) puts it. The cells under panel and shadow are kept in the
+// menu itself rather than as a window, so that a screen's own window is never stacked
+// under it.
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -22,15 +19,12 @@ namespace {
 constexpr std::uint8_t kShadowFg = kDarkGrey, kShadowBg = kBlack;
 constexpr int kFramedBoxStyle = 5;  // top bar and shadow
 
-struct MenuLayout {
-  int left, right, top, bottom;
-  int rule_row;
-  int first_topic_row;
-  int marker_column;
-  int topic_column;
-  int topic_width;
+std::vector<std::string> HeadingsOf(const MenuSpec& menu) {
   std::vector<std::string> headings;  // the non-empty ones, one row each
-};
+  for (const std::string* h : {&menu.heading1, &menu.heading2})
+    if (!h->empty()) headings.push_back(*h);
+  return headings;
+}
 
 int LongestOf(const std::vector<std::string>& texts) {
   std::size_t longest = 0;
@@ -38,34 +32,24 @@ int LongestOf(const std::vector<std::string>& texts) {
   return static_cast<int>(longest);
 }
 
-MenuLayout LayoutOf(const MenuSpec& menu) {
-  MenuLayout layout;
-  for (const std::string* h : {&menu.heading1, &menu.heading2})
-    if (!h->empty()) layout.headings.push_back(*h);
-  layout.topic_width = LongestOf(menu.topics);
-  const int content = std::max(layout.topic_width + 1, LongestOf(layout.headings));
-  const int width = content + 2 * menu.gap + 2;
-  layout.left = menu.left_column > 0 ? menu.left_column : 40 - width / 2;
-  layout.right = layout.left + width - 1;
-  layout.top = menu.top_row;
-  layout.rule_row = layout.top + static_cast<int>(layout.headings.size()) + 1;
-  layout.first_topic_row = layout.rule_row + 2;
-  layout.bottom = layout.first_topic_row + static_cast<int>(menu.topics.size());
-  layout.marker_column = layout.left + 1 + menu.gap;
-  layout.topic_column = layout.marker_column + 1;
-  return layout;
+int LongestTopicOf(const MenuSpec& menu) {
+  std::size_t longest = 0;
+  for (const MenuTopic& t : menu.topics) longest = std::max(longest, t.text.size());
+  return static_cast<int>(longest);
 }
 
-// The first capital letter of a topic, the one it is chosen by.
-std::optional<std::size_t> HotLetterIndex(const std::string& topic) {
-  const auto found = std::find_if(topic.begin(), topic.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
-  if (found == topic.end()) return std::nullopt;
-  return static_cast<std::size_t>(found - topic.begin());
+// Where a topic's hot letter stands in its text.
+std::optional<std::size_t> HotLetterIndex(const MenuTopic& topic) {
+  if (topic.hot_letter == 0) return std::nullopt;
+  const std::size_t at = topic.text.find(topic.hot_letter);
+  if (at == std::string::npos) return std::nullopt;
+  return at;
 }
 
 class BarMenu {
  public:
-  BarMenu(Toolkit& toolkit, const MenuSpec& menu) : toolkit_(toolkit), menu_(menu), layout_(LayoutOf(menu)) {}
+  BarMenu(Toolkit& toolkit, const MenuSpec& menu)
+      : toolkit_(toolkit), menu_(menu), layout_(LayoutOf(menu)), headings_(HeadingsOf(menu)) {}
 
   const MenuLayout& layout() const { return layout_; }
   int TopicCount() const { return static_cast<int>(menu_.topics.size()); }
@@ -76,26 +60,27 @@ class BarMenu {
     if (menu_.box_style == kFramedBoxStyle)
       toolkit_.FillArea(l.left, l.top, l.right, l.top, menu_.bar_fg, menu_.menu_bg, glyph::kUpperHalfBlock);
     const int width = l.right - l.left + 1;
-    for (std::size_t i = 0; i < l.headings.size(); ++i) {
-      const int column = l.left + (width - static_cast<int>(l.headings[i].size())) / 2;
+    for (std::size_t i = 0; i < headings_.size(); ++i) {
+      const int column = l.left + (width - static_cast<int>(headings_[i].size())) / 2;
       toolkit_.PutText(column, l.top + 1 + static_cast<int>(i), menu_.heading_fg, menu_.menu_bg,
-                       l.headings[i]);
+                       headings_[i]);
     }
-    if (!l.headings.empty())
+    if (!headings_.empty())
       toolkit_.FillArea(l.left, l.rule_row, l.right, l.rule_row, menu_.bar_fg, menu_.menu_bg,
                         glyph::kHorizontalLine);
     if (menu_.box_style == kFramedBoxStyle) {
       constexpr std::uint8_t kShadow = glyph::kFullBlock;
-      toolkit_.FillArea(l.left - 1, l.top + 1, l.left - 1, l.bottom + 1, kShadowFg, kShadowBg, kShadow);
-      toolkit_.FillArea(l.left, l.bottom + 1, l.right - 2, l.bottom + 1, kShadowFg, kShadowBg, kShadow);
+      toolkit_.FillArea(l.ShadowColumn(), l.top + 1, l.ShadowColumn(), l.ShadowRow(), kShadowFg, kShadowBg,
+                        kShadow);
+      toolkit_.FillArea(l.left, l.ShadowRow(), l.right - 2, l.ShadowRow(), kShadowFg, kShadowBg, kShadow);
     }
     for (int topic = 1; topic <= TopicCount(); ++topic) DrawTopic(topic, false);
   }
 
   void DrawTopic(int topic, bool highlighted) {
-    const int row = layout_.first_topic_row + topic - 1;
-    const std::string& title = menu_.topics[topic - 1];
-    std::string padded = title;
+    const int row = layout_.TopicRow(topic);
+    const MenuTopic& title = menu_.topics[topic - 1];
+    std::string padded = title.text;
     padded.resize(static_cast<std::size_t>(layout_.topic_width), ' ');
     const std::uint8_t bg = highlighted ? menu_.highlight_bg : menu_.menu_bg;
     const std::uint8_t fg = highlighted ? menu_.heading_fg : menu_.topic_fg;
@@ -104,7 +89,7 @@ class BarMenu {
     toolkit_.PutText(layout_.topic_column, row, fg, bg, padded);
     if (const auto hot = HotLetterIndex(title))
       toolkit_.PutText(layout_.topic_column + static_cast<int>(*hot), row, menu_.heading_fg, bg,
-                       title.substr(*hot, 1));
+                       title.text.substr(*hot, 1));
   }
 
   void MoveBar(int& pick, int to) {
@@ -118,9 +103,8 @@ class BarMenu {
     const int wanted = std::toupper(letter);
     for (int step = 0; step < TopicCount(); ++step) {
       const int topic = (from - 1 + step) % TopicCount() + 1;
-      const std::string& title = menu_.topics[topic - 1];
-      const auto hot = HotLetterIndex(title);
-      if (hot && title[*hot] == wanted) return topic;
+      const char hot = menu_.topics[topic - 1].hot_letter;
+      if (hot != 0 && std::toupper(static_cast<unsigned char>(hot)) == wanted) return topic;
     }
     return std::nullopt;
   }
@@ -129,6 +113,7 @@ class BarMenu {
   Toolkit& toolkit_;
   const MenuSpec& menu_;
   MenuLayout layout_;
+  std::vector<std::string> headings_;
 };
 
 enum class MenuAction { kNextWrap, kPreviousWrap, kNextStop, kPreviousStop, kFirst, kLast, kChoose, kEscape };
@@ -179,23 +164,33 @@ int TopicAfter(MenuAction action, int pick, int count) {
 
 }  // namespace
 
-void Toolkit::RunMenu(const MenuSpec& menu, bool remove, int& pick, int& code) {
+MenuLayout LayoutOf(const MenuSpec& menu) {
+  const std::vector<std::string> headings = HeadingsOf(menu);
+  return LayoutOf(MenuMeasures{
+      .heading_count = static_cast<int>(headings.size()),
+      .heading_width = LongestOf(headings),
+      .topic_count = static_cast<int>(menu.topics.size()),
+      .topic_width = LongestTopicOf(menu),
+      .left_column = menu.left_column,
+      .top_row = menu.top_row,
+      .gap = menu.gap,
+  });
+}
+
+MenuChoice Toolkit::RunMenu(const MenuSpec& menu, int pick, AfterMenu after) {
   BarMenu bar(*this, menu);
   const int count = bar.TopicCount();
-  if (count == 0) {
-    code = kMenuEscaped;
-    return;
-  }
+  if (count == 0) return {pick, kMenuEscaped};
   const MenuLayout& l = bar.layout();
   // The cells under panel and shadow, and the cursor, as the menu found them.
-  const SavedCells saved(screen_, l.left - 1, l.top, l.right, l.bottom + 1);
+  const SavedCells saved(screen_, l.ShadowColumn(), l.top, l.right, l.ShadowRow());
   const Cursor cursor_before = screen_.cursor;
   pick = std::clamp(pick, 1, count);
   bar.DrawPanel();
   bar.DrawTopic(pick, true);
   CursorOff();
 
-  code = kMenuChosen;
+  MenuCode code = kMenuChosen;
   for (bool chosen = false; !chosen;) {
     // A typed character outside printable ASCII has no code and so does nothing here.
     const auto pc_code = ReadKey().PcCode();
@@ -221,8 +216,9 @@ void Toolkit::RunMenu(const MenuSpec& menu, bool remove, int& pick, int& code) {
     }
   }
 
-  if (remove) saved.RestoreTo(screen_);
+  if (after == AfterMenu::kRestoreScreen) saved.RestoreTo(screen_);
   screen_.cursor = cursor_before;
+  return {pick, code};
 }
 
 }  // namespace ui

@@ -15,6 +15,7 @@
 #include "terminal/key_event.h"
 #include "terminal/screen.h"
 #include "terminal/terminal.h"
+#include "ui/menu_layout.h"
 
 namespace ui {
 
@@ -33,12 +34,18 @@ struct FieldSettings {
   bool IsEndingKey(KeyCode k) const { return ending_keys.test(k); }
 };
 
-// A bar menu's description: one topic a row, each chosen by its first capital letter (its
-// hot letter). Topic numbers count from 1.
+// A topic of a bar menu: its text and the letter that chooses it, in either case, shown in
+// the heading colour where it first stands in the text (0: none).
+struct MenuTopic {
+  std::string text;
+  char hot_letter = 0;
+};
+
+// A bar menu's description: one topic a row. Topic numbers count from 1.
 struct MenuSpec {
   std::string heading1;
   std::string heading2;
-  std::vector<std::string> topics;
+  std::vector<MenuTopic> topics;
   int left_column = 0;  // 0: centred on the screen
   int top_row = 1;
   // 5: a bar of 223 on top and a shadow; any other style has neither. The rule of 196
@@ -53,8 +60,19 @@ struct MenuSpec {
   bool esc_allowed = false;
 };
 
-// The menu code RunMenu gives back.
+// Where the menu of `menu` stands.
+MenuLayout LayoutOf(const MenuSpec& menu);
+
+// How a bar menu ends: chosen, or escaped (where Esc is allowed).
 enum MenuCode : int { kMenuChosen = 0, kMenuEscaped = 1 };
+
+struct MenuChoice {
+  int pick;  // the topic the bar stands on
+  MenuCode code;
+};
+
+// What a bar menu leaves on the screen: what it found there, or its panel.
+enum class AfterMenu { kRestoreScreen, kKeepPanel };
 
 // The beeps: the refusal in fields, and the record editor's at the first and last record.
 constexpr int kRefusalBeepHertz = 500, kRefusalBeepMs = 50;
@@ -99,9 +117,9 @@ class Toolkit {
   void EditText(int column, int row, int width, std::string& text);
   void EditNumber(int column, int row, int width, std::uint8_t& value, int minimum, int maximum);
 
-  // The bar menu. `pick` is the topic highlighted on entry and the one chosen on return;
-  // `code` is kMenuChosen or kMenuEscaped. With `remove` the screen below is restored.
-  void RunMenu(const MenuSpec& menu, bool remove, int& pick, int& code);
+  // The bar menu, with the bar on topic `pick` at first (the nearest topic when out of
+  // range), until a topic is chosen or the menu escaped. A menu of no topics is escaped.
+  MenuChoice RunMenu(const MenuSpec& menu, int pick, AfterMenu after);
 
  private:
   struct SavedWindow {

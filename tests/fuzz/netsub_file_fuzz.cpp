@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   netsubs::PrinterStream no_printer;
-  netsubs::PrintNetSubs(false, no_printer);
+  netsubs::PrintNetSubs(netsubs::ListingTarget::kNetsubsTxt, no_printer);
   const std::uintmax_t printed = std::filesystem::file_size("netsubs.txt");
   Require(printed == ExpectedListingSize() || printed == ExpectedListingSize() + 1);
   return 0;

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/scripted_terminal.h"
@@ -24,20 +27,40 @@ namespace glyph = ui::glyph;
 
 constexpr Cell kBackdrop{glyph::kShade, 15, 1};
 
+const std::span<const netsubs::MainMenuTopic> kTopics = netsubs::MainMenuTopics();
+const ui::MenuLayout kLayout = netsubs::MainMenuLayout(kTopics);
+const int kQuit = netsubs::QuitTopicOf(kTopics);
+
+// What the topic numbered `topic` runs in the tests below: it notes itself in the test
+// running, and scribbles on the help row.
+void RecordTopic(int topic, ui::Toolkit& toolkit);
+
+template <int Topic>
+void Record(ui::Toolkit& toolkit, netsubs::PrinterStream&, netsubs::NetSubList&) {
+  RecordTopic(Topic, toolkit);
+}
+
+template <std::size_t... N>
+constexpr std::array<netsubs::TopicAction, sizeof...(N)> RecordersOf(std::index_sequence<N...>) {
+  return {&Record<static_cast<int>(N) + 1>...};
+}
+constexpr auto kRecorders = RecordersOf(std::make_index_sequence<16>{});
+
 class MainProgram : public ::testing::Test {
  protected:
-  // Runs the program with topics that record their number and scribble on the help row.
+  MainProgram() { running = this; }
+  ~MainProgram() override { running = nullptr; }
+
+  static inline MainProgram* running = nullptr;  // the test whose topics run
+
+  // Runs the program's menu with topics that record their number instead of running their
+  // screens.
   int Run(std::initializer_list<KeyCode> keys, std::uint8_t quit_fg = 7, std::uint8_t quit_bg = 0) {
     terminal.Push(keys);
-    netsubs::TopicActions actions;
-    for (std::size_t i = 0; i < actions.size(); ++i)
-      actions[i] = [this, i](ui::Toolkit& t, netsubs::PrinterStream&) {
-        topics_run.push_back(static_cast<int>(i) + 1);
-        screens_under_topics.push_back(t.screen());
-        waits_before_topics.push_back(terminal.snapshots().size());
-        t.PutText(1, 25, 0, 7, std::string(80, 'x'));
-      };
-    return netsubs::RunTessaringovale(toolkit, printer, actions, quit_fg, quit_bg);
+    std::vector<netsubs::MainMenuTopic> topics(kTopics.begin(), kTopics.end());
+    for (std::size_t i = 0; i < topics.size(); ++i)
+      if (topics[i].action != nullptr) topics[i].action = kRecorders.at(i);
+    return netsubs::RunTessaringovale(toolkit, printer, topics, quit_fg, quit_bg);
   }
 
   ScopedTempDir dir;
@@ -52,11 +75,22 @@ class MainProgram : public ::testing::Test {
   const ui::Screen& MenuAfterTopic(std::size_t n) const {
     return terminal.snapshots().at(waits_before_topics.at(n));
   }
+
+  friend void RecordTopic(int topic, ui::Toolkit& toolkit);
 };
 
+void RecordTopic(int topic, ui::Toolkit& toolkit) {
+  MainProgram& test = *MainProgram::running;
+  test.topics_run.push_back(topic);
+  test.screens_under_topics.push_back(toolkit.screen());
+  test.waits_before_topics.push_back(test.terminal.snapshots().size());
+  toolkit.PutText(1, 25, 0, 7, std::string(80, 'x'));
+}
+
 int BarRow(const ui::Screen& s) {
-  for (int row = 12; row <= 17; ++row)
-    if (s.At(29, row).ch == glyph::kMarker) return row;
+  for (int topic = 1; topic <= kQuit; ++topic)
+    if (s.At(kLayout.marker_column, kLayout.TopicRow(topic)).ch == glyph::kMarker)
+      return kLayout.TopicRow(topic);
   return 0;
 }
 
@@ -68,12 +102,13 @@ TEST_F(MainProgram, FirstStartCreatesTheFileAndShowsTheMenuOnTheBackdrop) {
   EXPECT_EQ(std::filesystem::file_size("netsubs.dat"), 0u);
 
   const ui::Screen& s = terminal.snapshots().at(0);
-  for (const auto& [x, y] :
-       std::vector<std::pair<int, int>>{{1, 1}, {80, 1}, {1, 24}, {80, 24}, {22, 7}, {57, 12}})
+  const ui::MenuLayout& l = kLayout;
+  for (const auto& [x, y] : std::vector<std::pair<int, int>>{
+           {1, 1}, {80, 1}, {1, 24}, {80, 24}, {l.ShadowColumn(), l.top}, {l.right + 1, l.TopicRow(1)}})
     EXPECT_EQ(s.At(x, y), kBackdrop) << x << "," << y;
-  EXPECT_EQ(s.At(23, 7), (Cell{glyph::kUpperHalfBlock, 15, 1}));
-  EXPECT_EQ(RowText(s, 8, 36, 43), "Korvanta");
-  EXPECT_EQ(BarRow(s), 12) << "the bar starts on Enter/Edit Data";
+  EXPECT_EQ(s.At(l.left, l.top), (Cell{glyph::kUpperHalfBlock, 15, 1}));
+  EXPECT_EQ(RowText(s, l.top + 1, 36, 43), "Korvanta");
+  EXPECT_EQ(BarRow(s), l.TopicRow(1)) << "the bar starts on Enter/Edit Data";
 
   for (int x : {1, 2, 79, 80}) EXPECT_EQ(s.At(x, 25), kBackdrop) << x;
   EXPECT_EQ(RowText(s, 25, 3, 78),
@@ -103,17 +138,18 @@ TEST_F(MainProgram, EachTopicRunsItsScreenAndTheMenuComesBackOnIt) {
   EXPECT_EQ(topics_run, (std::vector<int>{1, 2, 3, 4, 5}));
 
   for (const ui::Screen& under : screens_under_topics) {
-    EXPECT_EQ(under.At(29, 12), kBackdrop) << "the menu is removed before the screen runs";
-    EXPECT_EQ(under.At(22, 19), kBackdrop) << "and its shadow";
+    EXPECT_EQ(under.At(kLayout.marker_column, kLayout.TopicRow(1)), kBackdrop)
+        << "the menu is removed before the screen runs";
+    EXPECT_EQ(under.At(kLayout.ShadowColumn(), kLayout.ShadowRow()), kBackdrop) << "and its shadow";
   }
   ASSERT_EQ(terminal.snapshots().size(), 9u);
   for (std::size_t n = 0; n < topics_run.size(); ++n) {
     const ui::Screen& menu = MenuAfterTopic(n);
-    EXPECT_EQ(BarRow(menu), 12 + topics_run[n] - 1) << "the bar back on topic " << topics_run[n];
+    EXPECT_EQ(BarRow(menu), kLayout.TopicRow(topics_run[n])) << "the bar back on topic " << topics_run[n];
     EXPECT_EQ(menu.At(3, 25), (Cell{' ', 15, 1})) << "help line written again after topic " << topics_run[n];
     EXPECT_EQ(menu.At(1, 25), (Cell{'x', 0, 7})) << "columns 1 and 2 keep what the screen left";
   }
-  EXPECT_EQ(BarRow(terminal.snapshots().back()), 17) << "Esc moved the bar to Quit";
+  EXPECT_EQ(BarRow(terminal.snapshots().back()), kLayout.TopicRow(kQuit)) << "Esc moved the bar to Quit";
 }
 
 TEST_F(MainProgram, QuitClearsTheScreenInTheStartColoursWithTheCursorTopLeft) {
@@ -132,10 +168,14 @@ TEST_F(MainProgram, QuitClearsTheScreenInTheStartColoursWithTheCursorTopLeft) {
 // up to date first, so that the menu it has left is not seen standing meanwhile.
 TEST_F(MainProgram, ThePrintedListingStartsWithTheMenuGoneFromTheTerminal) {
   terminal.Push({key::kDown, key::kDown, key::kDown, key::kEnter, 'q'});
-  EXPECT_EQ(netsubs::RunTessaringovale(toolkit, printer, netsubs::MainMenuActions(), 7, 0), 0);
+  EXPECT_EQ(netsubs::RunTessaringovale(toolkit, printer, 7, 0), 0);
   ASSERT_TRUE(std::filesystem::exists("netsubs.txt"));
   ASSERT_EQ(terminal.presented().size(), 1u);
   const ui::Screen& shown = terminal.presented().front();
-  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{23, 7}, {29, 15}, {40, 12}, {22, 8}})
+  const ui::MenuLayout& l = kLayout;
+  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{l.left, l.top},
+                                                             {l.marker_column, l.TopicRow(4)},
+                                                             {40, l.TopicRow(1)},
+                                                             {l.ShadowColumn(), l.top + 1}})
     EXPECT_EQ(shown.At(x, y), kBackdrop) << x << "," << y;
 }

@@ -23,6 +23,7 @@
 
 namespace {
 
+using netsubs::ListingTarget;
 using netsubs::NetSubRecord;
 using netsubs::PrinterStream;
 using testing_support::ReadFileBytes;
@@ -74,12 +75,12 @@ std::vector<ListingCase> ListingCases() {
 // The same bytes to both, but for the printer's form feed; each run reaches only its own.
 TEST(PrintNetSubs, WritesTheListingByteForByteToNetsubsTxtOrThePrinter) {
   for (const ListingCase& c : ListingCases()) {
-    for (const bool to_printer : {false, true}) {
+    for (const ListingTarget target : {ListingTarget::kNetsubsTxt, ListingTarget::kPrinter}) {
       ScopedTempDir dir;
       WriteList(c.records);
       PrinterStream printer = FilePrinter();
-      netsubs::PrintNetSubs(to_printer, printer);
-      if (to_printer) {
+      netsubs::PrintNetSubs(target, printer);
+      if (target == ListingTarget::kPrinter) {
         EXPECT_EQ(ReadFileText("printer.out"), kTitle + c.lines + "\f") << c.what;
         EXPECT_FALSE(std::filesystem::exists("netsubs.txt")) << c.what;
       } else {
@@ -96,7 +97,7 @@ TEST(PrintNetSubs, FlushesTheWholeOfNetsubsTxtWhileTheListIsStillHeld) {
   auto& probe = testing_support::DataSyncProbe::Get();
   testing_support::DataSyncProbe::Reset();
   PrinterStream printer = FilePrinter();
-  netsubs::PrintNetSubs(true, printer);
+  netsubs::PrintNetSubs(ListingTarget::kPrinter, printer);
   EXPECT_EQ(probe.calls, 0);
   // The list is still held when the listing is complete: no other instance may sort it.
   dos::ErrorCode sort_meanwhile = dos::kNoError;
@@ -104,7 +105,7 @@ TEST(PrintNetSubs, FlushesTheWholeOfNetsubsTxtWhileTheListIsStillHeld) {
     sort_meanwhile =
         dos::RecordFile::OpenExisting("netsubs.dat", dos::RecordFile::Mode::kReadWrite).Opened().error;
   };
-  netsubs::PrintNetSubs(false, printer);
+  netsubs::PrintNetSubs(ListingTarget::kNetsubsTxt, printer);
   EXPECT_EQ(probe.calls, 1);
   EXPECT_EQ(probe.size_at_last_call, static_cast<off_t>(ReadFileText("netsubs.txt").size()));
   EXPECT_EQ(sort_meanwhile, dos::kAccessDenied);
@@ -114,7 +115,7 @@ TEST(PrintNetSubs, FlushesTheWholeOfNetsubsTxtWhileTheListIsStillHeld) {
 TEST(PrintNetSubs, AMissingListIsCreatedEmptyAndPrintsTheTitleAlone) {
   ScopedTempDir dir;
   PrinterStream printer = FilePrinter();
-  netsubs::PrintNetSubs(false, printer);
+  netsubs::PrintNetSubs(ListingTarget::kNetsubsTxt, printer);
   EXPECT_EQ(std::filesystem::file_size("netsubs.dat"), 0u);
   EXPECT_EQ(ReadFileText("netsubs.txt"), kTitle);
 }
@@ -129,7 +130,7 @@ TEST(PrintNetSubs, ReplacesAnOldListingOfAnySpellingAndIgnoresAPartialRecord) {
   }
   WriteFileBytes("NetSubs.TXT", std::vector<std::uint8_t>(5000, 'o'));
   PrinterStream printer = FilePrinter();
-  netsubs::PrintNetSubs(false, printer);
+  netsubs::PrintNetSubs(ListingTarget::kNetsubsTxt, printer);
   EXPECT_EQ(ReadFileText("NetSubs.TXT"), kTitle + "2  x  y\r\n");
   EXPECT_FALSE(std::filesystem::exists("netsubs.txt"));
 }
@@ -144,7 +145,7 @@ TEST(PrintNetSubs, PrintsListsOfMoreThan256RecordsWhole) {
   }
   WriteList(records);
   PrinterStream printer = FilePrinter();
-  netsubs::PrintNetSubs(false, printer);
+  netsubs::PrintNetSubs(ListingTarget::kNetsubsTxt, printer);
   EXPECT_EQ(ReadFileText("netsubs.txt"), expected);
 }
 
@@ -156,7 +157,7 @@ TEST(PrintNetSubs, AReadOnlyListPrints) {
       {
         if (!testing_support::MakeReadOnlyInPrivateNamespace("netsubs.dat")) _exit(99);
         PrinterStream printer = FilePrinter();
-        netsubs::PrintNetSubs(false, printer);
+        netsubs::PrintNetSubs(ListingTarget::kNetsubsTxt, printer);
         _exit(0);
       },
       testing::ExitedWithCode(0), "");
@@ -165,7 +166,7 @@ TEST(PrintNetSubs, AReadOnlyListPrints) {
 
 struct FailureCase {
   const char* what;
-  bool to_printer;
+  ListingTarget target;
   void (*arrange)();
   int code;
   const char* place;
@@ -174,27 +175,29 @@ struct FailureCase {
 
 TEST(PrintNetSubsDeathTest, AFailingStepEndsTheProgramWithItsCode) {
   const FailureCase cases[] = {
-      {"netsubs.dat a directory", false, [] { std::filesystem::create_directory("netsubs.dat"); }, 5,
-       "netsubs.dat", false},
-      {"netsubs.txt a directory", false, [] { std::filesystem::create_directory("netsubs.txt"); }, 5,
+      {"netsubs.dat a directory", ListingTarget::kNetsubsTxt,
+       [] { std::filesystem::create_directory("netsubs.dat"); }, 5, "netsubs.dat", false},
+      {"netsubs.txt a directory", ListingTarget::kNetsubsTxt,
+       [] { std::filesystem::create_directory("netsubs.txt"); }, 5, "netsubs.txt", false},
+      {"netsubs.txt a device", ListingTarget::kNetsubsTxt,
+       [] { std::filesystem::create_symlink("/dev/full", "netsubs.txt"); }, 5, "netsubs.txt", false},
+      {"netsubs.txt a FIFO", ListingTarget::kNetsubsTxt, [] { mkfifo("netsubs.txt", 0666); }, 5,
        "netsubs.txt", false},
-      {"netsubs.txt a device", false, [] { std::filesystem::create_symlink("/dev/full", "netsubs.txt"); }, 5,
-       "netsubs.txt", false},
-      {"netsubs.txt a FIFO", false, [] { mkfifo("netsubs.txt", 0666); }, 5, "netsubs.txt", false},
-      {"NETSUBS.DAT a directory", false, [] { std::filesystem::create_directory("NETSUBS.DAT"); }, 5,
-       "NETSUBS.DAT", false},
-      {"NetSubs.Txt a directory", false, [] { std::filesystem::create_directory("NetSubs.Txt"); }, 5,
-       "NetSubs.Txt", false},
-      {"no printer", true, [] {}, 152, "no-printer", false},
-      {"printer out of paper", true, [] { std::filesystem::create_symlink("/dev/full", "no-printer"); }, 159,
-       "no-printer", false},
-      {"netsubs.txt not flushed", false,
+      {"NETSUBS.DAT a directory", ListingTarget::kNetsubsTxt,
+       [] { std::filesystem::create_directory("NETSUBS.DAT"); }, 5, "NETSUBS.DAT", false},
+      {"NetSubs.Txt a directory", ListingTarget::kNetsubsTxt,
+       [] { std::filesystem::create_directory("NetSubs.Txt"); }, 5, "NetSubs.Txt", false},
+      {"no printer", ListingTarget::kPrinter, [] {}, 152, "no-printer", false},
+      {"printer out of paper", ListingTarget::kPrinter,
+       [] { std::filesystem::create_symlink("/dev/full", "no-printer"); }, 159, "no-printer", false},
+      {"netsubs.txt not flushed", ListingTarget::kNetsubsTxt,
        [] {
          WriteList({Record(7, "General", "Chat")});
          testing_support::DataSyncProbe::Get().fail_with = EIO;
        },
        160, "netsubs.txt", false},
-      {"netsubs.dat being sorted", false, [] { WriteList({Record(1, "a", "b")}); }, 5, "netsubs.dat", true},
+      {"netsubs.dat being sorted", ListingTarget::kNetsubsTxt, [] { WriteList({Record(1, "a", "b")}); }, 5,
+       "netsubs.dat", true},
   };
   for (const FailureCase& c : cases) {
     ScopedTempDir dir;
@@ -207,7 +210,7 @@ TEST(PrintNetSubsDeathTest, AFailingStepEndsTheProgramWithItsCode) {
     EXPECT_EXIT(
         {
           PrinterStream printer = PrinterStream::OpenDevice("no-printer");
-          netsubs::PrintNetSubs(c.to_printer, printer);
+          netsubs::PrintNetSubs(c.target, printer);
         },
         testing::ExitedWithCode(c.code),
         "^Runtime error " + std::to_string(c.code) + " at PrintNetSubs \\(" + c.place + "\\)\n$")
@@ -238,7 +241,7 @@ TEST(PrintNetSubsDeathTest, RefusesANetsubsTxtThatIsTheListItself) {
     EXPECT_EXIT(
         {
           PrinterStream printer = FilePrinter();
-          netsubs::PrintNetSubs(false, printer);
+          netsubs::PrintNetSubs(ListingTarget::kNetsubsTxt, printer);
         },
         testing::ExitedWithCode(5),
         std::string("^Runtime error 5 at PrintNetSubs \\(netsubs.txt is the list ") + c.list + "\\)\n$")
@@ -257,7 +260,7 @@ TEST(PrintNetSubs, ReadsTheSameListAsTheOtherScreensWhenTwoSpellingsExist) {
   NetSubRecord first;
   netsubs::ReadNetSub(list, 0, first);
   PrinterStream printer = FilePrinter();
-  netsubs::PrintNetSubs(false, printer);
+  netsubs::PrintNetSubs(ListingTarget::kNetsubsTxt, printer);
   EXPECT_EQ(first.NetSub.view(), "upper");
   EXPECT_EQ(count_before, 1);
   EXPECT_EQ(ReadFileText("netsubs.txt"), kTitle + "1  upper  \r\n");
@@ -279,7 +282,7 @@ TEST(PrintNetSubsDeathTest, AFailedPrintKeepsTheOldListing) {
       {
         limit_file_size();
         PrinterStream printer = FilePrinter();
-        netsubs::PrintNetSubs(false, printer);
+        netsubs::PrintNetSubs(ListingTarget::kNetsubsTxt, printer);
       },
       testing::ExitedWithCode(101), "Runtime error 101 at PrintNetSubs \\(netsubs.txt\\)");
   EXPECT_EQ(ReadFileText("netsubs.txt"), old_listing);
@@ -296,7 +299,7 @@ TEST(PrintNetSubs, ReplacesTheFileALinkNamesAndKeepsTheLink) {
   std::filesystem::permissions("out/listing.txt", std::filesystem::perms(0640));
   std::filesystem::create_symlink("out/listing.txt", "NetSubs.Txt");
   PrinterStream printer = FilePrinter();
-  netsubs::PrintNetSubs(false, printer);
+  netsubs::PrintNetSubs(ListingTarget::kNetsubsTxt, printer);
   EXPECT_TRUE(std::filesystem::is_symlink("NetSubs.Txt"));
   EXPECT_EQ(ReadFileText("out/listing.txt"), kTitle + "3  three  \r\n");
   EXPECT_EQ(std::filesystem::status("out/listing.txt").permissions(), std::filesystem::perms(0640));
@@ -329,7 +332,7 @@ TEST(NewFiles, TheirDirectoryIsFlushed) {
     PrinterStream printer = FilePrinter();
     testing_support::DataSyncProbe::Reset();
     netsubs::EnsureNetSubFile(netsub_list);
-    if (c.print) netsubs::PrintNetSubs(false, printer);
+    if (c.print) netsubs::PrintNetSubs(ListingTarget::kNetsubsTxt, printer);
     EXPECT_EQ(testing_support::DataSyncProbe::Get().directory_syncs, c.directory_syncs) << c.what;
   }
 }

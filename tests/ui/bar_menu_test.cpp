@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/support/scripted_terminal.h"
 #include "ui/screen_glyphs.h"
@@ -27,13 +28,13 @@ TEST(BarMenu, LayoutFollowsTheDescription) {
   toolkit.FillArea(1, 1, 80, 25, 15, 1, kBackdrop);
   ui::MenuSpec menu;  // box style 5, white and light grey on blue, as defaulted
   menu.heading1 = "Hi";
-  menu.topics = {" Alpha", " beta Go"};
+  menu.topics = {{" Alpha", 'A'}, {" beta Go", 'G'}};
   menu.gap = 2;
   menu.left_column = 10;
   menu.top_row = 3;
-  int pick = 2, code = -1;
-  toolkit.RunMenu(menu, true, pick, code);
-  EXPECT_EQ(pick, 2);
+  const ui::MenuChoice choice = toolkit.RunMenu(menu, 2, ui::AfterMenu::kRestoreScreen);
+  EXPECT_EQ(choice.pick, 2);
+  EXPECT_EQ(choice.code, ui::kMenuChosen);
   EXPECT_EQ(terminal.KeysLeft(), 0u);
   const ui::Screen& s = terminal.snapshots()[0];
   // Width: the 8-character topic and its marker, 2 gaps and two edge columns: 10..24.
@@ -49,6 +50,50 @@ TEST(BarMenu, LayoutFollowsTheDescription) {
   ExpectCells(s, 10, 22, 10, Cell{glyph::kFullBlock, 8, 0});
   EXPECT_EQ(s.At(25, 7).ch, kBackdrop);
   EXPECT_EQ(s.At(23, 10).ch, kBackdrop);
+
+  const ui::MenuLayout l = ui::LayoutOf(menu);
+  EXPECT_EQ((std::vector<int>{l.left, l.right, l.top, l.bottom, l.rule_row, l.TopicRow(2), l.ShadowColumn(),
+                              l.ShadowRow(), l.marker_column, l.topic_column}),
+            (std::vector<int>{10, 24, 3, 9, 5, 8, 9, 10, 13, 14}))
+      << "the layout says where the panel was drawn";
+}
+
+// A topic's hot letter is its own field: the letter chooses it in either case, and it is
+// shown where it first stands in the text, whatever capitals come before it.
+TEST(BarMenu, TheHotLetterIsTheTopicsOwn) {
+  struct Case {
+    const char* what;
+    std::vector<ui::MenuTopic> topics;
+    ui::KeyCode key;
+    int chosen;    // 0: the letter chooses nothing and Enter takes the bar's topic, 1
+    int shown_at;  // the column of the first topic's letter in white; 0: none
+  };
+  const std::vector<Case> cases{
+      {"a later capital", {{" Sort Records", 'R'}, {" Sort", 'S'}}, 'r', 1, 11},
+      {"past the first capital", {{" Sort", 'S'}, {" Sort Records", 'R'}}, 'R', 2, 6},
+      {"the first capital is no hot letter of its own", {{" Sort Records", 'R'}, {" Quit", 'Q'}}, 's', 0, 11},
+      {"no hot letter", {{" Sort", 0}, {" Quit", 'Q'}}, 's', 0, 0},
+  };
+  for (const Case& c : cases) {
+    testing_support::ScriptedTerminal terminal;
+    terminal.Push(c.key);
+    if (c.chosen == 0) terminal.Push(ui::key::kEnter);
+    ui::Toolkit toolkit{terminal};
+    ui::MenuSpec menu;
+    menu.topics = c.topics;
+    menu.gap = 1;
+    menu.left_column = 2;  // the marker in column 4, the topics from column 5
+    const ui::MenuChoice choice = toolkit.RunMenu(menu, 1, ui::AfterMenu::kRestoreScreen);
+    EXPECT_EQ(choice.pick, c.chosen == 0 ? 1 : c.chosen) << c.what;
+    EXPECT_EQ(terminal.KeysLeft(), 0u) << c.what;
+    // The first topic without the bar, as drawn once the bar has gone to the second.
+    terminal.Push({ui::key::kDown, ui::key::kEnter});
+    toolkit.RunMenu(menu, 1, ui::AfterMenu::kRestoreScreen);
+    const ui::Screen& s = terminal.snapshots().back();
+    const int row = ui::LayoutOf(menu).TopicRow(1);
+    for (int x = 5; x < 5 + static_cast<int>(c.topics[0].text.size()); ++x)
+      EXPECT_EQ(s.At(x, row).fg, x == c.shown_at ? 15 : 7) << c.what << " at " << x;
+  }
 }
 
 }  // namespace
