@@ -89,11 +89,11 @@ constexpr const char* kTopicText[kTopics] = {" Enter/Edit Data",  " List all Net
                                              " Print to Printer", " Print to NETSUBS.TXT",
                                              " Sort Records",     " Quit"};
 
-enum Pair : short { kBackdrop = 1, kTopic, kBar, kWindow, kField, kLine };
+enum Pair : short { kBackdrop = 1, kTopic, kBar, kWindow, kField, kLine, kShadow };
 
 struct FloorLooks {
   attr_t backdrop = A_NORMAL, topic = A_NORMAL, bar = A_REVERSE, window = A_NORMAL, field = A_REVERSE,
-         line = A_NORMAL;
+         line = A_NORMAL, shadow = A_NORMAL;
 };
 
 attr_t PairLook(short pair, std::uint8_t fg, std::uint8_t bg, ui::ColourDepth depth) {
@@ -113,6 +113,7 @@ FloorLooks StartFloorColours() {
   looks.window = PairLook(kWindow, ui::kWhite, ui::kBlue, depth);
   looks.field = PairLook(kField, ui::kWhite, ui::kLightGrey, depth);
   looks.line = PairLook(kLine, ui::kLightGrey, ui::kBlue, depth);
+  looks.shadow = PairLook(kShadow, ui::kDarkGrey, ui::kBlack, depth);
   return looks;
 }
 
@@ -190,6 +191,9 @@ WINDOW* OpenEditor(const FloorLooks& looks) {
   WINDOW* w = newwin(12, 43, 5, 17);
   wbkgdset(w, ' ' | looks.window);
   werase(w);
+  wattrset(w, looks.shadow);  // the shadow: the window's left column and its two last rows
+  for (int row = 1; row < 12; ++row) mvwaddstr(w, row, 0, "\u2592");
+  for (int row = 10; row < 12; ++row) mvwaddstr(w, row, 0, Repeated("\u2592", 42).c_str());
   wattrset(w, looks.window);
   mvwaddstr(w, 0, 0, Repeated("\u2580", 43).c_str());
   mvwaddstr(w, 3, 1, Repeated("\u2500", 42).c_str());
@@ -207,12 +211,17 @@ void DrawListingPage(WINDOW* w, const FloorLooks& looks, int first,
                      const std::vector<netsubs::NetSubRecord>& page) {
   wattrset(w, looks.line);
   for (int line = 0; line < 10; ++line) {
-    wmove(w, 3 + line, 1);
-    wclrtoeol(w);
+    // The line inside the frame: NetId from its second column, Net Sub from its sixth,
+    // Comment from its 36th.
+    std::string shown(74, ' ');
     if (line < static_cast<int>(page.size())) {
       const netsubs::NetSubRecord& r = page[static_cast<std::size_t>(line)];
-      mvwprintw(w, 3 + line, 1, "%3d %-30s%s", r.NetId, Shown(r.NetSub).c_str(), Shown(r.Comment).c_str());
+      shown.replace(1, 3, std::to_string(r.NetId));
+      const std::string sub = Shown(r.NetSub).substr(0, 30), comment = Shown(r.Comment).substr(0, 39);
+      shown.replace(5, sub.size(), sub);
+      shown.replace(35, comment.size(), comment);
     }
+    mvwaddstr(w, 3 + line, 1, shown.substr(0, 74).c_str());
   }
   (void)first;
 }
@@ -221,7 +230,13 @@ WINDOW* OpenListing(const FloorLooks& looks) {
   WINDOW* w = newwin(15, 76, 4, 2);
   wbkgdset(w, ' ' | looks.window);
   werase(w);
-  wattrset(w, looks.window);
+  wattrset(w, looks.window);  // the frame of full blocks
+  mvwaddstr(w, 0, 0, Repeated("\u2588", 76).c_str());
+  mvwaddstr(w, 14, 0, Repeated("\u2588", 76).c_str());
+  for (int row = 1; row < 14; ++row) {
+    mvwaddstr(w, row, 0, "\u2588");
+    mvwaddstr(w, row, 75, "\u2588");
+  }
   mvwaddstr(w, 1, 1, "  # \u2502   Net Sub                       Comment");
   mvwaddstr(w, 2, 1, (Repeated("\u2500", 4) + "\u2534" + Repeated("\u2500", 69)).c_str());
   attrset(looks.window);
@@ -343,9 +358,17 @@ Child Start(const std::vector<std::string>& argv, const char* term) {
   return child;
 }
 
-// Reads until the output has been quiet for kQuiet, or has ended; gives the microseconds
-// from `since` to the last byte read (or to the end).
-double ReadUntilQuiet(int master, Clock::time_point since, bool* ended = nullptr) {
+// What one key brought: the microseconds from the key to the last byte (or to the end of
+// the output), and the bytes.
+struct Answer {
+  double microseconds = 0;
+  std::size_t bytes = 0;
+  bool ended = false;
+};
+
+// Reads until the output has been quiet for kQuiet, or has ended.
+Answer ReadUntilQuiet(int master, Clock::time_point since) {
+  Answer answer;
   Clock::time_point last = since;
   const auto give_up = Clock::now() + kLongest;
   char buffer[8192];
@@ -355,16 +378,18 @@ double ReadUntilQuiet(int master, Clock::time_point since, bool* ended = nullptr
     const ssize_t got = read(master, buffer, sizeof buffer);
     last = Clock::now();
     if (got <= 0) {
-      if (ended != nullptr) *ended = true;
+      answer.ended = true;
       break;
     }
+    answer.bytes += static_cast<std::size_t>(got);
   }
-  return std::chrono::duration<double, std::micro>(last - since).count();
+  answer.microseconds = std::chrono::duration<double, std::micro>(last - since).count();
+  return answer;
 }
 
-double Send(const Child& child, std::string_view keys) {
+Answer Send(const Child& child, std::string_view keys) {
   const auto since = Clock::now();
-  if (write(child.master, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) return -1;
+  if (write(child.master, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) return {};
   return ReadUntilQuiet(child.master, since);
 }
 
@@ -382,8 +407,8 @@ void Finish(Child& child) {
   close(child.master);
 }
 
-// Microseconds per sample of each action.
-using Samples = std::map<std::string, std::vector<double>>;
+// The answers to each action.
+using Samples = std::map<std::string, std::vector<Answer>>;
 
 const std::vector<std::string> kActions = {"start-up",     "bar move",     "open the editor", "PgUp/PgDn",
                                            "typed letter", "open listing", "a listing page",  "Quit"};
@@ -423,15 +448,30 @@ void Visit(const std::vector<std::string>& argv, const char* term, Samples& samp
   untimed("Esc (listing)", keys::kEsc);
   const auto quit = Clock::now();
   if (write(child.master, keys::kQuit.data(), 1) == 1) {
-    bool ended = false;
-    const double until_quiet = ReadUntilQuiet(child.master, quit, &ended);
-    int status = 0;
-    if (!ended) waitpid(child.pid, &status, 0);
-    samples["Quit"].push_back(ended ? until_quiet
-                                    : std::chrono::duration<double, std::micro>(Clock::now() - quit).count());
+    Answer answer = ReadUntilQuiet(child.master, quit);
+    if (!answer.ended) {
+      int status = 0;
+      waitpid(child.pid, &status, 0);
+      answer.microseconds = std::chrono::duration<double, std::micro>(Clock::now() - quit).count();
+    }
+    samples["Quit"].push_back(answer);
   }
   on_key("Quit");
   Finish(child);
+}
+
+double MedianTime(const std::vector<Answer>& answers) {
+  std::vector<double> times;
+  for (const Answer& a : answers) times.push_back(a.microseconds);
+  if (times.empty()) return 0;
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+double MeanBytes(const std::vector<Answer>& answers) {
+  double total = 0;
+  for (const Answer& a : answers) total += static_cast<double>(a.bytes);
+  return answers.empty() ? 0 : total / static_cast<double>(answers.size());
 }
 
 double Median(std::vector<double> values) {
@@ -477,7 +517,7 @@ double DialogStartUp(const char* program, const char* term, int rounds) {
     const auto started = Clock::now();
     Child child = Start(argv, term);
     if (child.pid < 0) break;
-    times.push_back(ReadUntilQuiet(child.master, started));
+    times.push_back(ReadUntilQuiet(child.master, started).microseconds);
     Send(child, keys::kEsc);
     Finish(child);
   }
@@ -485,7 +525,8 @@ double DialogStartUp(const char* program, const char* term, int rounds) {
 }
 
 struct Figures {
-  std::map<std::string, double> program, floor;
+  std::map<std::string, double> program, floor;              // median microseconds
+  std::map<std::string, double> program_bytes, floor_bytes;  // mean bytes written
 };
 
 Figures Measure(const std::filesystem::path& program, const std::filesystem::path& self,
@@ -498,8 +539,10 @@ Figures Measure(const std::filesystem::path& program, const std::filesystem::pat
   }
   Figures figures;
   for (const std::string& action : kActions) {
-    figures.program[action] = Median(ours[action]);
-    figures.floor[action] = Median(floor[action]);
+    figures.program[action] = MedianTime(ours[action]);
+    figures.floor[action] = MedianTime(floor[action]);
+    figures.program_bytes[action] = MeanBytes(ours[action]);
+    figures.floor_bytes[action] = MeanBytes(floor[action]);
   }
   return figures;
 }
@@ -508,6 +551,19 @@ Figures Measure(const std::filesystem::path& program, const std::filesystem::pat
 // looks at names (a run of failed ones: spellings tried one by one).
 constexpr const char* kTraced = "trace=openat,open,newfstatat,lstat,stat,statx";
 constexpr int kLeastTriesOfASearch = 16;
+
+// Waits until strace has written what the key made the program do: until the trace has
+// not grown for a while.
+void WaitForTraceToSettle(const std::string& trace) {
+  std::error_code error;
+  auto size = std::filesystem::file_size(trace, error);
+  for (int i = 0; i < 100; ++i) {
+    usleep(20000);
+    const auto now = std::filesystem::file_size(trace, error);
+    if (now == size) return;
+    size = now;
+  }
+}
 
 // The directory searches in the part of strace's output written since `from`: each open
 // of a directory, and each run of kLeastTriesOfASearch or more names looked at in vain.
@@ -540,6 +596,7 @@ bool CountScansPerKey(const std::filesystem::path& program, const std::filesyste
   std::size_t from = 0;
   Visit({"strace", "-f", "-qq", "-e", kTraced, "-o", trace, program.string()}, "xterm-256color", ignored,
         [&](const char* key) {
+          WaitForTraceToSettle(trace);
           int& m = most[key];
           m = std::max(m, SearchesSince(trace, from));
         });
@@ -584,8 +641,9 @@ void PrintRow(const std::string& action, const Figures& fresh, const Figures& cr
   const double over_floor = floor > 0 ? ours / floor : 0, over_fresh = ours > 0 ? among / ours : 0;
   const bool met = ours > 0 && over_floor <= kMostOverFloor && over_fresh <= kMostOverFresh;
   ok &= met;
-  std::printf("  %-16s %9.0f %9.0f %6.2f   %9.0f %9.0f %6.2f   %s\n", action.c_str(), ours, floor, over_floor,
-              among, crowded.floor.at(action), over_fresh, met ? "met" : "MISSED");
+  std::printf("  %-16s %9.0f %9.0f %6.2f   %9.0f %9.0f %6.2f   %6.0f %6.0f   %s\n", action.c_str(), ours,
+              floor, over_floor, among, crowded.floor.at(action), over_fresh, fresh.program_bytes.at(action),
+              fresh.floor_bytes.at(action), met ? "met" : "MISSED");
 }
 
 }  // namespace
@@ -613,9 +671,9 @@ int main(int argc, char** argv) {
   for (const char* term : {"xterm-256color", "xterm", "linux"}) {
     const Figures fresh = Measure(program, self, fresh_dir, term, rounds);
     const Figures crowded = Measure(program, self, crowded_dir, term, rounds);
-    std::printf("TERM=%s          fresh directory            |  %d other files\n", term, kOtherFiles);
-    std::printf("  %-16s %9s %9s %6s   %9s %9s %6s\n", "action", "program", "floor", "ratio", "program",
-                "floor", "/fresh");
+    std::printf("TERM=%-15s  fresh directory  |  %d other files   | bytes (fresh)\n", term, kOtherFiles);
+    std::printf("  %-16s %9s %9s %6s   %9s %9s %6s   %6s %6s\n", "action", "program", "floor", "ratio",
+                "program", "floor", "/fresh", "prog.", "floor");
     for (const std::string& action : kActions) PrintRow(action, fresh, crowded, ok);
     if (dialogs) {
       const double dialog = DialogStartUp("dialog", term, rounds),
