@@ -233,4 +233,19 @@ TEST(ListNetSubs, AListTakenWhileAPageWaitsIsSaidSoAtTheNextPage) {
   EXPECT_EQ(f.toolkit.OpenWindowCount(), 0);
 }
 
+// The listing finds the list once, when it opens: another spelling put beside it while a
+// page waits (which a new search would take, being first in byte order) does not change
+// what the next page reads.
+TEST(ListNetSubs, PagesOnTheFileItFoundWhenItOpened) {
+  NetSubScreenFixture f(NumberedNetSubs(15));
+  f.terminal.BeforeRead(1, [] {
+    testing_support::WriteFileBytes("NETSUBS.DAT", testing_support::BytesOfRecords(NumberedNetSubs(3)));
+  });
+  f.terminal.Push('x');
+  f.terminal.Push('x');
+  netsubs::ListNetSubs(f.toolkit);
+  ASSERT_EQ(f.terminal.snapshots().size(), 2u);
+  ExpectPage(f.terminal.snapshots().at(1), 10, 15, "the second page of netsubs.dat");
+}
+
 }  // namespace
