@@ -28,7 +28,9 @@ TextOutput OpenOutput(std::string_view file, NetSubList& netsubs) {
 }  // namespace
 
 void ExportNetSubs(std::string_view file, NetSubList& netsubs) {
-  const auto Check = [&](const dos::IoResult& result) { EndIfListStepFailed(netsubs, result, kExportOperation); };
+  const auto Check = [&](const dos::IoResult& result) {
+    EndIfListStepFailed(netsubs, result, kExportOperation);
+  };
   dos::RecordFile list = netsubs.Open(dos::RecordFile::Mode::kReadOnly);
   Check(list.Opened());
   const dos::IoResult size = list.Size();
