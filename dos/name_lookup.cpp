@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace dos {
@@ -146,8 +147,8 @@ std::optional<std::string> Lookup(std::string_view name) {
 
 DirectoryStamp DirectoryStamp::Of(std::string_view name) {
   DirectoryStamp stamp;
-  stamp.directory_ = Split(name).directory;
-  if (stamp.directory_.empty()) stamp.directory_ = ".";
+  SplitName split = Split(name);
+  stamp.directory_ = split.directory.empty() ? std::string(".") : std::move(split.directory);
   struct stat info;
   timespec now;
   if (stat(stamp.directory_.c_str(), &info) != 0 || clock_gettime(CLOCK_REALTIME_COARSE, &now) != 0)
