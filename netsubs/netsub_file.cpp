@@ -47,7 +47,7 @@ dos::RecordFile NetSubList::Open(dos::RecordFile::Mode mode) {
   return dos::RecordFile::OpenExistingPath(path_, mode);
 }
 
-std::string NetSubList::OnDisk() {
+std::string NetSubList::OnDisk() const {
   const std::optional<std::string> found = dos::FindName(name_);
   return found.value_or(name_);
 }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The operations through which every screen reaches netsubs.dat. Each one that touches
 // the file opens it, does its one thing and closes it again, so every call sees the
-// file as it is now; nothing is cached and no failure is left pending.
+// file as it is now; nothing of its content is kept and no failure is left pending.
 #pragma once
 
 #include <cstdint>
@@ -47,7 +47,7 @@ class NetSubList {
   void NewVisit();
   // The file's name as it is on disk, searched for now; the name a new list gets when there
   // is none. For messages, which then read the same whatever ran before.
-  std::string OnDisk();
+  std::string OnDisk() const;
 
  private:
   std::string name_;
