@@ -4,17 +4,23 @@
 // the bytes the terminal gets; compares peak memory for a small and a full list. The lists
 // hold names of full length and every other text at its length too, made of bytes of
 // every value. Build in Release and run from anywhere:
-//   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+//   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DTSV_BENCH=ON
 //   cmake --build build/bench && build/bench/bench/convert_bench
 // Targets, for 32767 records (medians of alternating runs): to /dev/null at most 1.3 x
 // the C loop; on the terminal at most 1.3 x the converter's own run to /dev/null and at
 // most 64 KiB sent; peak memory for 1,000 and 32,767 records within 1 MiB.
 //
+// Every record of these lists loses something (texts of full length are cut, the dates
+// are noise), so the converters' report of what did not carry over is at its busiest; it
+// goes to /dev/null or, on the terminal, counts among the bytes sent. A second run, which
+// keeps the first one's USERSNEW as USERSNEW.BAK, is timed apart, with no target.
+//
 // The C loop runs as this program started again with --c-loop, so that both pay for a
 // process start. Per record it does what a converter must: reads the list in chunks,
 // copies a default record image, stores the fields (texts cut, dates parsed, the real
 // made), writes USERSNEW in chunks, and puts out one progress line with the name in
-// UTF-8; on a terminal each line goes to row 24 with a cursor move and a clear.
+// UTF-8; on a terminal each line goes to row 24 with a cursor move and a clear. At the end
+// it flushes USERSNEW and its directory, as a converter must; it tells no losses.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -280,6 +286,10 @@ int RunCLoop(const Converter& converter) {
     if (write(out, users.data(), records * kUserSize) != static_cast<ssize_t>(records * kUserSize)) return 1;
   }
   loop.FlushConsole();
+  // USERSNEW is on the disk, its new directory entry too, before a run may say it is done.
+  const int directory = open(".", O_RDONLY | O_DIRECTORY);
+  if (fdatasync(out) != 0 || directory < 0 || fsync(directory) != 0) return 1;
+  close(directory);
   close(out);
   close(in);
   return 0;
@@ -319,6 +329,7 @@ Measured Spawn(std::vector<std::string> argv, bool on_terminal) {
     posix_spawn_file_actions_addclose(&actions, master);
   } else {
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);  // the report
   }
   std::vector<char*> args;
   for (std::string& arg : argv) args.push_back(arg.data());
@@ -369,25 +380,37 @@ double Median(std::vector<double> values) {
 
 std::string self_path;
 
-// Alternates the four runs so that all see the same state of the machine.
+// Each run but the last of a round starts with no USERSNEW, as a first conversion does.
+Measured SpawnFresh(std::vector<std::string> argv, bool on_terminal) {
+  std::filesystem::remove("USERSNEW");
+  std::filesystem::remove("USERSNEW.BAK");
+  return Spawn(std::move(argv), on_terminal);
+}
+
+// Alternates the runs so that all see the same state of the machine. The last of a round
+// is a second conversion, which keeps the first one's USERSNEW as USERSNEW.BAK.
 bool CompareWithCLoop(const Converter& converter) {
   GenerateList(converter, kFullList);
   const std::string which = converter.record_size == 893 ? "telegard" : "lsd";
-  std::vector<double> c_null, c_tty, run_null, run_tty;
+  std::vector<double> c_null, c_tty, run_null, run_tty, run_again;
   std::size_t run_bytes = 0, c_bytes = 0;
   for (int round = 0; round < kRounds; ++round) {
-    const Measured a = Spawn({self_path, "--c-loop", which}, false);
-    const Measured b = Spawn({converter.program}, false);
-    const Measured c = Spawn({converter.program}, true);
-    const Measured d = Spawn({self_path, "--c-loop", which}, true);
-    if (a.status != 0 || b.status != 0 || c.status != 0 || d.status != 0) {
-      std::printf("%s: a run failed (%d %d %d %d)\n", converter.name, a.status, b.status, c.status, d.status);
+    const Measured a = SpawnFresh({self_path, "--c-loop", which}, false);
+    const Measured b = SpawnFresh({converter.program}, false);
+    const Measured c = SpawnFresh({converter.program}, true);
+    const Measured d = SpawnFresh({self_path, "--c-loop", which}, true);
+    SpawnFresh({converter.program}, false);
+    const Measured e = Spawn({converter.program}, false);
+    if (a.status != 0 || b.status != 0 || c.status != 0 || d.status != 0 || e.status != 0) {
+      std::printf("%s: a run failed (%d %d %d %d %d)\n", converter.name, a.status, b.status, c.status,
+                  d.status, e.status);
       return false;
     }
     c_null.push_back(a.seconds);
     run_null.push_back(b.seconds);
     run_tty.push_back(c.seconds);
     c_tty.push_back(d.seconds);
+    run_again.push_back(e.seconds);
     run_bytes = std::max(run_bytes, c.terminal_bytes);
     c_bytes = d.terminal_bytes;
   }
@@ -401,6 +424,7 @@ bool CompareWithCLoop(const Converter& converter) {
       "  terminal:  C loop %.1f ms (%zu bytes), converter %.1f ms (%zu bytes at most, target <= 65536),\n"
       "             converter terminal / its /dev/null %.2f (target <= 1.3)\n",
       Median(c_tty) * 1e3, c_bytes, Median(run_tty) * 1e3, run_bytes, tty_vs_null);
+  std::printf("  second run, the first kept as USERSNEW.BAK: %.1f ms (no target)\n", Median(run_again) * 1e3);
   return to_null <= 1.3 && tty_vs_null <= 1.3 && run_bytes <= 65536;
 }
 

@@ -2,6 +2,7 @@
 #include "convert/date_text.h"
 
 #include <cstddef>
+#include <cstdio>
 
 namespace convert {
 namespace {
@@ -46,6 +47,18 @@ bool ReadDecimal(std::string_view text, int& rounded) {
   return true;
 }
 
+// A year of 1 to 99 is one of the 1900s; 0 and the rest stay as they are.
+std::uint16_t WithCentury(std::uint16_t year) {
+  return year >= 1 && year <= 99 ? static_cast<std::uint16_t>(year + 1900) : year;
+}
+
+bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int DaysInMonth(int year, int month) {
+  constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
+}
+
 }  // namespace
 
 std::int16_t NumberOfText(std::string_view text) {
@@ -69,10 +82,29 @@ std::uint32_t DateOfText(std::string_view text) {
   const DateNumbers numbers = SplitDateText(text.substr(0, kDateTextLength));
   const std::uint16_t month = numbers.first;
   const std::uint16_t day = numbers.second;
-  std::uint16_t year = numbers.third;
-  if (year >= 1 && year <= 99) year = static_cast<std::uint16_t>(year + 1900);
+  const std::uint16_t year = WithCentury(numbers.third);
   const auto date = static_cast<std::uint16_t>((year - 1980) * 512 + month * 32 + day);
   return static_cast<std::uint32_t>(date) << 16;
+}
+
+std::optional<CalendarDate> CalendarDateOfText(std::string_view text) {
+  const DateNumbers numbers = SplitDateText(text.substr(0, kDateTextLength));
+  // A number too long to read is -1, which is 65535 here and no year of the calendar.
+  const CalendarDate date{WithCentury(numbers.third), numbers.first, numbers.second};
+  if (date.year < 1 || date.year > 9999 || date.month < 1 || date.month > 12) return std::nullopt;
+  if (date.day < 1 || date.day > DaysInMonth(date.year, date.month)) return std::nullopt;
+  return date;
+}
+
+CalendarDate CalendarDateOfPacked(std::uint32_t packed) {
+  const auto word = static_cast<std::uint16_t>(packed >> 16);
+  return {kFirstPackedYear + (word >> 9), (word >> 5) & 0x0F, word & 0x1F};
+}
+
+std::string IsoDate(const CalendarDate& date) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
+  return text;
 }
 
 }  // namespace convert

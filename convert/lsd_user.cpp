@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 
 namespace convert {
 namespace {
@@ -10,6 +11,24 @@ namespace {
 std::string_view Part(std::string_view text, std::size_t start, std::size_t length) {
   return start < text.size() ? text.substr(start, length) : std::string_view{};
 }
+
+constexpr std::size_t kPhoneDigits = 10;  // characters after the tenth are not used
+
+struct TextFrom {
+  std::size_t source_offset;
+  Field field;
+  std::string_view label;
+};
+
+constexpr TextFrom kTexts[] = {
+    {lsd_offset::kName, user_field::kUserName, "name"},
+    {lsd_offset::kText31, user_field::kText31, "text at 31"},
+    {lsd_offset::kText62, user_field::kText336, "text at 62"},
+    {lsd_offset::kText247, user_field::kText305, "text at 247"},
+    {lsd_offset::kText278, user_field::kText62, "text at 278"},
+    {lsd_offset::kText309, user_field::kText143, "text at 309"},
+    {lsd_offset::kText340, user_field::kText224, "text at 340"},
+};
 
 }  // namespace
 
@@ -52,6 +71,18 @@ void BuildLsdUser(std::span<const std::uint8_t, kLsdRecordSize> source, UserReco
 
   PutByte<kSex>(user, 0);
   PutLong<kDate959>(user, 0);
+}
+
+void NoteLsdLosses(std::span<const std::uint8_t, kLsdRecordSize> source, RecordLosses& losses) {
+  for (const TextFrom& text : kTexts)
+    losses.NoteTextCut(text.label, TextAt(source, text.source_offset), text.field.size - 1);
+  const std::string_view phone = TextAt(source, lsd_offset::kPhoneDigits);
+  if (phone.size() > kPhoneDigits) {
+    losses.Note(LossKind::kTextCut, [phone] {
+      std::string detail("phone ");
+      return detail.append(Quoted(phone)).append(" stored as ").append(Quoted(ReshapePhone(phone)));
+    });
+  }
 }
 
 }  // namespace convert

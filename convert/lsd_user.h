@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "convert/record_losses.h"
 #include "convert/user_record.h"
 
 namespace convert {
@@ -47,5 +48,9 @@ std::string ReshapePhone(std::string_view digits);
 
 // Fills every field of `user` except Block518 from the LSD record and the defaults.
 void BuildLsdUser(std::span<const std::uint8_t, kLsdRecordSize> source, UserRecordBytes& user);
+
+// What the user record built from `source` could not keep of it: texts longer than their
+// fields, and a telephone text of more than ten characters, whose rest the reshaping drops.
+void NoteLsdLosses(std::span<const std::uint8_t, kLsdRecordSize> source, RecordLosses& losses);
 
 }  // namespace convert

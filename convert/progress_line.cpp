@@ -9,8 +9,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "dos/code_page_437.h"
-#include "dos/locale_glyph.h"
+#include "convert/glyph_text.h"
 #include "dos/transfer_all.h"
 
 namespace convert {
@@ -35,10 +34,8 @@ ConsoleStyle DetectConsoleStyle(int fd) {
 }
 
 ProgressLine::ProgressLine(int fd, ConsoleStyle style) : fd_(fd), style_(std::move(style)) {
-  for (std::size_t byte = 0; byte < glyphs_.size(); ++byte) {
-    const auto b = static_cast<std::uint8_t>(byte);
-    glyphs_[byte] = dos::LocaleGlyphOf(b).value_or(dos::Cp437ToAscii(std::string(1, static_cast<char>(b))));
-  }
+  for (std::size_t byte = 0; byte < glyphs_.size(); ++byte)
+    glyphs_[byte] = GlyphOf(static_cast<std::uint8_t>(byte));
   pending_.reserve(kFlushThreshold + 1024);
 }
 

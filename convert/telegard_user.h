@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 
+#include "convert/record_losses.h"
 #include "convert/user_record.h"
 
 namespace convert {
@@ -38,5 +39,11 @@ static_assert(kByte779 < kTelegardRecordSize);
 
 // Fills every field of `user` except Block518 from the Telegard record and the defaults.
 void BuildTelegardUser(std::span<const std::uint8_t, kTelegardRecordSize> source, UserRecordBytes& user);
+
+// What `user`, built from `source`, could not keep of it: texts longer than their fields,
+// date texts that are no date or a date outside 1980 to 2107 (with what was stored), a sex
+// letter other than M or F (stored as F's 1).
+void NoteTelegardLosses(std::span<const std::uint8_t, kTelegardRecordSize> source,
+                        const UserRecordBytes& user, RecordLosses& losses);
 
 }  // namespace convert

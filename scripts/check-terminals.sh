@@ -11,7 +11,7 @@
 # showed at that moment; the script goes on after a failure and exits 1 when any check
 # failed. Every wait is on what the emulator shows (or a file the run writes), bounded,
 # never a fixed sleep alone. As root it installs what it needs (xterm and its fonts, xvfb,
-# xdotool, xwd, screen, tmux), like scripts/deps.sh. .ci/run runs it.
+# xdotool, xwd, screen, tmux) through scripts/install-packages.sh, as scripts/deps.sh does. .ci/run runs it.
 #
 #   ./scripts/check-terminals.sh [only]   # only: xterm, tmux or screen
 set -uo pipefail
@@ -21,21 +21,10 @@ only=${1:-}
 # --- set-up ---------------------------------------------------------------------------
 
 tools=(xterm xfonts-base xvfb xdotool x11-apps screen tmux)
-missing=()
-for package in "${tools[@]}"; do
-  status=$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null || true)
-  [ "$status" = installed ] || missing+=("$package")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  if [ "$(id -u)" -ne 0 ]; then
-    echo "Missing packages. Install them with:  sudo apt-get install ${missing[*]}" >&2
-    exit 2
-  fi
-  DEBIAN_FRONTEND=noninteractive apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
+if ! "$here/scripts/install-packages.sh" "${tools[@]}" || ! "$here/scripts/deps.sh"; then
+  echo "FAIL set-up: the packages these checks need are not installed"
+  exit 2
 fi
-
-"$here/scripts/deps.sh"
 (cd "$here" && cmake --preset release >/dev/null)
 cmake --build "$here/build/release" >/dev/null || { echo "FAIL build: the release build failed"; exit 1; }
 program="$here/build/release/netsubs/tessaringovale"

@@ -142,33 +142,39 @@ TEST(ConversionRun, AListWithNoWholeRecordGivesAnEmptyUsersnew) {
 
 // A list of another version of the system (the Linux port of Telegard writes 899-byte
 // records, LSD 1.23 1238-byte ones) converts whole records as ever, and the bytes left
-// over are told after the run.
-TEST(ConversionRun, BytesLeftOverAfterTheLastWholeRecordAreToldAfterTheRun) {
+// over are the report's record not whole.
+TEST(ConversionRun, BytesLeftOverAfterTheLastWholeRecordAreARecordNotWhole) {
   struct Case {
     const convert::Conversion* conversion;
     std::size_t list_size;
     std::size_t records;
-    std::string notice;
+    std::string line;  // empty: none
   };
   const Case cases[] = {
       {&convert::kTelegardConversion, 2 * 893, 2, ""},
       {&convert::kTelegardConversion, 3 * 899, 3,
-       "USER.LST: 18 bytes after the last whole record of 893 bytes not converted: the list may come "
-       "from another version than Telegard 2.5"},
+       "  Record #4: 18 bytes after the last whole record of 893 bytes not converted: the list may come "
+       "from another version than Telegard 2.5\n"},
       {&convert::kLsdConversion, 2 * 1238, 2,
-       "USERS: 72 bytes after the last whole record of 1202 bytes not converted: the list may come from "
-       "another version than LSD 1.27"},
+       "  Record #3: 72 bytes after the last whole record of 1202 bytes not converted: the list may come "
+       "from another version than LSD 1.27\n"},
       {&convert::kLsdConversion, 1202 + 1, 1,
-       "USERS: 1 byte after the last whole record of 1202 bytes not converted: the list may come from "
-       "another version than LSD 1.27"},
+       "  Record #2: 1 byte after the last whole record of 1202 bytes not converted: the list may come "
+       "from another version than LSD 1.27\n"},
       {&convert::kLsdConversion, 0, 0, ""},
   };
   for (const Case& c : cases) {
     ScopedTempDir dir;
-    WriteFileBytes(c.conversion->source_name, Bytes(c.list_size, 0x41));
+    // Names of blanks: nothing else of these records is lost.
+    WriteFileBytes(c.conversion->source_name, Bytes(c.list_size, 0x00));
     const Outcome run = RunWith(*c.conversion, Plain());
     EXPECT_EQ(run.result.error, dos::kNoError) << c.list_size;
-    EXPECT_EQ(run.result.notice, c.notice) << c.list_size;
+    const convert::CarryOverReport& report = run.result.report;
+    EXPECT_EQ(report.RecordsOf(convert::LossKind::kRecordNotWhole), c.line.empty() ? 0 : 1) << c.list_size;
+    const std::string text = report.Text({"x", "LIST", static_cast<std::int64_t>(c.records), false});
+    if (!c.line.empty()) {
+      EXPECT_NE(text.find("\nRecords not whole (1 record):\n" + c.line), std::string::npos) << text;
+    }
     EXPECT_EQ(ReadFileBytes("USERSNEW").size(), c.records * 1013) << c.list_size;
   }
 }

@@ -76,6 +76,23 @@ inline Bytes ListOfNames(std::size_t record_size, const std::vector<std::string>
   return list;
 }
 
+// A Telegard list of users whose records carry over whole: each a name (at most 30
+// characters for that), two dates that the user file holds and the sex letter M.
+inline Bytes TelegardListOfNames(const std::vector<std::string>& names) {
+  constexpr std::size_t kTelegardSize = 893;
+  Bytes list;
+  for (const std::string& name : names) {
+    const Bytes record = SourceRecord(kTelegardSize)
+                             .Text(0, name)
+                             .Text(108, "05/15/82")
+                             .Text(128, "01/02/95")
+                             .Byte(736, 'M')
+                             .bytes();
+    list.insert(list.end(), record.begin(), record.end());
+  }
+  return list;
+}
+
 // A banner as the program prints it: each line with its line break.
 inline std::string BannerText(std::span<const std::string_view> banner) {
   std::string text;

@@ -303,7 +303,7 @@ TEST(RecordFile, AnAppendWhoseFlushFailsIsTakenBack) {
   const RecordFile file = RecordFile::OpenExisting(list.string(), RecordFile::Mode::kReadWrite);
   std::int64_t first = -1;
   const auto written = file.AppendRecords(163, Bytes(163, 0x22), first);
-  if (written.ok()) GTEST_SKIP() << testing_support::FailingDisk::kStoredAfterAll;
+  ASSERT_FALSE(written.ok()) << "the full store took the new block";
   EXPECT_EQ(written.result.error, dos::kDiskWriteError);
   EXPECT_FALSE(written.undo_failed);
   EXPECT_EQ(std::filesystem::file_size(list), before.size());

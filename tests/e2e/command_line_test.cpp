@@ -32,8 +32,12 @@ const Program kPrograms[] = {
     {TSV_TESSARINGOVALE, "tessaringovale", "netsubs.dat",
      "Usage: tessaringovale [--help | --version | --export[=FILE] | --import=FILE |\n"
      "                       --sort | --print-to-file | --print]\n"},
-    {TSV_TELEGARD_CONVERT, "telegard-convert", "USER.LST", "Usage: telegard-convert [--help | --version]\n"},
-    {TSV_LSD_CONVERT, "lsd-convert", "USERS", "Usage: lsd-convert [--help | --version]\n"},
+    {TSV_TELEGARD_CONVERT, "telegard-convert", "USER.LST",
+     "Usage: telegard-convert [--help | --version | --check | --input=FILE |\n"
+     "                         --output=FILE]\n"},
+    {TSV_LSD_CONVERT, "lsd-convert", "USERS",
+     "Usage: lsd-convert [--help | --version | --check | --input=FILE |\n"
+     "                    --output=FILE]\n"},
 };
 
 std::set<std::string> DirectoryEntries() {

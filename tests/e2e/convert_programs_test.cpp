@@ -154,11 +154,16 @@ TEST(TelegardConvert, ConvertsEveryWholeRecordOfTheList) {
   WriteFileBytes("usersnew", Bytes(10 * kUserSize, 0xEE));  // replaced, whatever its case
   const ProgramOutput run = Convert(TSV_TELEGARD_CONVERT);
   EXPECT_EQ(run.status, 0);
-  // The partial record is not converted, and told.
-  EXPECT_EQ(run.err,
-            "telegard-convert: USER.LST: 446 bytes after the last whole record of 893 bytes not converted: "
-            "the list may come from another version than Telegard 2.5\n");
-  EXPECT_EQ(run.out, kTelegardBanner + "\nUser #1    " + long_name + "\nUser #2    BOB\nUser #3    CAROL\n");
+  // The partial record is not converted, and told last in the report.
+  EXPECT_TRUE(run.err.ends_with(
+      "Records not whole (1 record):\n"
+      "  Record #4: 446 bytes after the last whole record of 893 bytes not converted: the list may come "
+      "from another version than Telegard 2.5\n"
+      "telegard-convert: 3 users converted; 4 need a look\n"))
+      << run.err;
+  // Standard output is a log: the report comes after its last line too.
+  EXPECT_EQ(run.out,
+            kTelegardBanner + "\nUser #1    " + long_name + "\nUser #2    BOB\nUser #3    CAROL\n" + run.err);
 
   EXPECT_FALSE(std::filesystem::exists("USERSNEW"));
   const Bytes output = ReadFileBytes("usersnew");
@@ -244,9 +249,12 @@ TEST(LsdConvert, ConvertsEveryWholeRecordOfTheList) {
   const ProgramOutput run = Convert(TSV_LSD_CONVERT);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err,
-            "lsd-convert: USERS: 100 bytes after the last whole record of 1202 bytes not converted: the list "
-            "may come from another version than LSD 1.27\n");
-  EXPECT_EQ(run.out, kLsdBanner + "\nUser #1    ANN\nUser #2    BEN\nUser #3    CY\n");
+            "lsd-convert: what did not carry over from USERS:\n"
+            "Records not whole (1 record):\n"
+            "  Record #4: 100 bytes after the last whole record of 1202 bytes not converted: the list may "
+            "come from another version than LSD 1.27\n"
+            "lsd-convert: 3 users converted; 1 needs a look\n");
+  EXPECT_EQ(run.out, kLsdBanner + "\nUser #1    ANN\nUser #2    BEN\nUser #3    CY\n" + run.err);
 
   const Bytes output = ReadFileBytes("USERSNEW");
   ASSERT_EQ(output.size(), 3039u);
@@ -282,11 +290,14 @@ TEST(ConverterConsole, NamesAreDrawnInTheLocalesCharacterSet) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.locale);
-    WriteFileBytes("USER.LST", Concatenated({TelegardUser(name, "", 'M', 0, 0)}, 0));
+    WriteFileBytes("USER.LST", Concatenated({TelegardUser(name, "12/25/89", 'M', 0, 0)}, 0));
     ProgramRunOptions options;
     options.locale = c.locale;
     options.environment = {{"LOCPATH", locales.string()}};
-    EXPECT_EQ(Convert(TSV_TELEGARD_CONVERT, options).out, kTelegardBanner + "\nUser #1    " + c.shown + "\n");
+    const ProgramOutput run = Convert(TSV_TELEGARD_CONVERT, options);
+    EXPECT_TRUE(run.out.starts_with(kTelegardBanner + "\nUser #1    " + c.shown + "\n")) << run.out;
+    // The report shows the name the same way (its texts are cut).
+    EXPECT_NE(run.err.find("\n  User #1 " + c.shown + ": "), std::string::npos) << run.err;
   }
 }
 
@@ -301,15 +312,14 @@ TEST(ConverterFailures, AMissingListIsReportedAndLeavesUsersnewAlone) {
   }
 }
 
-// The notice of bytes left over comes on standard error after the run, which succeeds.
+// The bytes left over are in the report on standard error after the run, which succeeds.
 TEST(ConverterNotice, AListOfAnotherRecordSizeIsToldOnStandardErrorAfterTheRun) {
   for (const Program& program : kPrograms) {
     ScopedTempDir dir;
     WriteFileBytes(program.list, Bytes(2 * program.record_size + 7, 0x41));
     const ProgramOutput run = Convert(program.path);
     EXPECT_EQ(run.status, 0) << program.list;
-    EXPECT_TRUE(
-        run.err.starts_with(program.name + ": " + program.list + ": 7 bytes after the last whole record"))
+    EXPECT_NE(run.err.find("\n  Record #3: 7 bytes after the last whole record"), std::string::npos)
         << run.err;
     EXPECT_EQ(std::filesystem::file_size("USERSNEW"), 2 * kUserSize) << program.list;
   }

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "convert/banners.h"
@@ -16,6 +15,7 @@ namespace {
 using namespace std::chrono_literals;
 using convert_testing::Bytes;
 using convert_testing::ListOfNames;
+using convert_testing::TelegardListOfNames;
 using e2e::VtermSession;
 using testing_support::ScopedTempDir;
 using testing_support::WriteFileBytes;
@@ -45,8 +45,7 @@ const std::string kGlyphName = std::string("CAF") + static_cast<char>(130) + ' '
 
 TEST(ConverterOnATerminal, ProgressLinesReplaceEachOtherOnRow24) {
   ScopedTempDir dir;
-  WriteFileBytes("USER.LST",
-                 ListOfNames(kTelegardSize, {"A RATHER LONG FIRST USER NAME", "BOB", kGlyphName}));
+  WriteFileBytes("USER.LST", TelegardListOfNames({"A RATHER LONG FIRST USER NAME", "BOB", kGlyphName}));
   VtermSession session(Program(TSV_TELEGARD_CONVERT), Terminal(25, "xterm"));
   EXPECT_EQ(session.WaitForExit(), 0);
   EXPECT_EQ(RowText(session, 1), convert::kTelegardBanner[0]);
@@ -75,10 +74,15 @@ TEST(ConverterOnATerminal, AProgressLineEndingAtTheRightEdgeKeepsItsLastCharacte
   ScopedTempDir dir;
   std::string name(68, 'N');
   name += 'Z';
-  WriteFileBytes("USER.LST", ListOfNames(kTelegardSize, {"A LONGER NAME THAN THE NEXT", name}));
+  WriteFileBytes("USER.LST", TelegardListOfNames({"A LONGER NAME THAN THE NEXT", name}));
   VtermSession session(Program(TSV_TELEGARD_CONVERT), Terminal(25, "xterm-256color"));
   EXPECT_EQ(session.WaitForExit(), 0);
-  EXPECT_EQ(RowText(session, 24), "User #2    " + name);
+  // The name is cut in the user file, so the report (on standard error, the same terminal)
+  // scrolls the progress line up: it is looked for whole.
+  const std::string line = "User #2    " + name;
+  bool found = false;
+  for (int row = 1; row <= 24 && !found; ++row) found = RowText(session, row) == line;
+  EXPECT_TRUE(found);
 }
 
 // Every record's line, sent whole, would be 32767 writes and some 800 KB for the terminal
@@ -86,13 +90,14 @@ TEST(ConverterOnATerminal, AProgressLineEndingAtTheRightEdgeKeepsItsLastCharacte
 TEST(ConverterOnATerminal, AFullListSendsTheTerminalLittleAndEndsOnTheLastUser) {
   ScopedTempDir dir;
   constexpr std::uintmax_t kRecords = 32767;
-  WriteFileBytes("USER.LST", {});
-  std::filesystem::resize_file("USER.LST", (kRecords - 1) * kTelegardSize);
-  {
-    const Bytes last = ListOfNames(kTelegardSize, {"THE LAST USER"});
-    std::ofstream out("USER.LST", std::ios::binary | std::ios::app);
-    out.write(reinterpret_cast<const char*>(last.data()), static_cast<std::streamsize>(last.size()));
-  }
+  // Users who lose nothing: the screen ends on the progress line, with no report after it.
+  const Bytes user = TelegardListOfNames({"A USER"});
+  Bytes list;
+  list.reserve(kRecords * kTelegardSize);
+  for (std::uintmax_t n = 1; n < kRecords; ++n) list.insert(list.end(), user.begin(), user.end());
+  const Bytes last = TelegardListOfNames({"THE LAST USER"});
+  list.insert(list.end(), last.begin(), last.end());
+  WriteFileBytes("USER.LST", list);
   VtermSession session(Program(TSV_TELEGARD_CONVERT), Terminal(25, "xterm-256color"));
   EXPECT_EQ(session.WaitForExit(60s), 0);
   EXPECT_EQ(RowText(session, 24), "User #32767    THE LAST USER");

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "tests/e2e/child_signals.h"
 #include "tests/e2e/child_wait.h"
 #include "tests/support/temp_dir.h"
 
@@ -92,11 +93,12 @@ ProgramOutput RunProgram(const std::string& program, const ProgramRunOptions& op
 
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGPIPE);
+  const sigset_t defaults = ChildDefaultSignals();
+  sigset_t none;
+  sigemptyset(&none);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
   std::vector<std::string> argv = {program};
   argv.insert(argv.end(), options.arguments.begin(), options.arguments.end());

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/e2e/built_paths.h"
+
 namespace e2e {
 
 enum class StandardOutput {

@@ -7,22 +7,30 @@
 #include <cctype>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
+#include "tests/e2e/built_paths.h"
 #include "tests/e2e/session_case.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-const std::filesystem::path kCorpus =
-    std::filesystem::path(TSV_SOURCE_DIR) / "tests/fuzz/regressions/terminal_session";
+const std::filesystem::path kCorpus = e2e::SourceData("tests/fuzz/regressions/terminal_session");
 
-std::vector<std::filesystem::path> CaseFiles() {
+// Read while the tests are registered: a corpus that cannot be read leaves the list
+// empty and says why in IsThere, instead of ending the program.
+std::vector<std::filesystem::path> CaseFiles(std::error_code& error) {
   std::vector<std::filesystem::path> files;
-  for (const auto& entry : std::filesystem::directory_iterator(kCorpus))
-    if (entry.path().extension() == ".case") files.push_back(entry.path());
+  for (std::filesystem::directory_iterator it(kCorpus, error), end; !error && it != end; it.increment(error))
+    if (it->path().extension() == ".case") files.push_back(it->path());
   std::sort(files.begin(), files.end());
   return files;
+}
+
+std::vector<std::filesystem::path> CaseFiles() {
+  std::error_code ignored;
+  return CaseFiles(ignored);
 }
 
 class TerminalSessionCorpus : public testing::TestWithParam<std::filesystem::path> {};
@@ -36,7 +44,11 @@ TEST_P(TerminalSessionCorpus, KeptCaseBehaves) {
   EXPECT_EQ(e2e::RunSessionCase(*c, TSV_TESSARINGOVALE), "");
 }
 
-TEST(TerminalSessionCorpus, IsThere) { EXPECT_FALSE(CaseFiles().empty()) << kCorpus; }
+TEST(TerminalSessionCorpus, IsThere) {
+  std::error_code error;
+  EXPECT_FALSE(CaseFiles(error).empty()) << kCorpus;
+  EXPECT_FALSE(error) << kCorpus << ": " << error.message();
+}
 
 INSTANTIATE_TEST_SUITE_P(Kept, TerminalSessionCorpus, testing::ValuesIn(CaseFiles()),
                          [](const testing::TestParamInfo<std::filesystem::path>& info) {

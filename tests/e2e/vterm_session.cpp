@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "dos/code_page_437.h"
+#include "tests/e2e/child_signals.h"
 #include "tests/e2e/child_wait.h"
 
 namespace e2e {
@@ -48,7 +49,7 @@ std::chrono::milliseconds Left(Clock::time_point deadline) {
     signal(SIGHUP, SIG_DFL);
   }
   if (options.nonblocking_input) fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
-  signal(SIGPIPE, SIG_DFL);  // as a shell starts programs, whatever the test runner has made of it
+  e2e::SetChildSignals();
   for (int signal_number : options.ignored_signals) signal(signal_number, SIG_IGN);
   const rlimit no_core{0, 0};  // SIGQUIT would leave a core file
   setrlimit(RLIMIT_CORE, &no_core);

@@ -34,6 +34,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/e2e/built_paths.h"
+
 namespace e2e {
 
 using namespace std::chrono_literals;

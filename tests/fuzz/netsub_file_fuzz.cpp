@@ -24,14 +24,28 @@ void Require(bool condition) {
   if (!condition) std::abort();
 }
 
-void EnterScratchDirectory() {
-  static bool entered = false;
-  if (entered) return;
-  std::string pattern = (std::filesystem::temp_directory_path() / "tsv-fuzz-XXXXXX").string();
-  Require(mkdtemp(pattern.data()) != nullptr);
-  std::filesystem::current_path(pattern);
-  entered = true;
-}
+// One scratch directory for the whole run, removed when the run ends.
+class ScratchDirectory {
+ public:
+  ScratchDirectory() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tsv-fuzz-XXXXXX").string();
+    Require(mkdtemp(pattern.data()) != nullptr);
+    path_ = pattern;
+    std::filesystem::current_path(path_);
+  }
+  ~ScratchDirectory() {
+    std::error_code ignored;
+    std::filesystem::current_path(path_.parent_path(), ignored);
+    std::filesystem::remove_all(path_, ignored);
+  }
+  ScratchDirectory(const ScratchDirectory&) = delete;
+  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+
+ private:
+  std::filesystem::path path_;
+};
+
+void EnterScratchDirectory() { static const ScratchDirectory scratch; }
 
 void WriteFile(const char* name, const std::uint8_t* data, std::size_t size) {
   std::ofstream out(name, std::ios::binary | std::ios::trunc);

@@ -236,8 +236,6 @@ TEST(EditorOnAFailingDisk, ANewRecordThatCannotBeStoredLeavesTheListAsItWas) {
     std::filesystem::current_path(previous);
 
     const bool flush = kind == Kind::kFlushFails;
-    if (flush && after.size() > before.size() && !Row25Says(terminal.ScreenAtKey('x'), "not saved"))
-      GTEST_SKIP() << testing_support::FailingDisk::kStoredAfterAll;
     EXPECT_TRUE(Row25Says(terminal.ScreenAtKey('x'), "Record not saved: disk write error - press a key"))
         << flush;
     EXPECT_EQ(Shown(terminal.ScreenAtKey(key::kEsc)), "25/25 New") << flush;
