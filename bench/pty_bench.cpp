@@ -41,6 +41,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "netsubs/netsub_record.h"
@@ -366,7 +367,9 @@ struct Answer {
   bool ended = false;
 };
 
-// Reads until the output has been quiet for kQuiet, or has ended.
+// Reads until the output, once begun, has been quiet for kQuiet, or has ended. Every key
+// of the visit changes the screen, so a slow answer is waited for (up to kLongest), not
+// taken for none.
 Answer ReadUntilQuiet(int master, Clock::time_point since) {
   Answer answer;
   Clock::time_point last = since;
@@ -374,7 +377,9 @@ Answer ReadUntilQuiet(int master, Clock::time_point since) {
   char buffer[8192];
   while (Clock::now() < give_up) {
     pollfd p{master, POLLIN, 0};
-    if (poll(&p, 1, static_cast<int>(kQuiet.count())) <= 0) break;
+    const auto wait =
+        answer.bytes == 0 ? std::chrono::duration_cast<std::chrono::milliseconds>(kLongest) : kQuiet;
+    if (poll(&p, 1, static_cast<int>(wait.count())) <= 0) break;
     const ssize_t got = read(master, buffer, sizeof buffer);
     last = Clock::now();
     if (got <= 0) {
@@ -529,22 +534,32 @@ struct Figures {
   std::map<std::string, double> program_bytes, floor_bytes;  // mean bytes written
 };
 
-Figures Measure(const std::filesystem::path& program, const std::filesystem::path& self,
-                const std::filesystem::path& dir, const char* term, int rounds) {
-  std::filesystem::current_path(dir);
-  Samples ours, floor;
-  for (int r = 0; r < rounds; ++r) {
-    Visit({program.string()}, term, ours, [](const char*) {});
-    Visit({self.string(), std::string(kFloorArgument)}, term, floor, [](const char*) {});
-  }
+Figures FiguresOf(const Samples& ours, const Samples& floor) {
   Figures figures;
   for (const std::string& action : kActions) {
-    figures.program[action] = MedianTime(ours[action]);
-    figures.floor[action] = MedianTime(floor[action]);
-    figures.program_bytes[action] = MeanBytes(ours[action]);
-    figures.floor_bytes[action] = MeanBytes(floor[action]);
+    figures.program[action] = MedianTime(ours.at(action));
+    figures.floor[action] = MedianTime(floor.at(action));
+    figures.program_bytes[action] = MeanBytes(ours.at(action));
+    figures.floor_bytes[action] = MeanBytes(floor.at(action));
   }
   return figures;
+}
+
+// The figures in the fresh directory and among the other files, the program and the floor
+// taking turns and the two directories too, so that a change in the machine's load meets
+// all four alike.
+std::pair<Figures, Figures> Measure(const std::filesystem::path& program, const std::filesystem::path& self,
+                                    const std::filesystem::path& fresh_dir,
+                                    const std::filesystem::path& crowded_dir, const char* term, int rounds) {
+  Samples ours[2], floor[2];
+  for (int r = 0; r < rounds; ++r) {
+    for (int d = 0; d < 2; ++d) {
+      std::filesystem::current_path(d == 0 ? fresh_dir : crowded_dir);
+      Visit({program.string()}, term, ours[d], [](const char*) {});
+      Visit({self.string(), std::string(kFloorArgument)}, term, floor[d], [](const char*) {});
+    }
+  }
+  return {FiguresOf(ours[0], floor[0]), FiguresOf(ours[1], floor[1])};
 }
 
 // The system calls that strace is told to show: opens (of a directory, to read it) and
@@ -669,8 +684,7 @@ int main(int argc, char** argv) {
   std::printf("median microseconds per key over a pseudo-terminal, %d rounds, %d stored records\n", rounds,
               kStoredRecords);
   for (const char* term : {"xterm-256color", "xterm", "linux"}) {
-    const Figures fresh = Measure(program, self, fresh_dir, term, rounds);
-    const Figures crowded = Measure(program, self, crowded_dir, term, rounds);
+    const auto [fresh, crowded] = Measure(program, self, fresh_dir, crowded_dir, term, rounds);
     std::printf("TERM=%-15s  fresh directory  |  %d other files   | bytes (fresh)\n", term, kOtherFiles);
     std::printf("  %-16s %9s %9s %6s   %9s %9s %6s   %6s %6s\n", "action", "program", "floor", "ratio",
                 "program", "floor", "/fresh", "prog.", "floor");
