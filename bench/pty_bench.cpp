@@ -57,6 +57,7 @@ constexpr auto kQuiet = std::chrono::milliseconds(40);
 constexpr auto kLongest = std::chrono::seconds(5);
 constexpr int kStoredRecords = 100;
 constexpr int kOtherFiles = 10000;
+constexpr int kStartsPerRound = 4;
 constexpr double kMostOverFloor = 1.3, kMostOverFresh = 1.3;
 constexpr std::string_view kFloorArgument = "--floor";
 
@@ -510,23 +511,49 @@ bool Installed(const char* program) {
   return std::system(command.c_str()) == 0;
 }
 
-// The start-up of dialog or whiptail with a six-item menu, median of `rounds`.
-double DialogStartUp(const char* program, const char* term, int rounds) {
-  std::vector<double> times;
+// One start: from the start to the first screen's last byte; then `quit` ends it.
+double StartOnce(const std::vector<std::string>& argv, const char* term, std::string_view quit) {
+  const auto started = Clock::now();
+  Child child = Start(argv, term);
+  if (child.pid < 0) return 0;
+  const double microseconds = ReadUntilQuiet(child.master, started).microseconds;
+  Send(child, quit);
+  Finish(child);
+  return microseconds;
+}
+
+// dialog or whiptail with a six-item menu, as the operator's other tools show one.
+std::vector<std::string> DialogMenu(const char* program) {
   std::vector<std::string> argv = {program, "--menu", "Korvanta Tessaringovale", "16", "40", "6"};
   for (int t = 0; t < kTopics; ++t) {
     argv.push_back(std::to_string(t + 1));
     argv.emplace_back(kTopicText[t]);
   }
-  for (int r = 0; r < rounds; ++r) {
-    const auto started = Clock::now();
-    Child child = Start(argv, term);
-    if (child.pid < 0) break;
-    times.push_back(ReadUntilQuiet(child.master, started).microseconds);
-    Send(child, keys::kEsc);
-    Finish(child);
+  return argv;
+}
+
+// Start-ups alone, `starts` of each, all of them taking turns: a start-up is one sample a
+// visit, too few to stand against the machine's load.
+struct StartUps {
+  std::vector<double> ours[2], floor[2], dialog, whiptail;  // [0] fresh, [1] among the files
+};
+
+StartUps MeasureStartUps(const std::filesystem::path& program, const std::filesystem::path& self,
+                         const std::filesystem::path& fresh_dir, const std::filesystem::path& crowded_dir,
+                         const char* term, int starts, bool dialogs) {
+  StartUps s;
+  for (int n = 0; n < starts; ++n) {
+    for (int d = 0; d < 2; ++d) {
+      std::filesystem::current_path(d == 0 ? fresh_dir : crowded_dir);
+      s.ours[d].push_back(StartOnce({program.string()}, term, keys::kQuit));
+      s.floor[d].push_back(StartOnce({self.string(), std::string(kFloorArgument)}, term, keys::kQuit));
+    }
+    std::filesystem::current_path(fresh_dir);
+    if (!dialogs) continue;
+    s.dialog.push_back(StartOnce(DialogMenu("dialog"), term, keys::kEsc));
+    s.whiptail.push_back(StartOnce(DialogMenu("whiptail"), term, keys::kEsc));
   }
-  return Median(times);
+  return s;
 }
 
 struct Figures {
@@ -681,17 +708,24 @@ int main(int argc, char** argv) {
   const bool dialogs = Installed("dialog") && Installed("whiptail");
 
   bool ok = true;
-  std::printf("median microseconds per key over a pseudo-terminal, %d rounds, %d stored records\n", rounds,
-              kStoredRecords);
+  std::printf(
+      "median microseconds per key over a pseudo-terminal, %d rounds (start-ups: %d of each), %d stored "
+      "records\n",
+      rounds, rounds * kStartsPerRound, kStoredRecords);
   for (const char* term : {"xterm-256color", "xterm", "linux"}) {
-    const auto [fresh, crowded] = Measure(program, self, fresh_dir, crowded_dir, term, rounds);
+    auto [fresh, crowded] = Measure(program, self, fresh_dir, crowded_dir, term, rounds);
+    const StartUps starts =
+        MeasureStartUps(program, self, fresh_dir, crowded_dir, term, rounds * kStartsPerRound, dialogs);
+    fresh.program["start-up"] = Median(starts.ours[0]);
+    fresh.floor["start-up"] = Median(starts.floor[0]);
+    crowded.program["start-up"] = Median(starts.ours[1]);
+    crowded.floor["start-up"] = Median(starts.floor[1]);
     std::printf("TERM=%-15s  fresh directory  |  %d other files   | bytes (fresh)\n", term, kOtherFiles);
     std::printf("  %-16s %9s %9s %6s   %9s %9s %6s   %6s %6s\n", "action", "program", "floor", "ratio",
                 "program", "floor", "/fresh", "prog.", "floor");
     for (const std::string& action : kActions) PrintRow(action, fresh, crowded, ok);
     if (dialogs) {
-      const double dialog = DialogStartUp("dialog", term, rounds),
-                   whiptail = DialogStartUp("whiptail", term, rounds);
+      const double dialog = Median(starts.dialog), whiptail = Median(starts.whiptail);
       const double ours = fresh.program.at("start-up");
       const bool met = ours <= dialog && ours <= whiptail;
       ok &= met;
