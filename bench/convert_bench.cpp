@@ -255,7 +255,8 @@ int RunCLoop(const Converter& converter) {
   convert::WriteNewUserDefaults(defaults);
   std::memcpy(loop.image, defaults.data(), kUserSize);
   for (int byte = 0; byte < 256; ++byte) {
-    const std::string glyph = dos::Cp437ToUtf8(std::string(1, static_cast<char>(byte)));
+    std::string glyph;
+    dos::AppendUtf8(glyph, dos::Cp437Glyph(static_cast<std::uint8_t>(byte)));
     std::memcpy(loop.glyphs[byte], glyph.data(), glyph.size());
     loop.glyph_sizes[byte] = static_cast<std::uint8_t>(glyph.size());
   }

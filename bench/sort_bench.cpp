@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The record sort against a minimal C loop that makes exactly its positioned reads and
-// writes, on copies of one file of random NetIds, side by side in one run; then the
-// sort's peak memory for a small and a large list, each measured in a fresh process.
+// writes, on copies of one file of random NetIds, side by side in one run; the sort with
+// its backup and mark (as the menu and --sort run it) against the bare sort; the start-up
+// check for an interrupted step against one look-up of the list's name; then the sort's
+// peak memory for a small and a large list, each measured in a fresh process.
 //
 //   sort_bench [records]        default 32767
 #include <fcntl.h>
@@ -20,7 +22,10 @@
 #include <string>
 #include <vector>
 
+#include "dos/name_lookup.h"
 #include "dos/record_file.h"
+#include "netsubs/list_backup.h"
+#include "netsubs/netsub_file.h"
 #include "netsubs/record_sort.h"
 #include "netsubs/sort_file.h"
 #include "tests/support/counting_sort_file.h"
@@ -50,6 +55,19 @@ Calls SortWithProgram(const std::string& path) {
   netsubs::RecordSortFile file(list);
   testing_support::CountingSortFile counting(file);
   netsubs::SortNetSubRecords(counting, static_cast<std::int32_t>(list.Size().count / kSize));
+  return {counting.reads, counting.writes};
+}
+
+// The sort as the menu and --sort run it: the backup and the mark first, the mark gone
+// after the final flush. In the list's own directory, the current one.
+Calls SortWithBackup(const std::string& path) {
+  auto list = dos::RecordFile::OpenExisting(path, dos::RecordFile::Mode::kReadWrite);
+  netsubs::BulkStep step(list, netsubs::kSortStep);
+  if (!step.Started().ok()) std::exit(6);
+  netsubs::RecordSortFile file(list);
+  testing_support::CountingSortFile counting(file);
+  netsubs::SortNetSubRecords(counting, static_cast<std::int32_t>(list.Size().count / kSize));
+  if (!step.End().ok()) std::exit(6);
   return {counting.reads, counting.writes};
 }
 
@@ -137,6 +155,50 @@ void CompareWithCLoop(const std::filesystem::path& dir, int records) {
               q, p / q);
 }
 
+void CompareWithBackup(const std::filesystem::path& dir, int records) {
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  const std::string with = "netsubs.dat", without = "bare.dat";
+  std::vector<double> with_times, without_times;
+  Calls a{}, b{};
+  for (int round = 0; round < kRounds; ++round) {
+    MakeList(with, records, 2000u + round);
+    MakeList(without, records, 2000u + round);
+    const auto backed_up = [&] { return SortWithBackup(with); };
+    const auto bare = [&] { return SortWithProgram(without); };
+    if (round % 2 == 0) {
+      without_times.push_back(SecondsOf(bare, b));
+      with_times.push_back(SecondsOf(backed_up, a));
+    } else {
+      with_times.push_back(SecondsOf(backed_up, a));
+      without_times.push_back(SecondsOf(bare, b));
+    }
+    if (!SameBytes(with, without) || a.reads != b.reads || a.writes != b.writes) {
+      std::printf("round %d: the sort with its backup and without it disagree\n", round);
+      std::exit(4);
+    }
+  }
+  const double p = Median(with_times), q = Median(without_times);
+  std::printf("median of %d rounds: with its backup %.3f s, without %.3f s, ratio %.3f (target <= 1.05)\n",
+              kRounds, p, q, p / q);
+
+  // The check every start makes, with no step interrupted, against one look-up of a name
+  // in the directory (what every open of the list costs).
+  constexpr int kChecks = 20000;
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < kChecks; ++i)
+    if (netsubs::PutBackInterruptedStep().outcome != netsubs::PutBackAtStart::Outcome::kNothing) std::exit(7);
+  const auto middle = std::chrono::steady_clock::now();
+  for (int i = 0; i < kChecks; ++i)
+    if (!dos::FileExists("Netsubs.dat")) std::exit(7);
+  const auto end = std::chrono::steady_clock::now();
+  const double check = std::chrono::duration<double, std::micro>(middle - start).count() / kChecks;
+  const double lookup = std::chrono::duration<double, std::micro>(end - middle).count() / kChecks;
+  std::printf("start-up check %.2f us, one look-up of the list's name %.2f us, ratio %.3f (target <= 1)\n",
+              check, lookup, check / lookup);
+  std::filesystem::current_path(previous);
+}
+
 // Peak resident memory of a fresh process that sorts a list of `records`.
 long PeakKilobytes(const std::filesystem::path& dir, int records) {
   const std::string path = dir / ("mem-" + std::to_string(records) + ".dat");
@@ -166,6 +228,7 @@ int main(int argc, char** argv) {
   const std::filesystem::path dir = pattern;
 
   CompareWithCLoop(dir, records);
+  CompareWithBackup(dir, records);
   const long small = PeakKilobytes(dir, 1000), large = PeakKilobytes(dir, 32767);
   std::printf(
       "peak memory: 1000 records %ld KiB, 32767 records %ld KiB, difference %ld KiB (target < 1024)\n", small,

@@ -90,13 +90,6 @@ void AppendUtf8(std::string& out, char32_t c) {
   }
 }
 
-std::string Cp437ToUtf8(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() * 3);
-  for (char c : text) AppendUtf8(out, Cp437Glyph(static_cast<std::uint8_t>(c)));
-  return out;
-}
-
 std::string Cp437ToAscii(std::string_view text) {
   std::string out(text);
   for (char& c : out) {

@@ -14,9 +14,6 @@ namespace dos {
 // The Unicode glyph of a byte; 0 shows as a blank.
 char32_t Cp437Glyph(std::uint8_t byte);
 
-// The glyphs of `text` in UTF-8.
-std::string Cp437ToUtf8(std::string_view text);
-
 // For terminals without UTF-8: printable ASCII stays, every other byte becomes '?'.
 std::string Cp437ToAscii(std::string_view text);
 

@@ -44,6 +44,13 @@ std::string ShownArgument(std::string_view argument) {
   return shown;
 }
 
+UsageError RefuseCommandLine(std::string_view name, const std::string& reason) {
+  std::string text(name);
+  text.append(": ").append(reason).append("\n");
+  text.append("Try '").append(name).append(" --help' for more information.\n");
+  return {std::move(text)};
+}
+
 namespace {
 
 constexpr CommandLineOption kHelpOption{"help", "", "show this help and exit"};
@@ -64,10 +71,7 @@ const CommandLineOption& OptionOf(const std::vector<const CommandLineOption*>& a
 }
 
 UsageError Refusal(std::string_view name, const std::string& reason) {
-  std::string text(name);
-  text.append(": ").append(reason).append("\n");
-  text.append("Try '").append(name).append(" --help' for more information.\n");
-  return {std::move(text)};
+  return RefuseCommandLine(name, reason);
 }
 
 // Why a long option was not taken: no option has the name, or several begin with it.
@@ -182,9 +186,12 @@ std::variant<ParsedCommandLine, UsageError> ParseCommandLine(int argc, const cha
     if (option == &kHelpOption) return ParsedCommandLine{Request::kHelp, {}};
     if (option == &kVersionOption) return ParsedCommandLine{Request::kVersion, {}};
     const char* argument = option->argument_optional ? OptionalArgument(argc, arguments.data()) : optarg;
-    if (help.one_option_at_most && !parsed.options.empty()) {
-      return Refusal(help.name, "options '--" + std::string(parsed.options.front().option->name) +
-                                    "' and '--" + std::string(option->name) + "' cannot be given together");
+    if (help.one_option_at_most && !option->modifier) {
+      for (const GivenOption& before : parsed.options) {
+        if (before.option->modifier) continue;
+        return Refusal(help.name, "options '--" + std::string(before.option->name) + "' and '--" +
+                                      std::string(option->name) + "' cannot be given together");
+      }
     }
     parsed.options.push_back({option, argument != nullptr ? argument : ""});
   }

@@ -21,6 +21,9 @@ struct CommandLineOption {
   // The argument may be left out: "--export", "--export=FILE", or "--export FILE" when the
   // next word is not an option ("-" is taken).
   bool argument_optional = false;
+  // Goes with another option rather than being a task of its own (--wait beside a step):
+  // not counted by `ProgramHelp::one_option_at_most`.
+  bool modifier = false;
 };
 
 struct ProgramHelp {
@@ -29,7 +32,7 @@ struct ProgramHelp {
   std::string_view description;
   // The program's own options, shown after --help and --version.
   std::span<const CommandLineOption> options = {};
-  // At most one of `options` in a run: each is a task of its own.
+  // At most one of `options` in a run, modifiers aside: each is a task of its own.
   bool one_option_at_most = false;
 };
 
@@ -57,6 +60,10 @@ struct UsageError {
 // before it that is wrong is the refusal. Any operand is refused.
 std::variant<ParsedCommandLine, UsageError> ParseCommandLine(int argc, const char* const* argv,
                                                              const ProgramHelp& help);
+
+// A refusal that the program finds itself once the line is parsed (options that do not go
+// together), in the same words and with the same hint as ParseCommandLine's.
+UsageError RefuseCommandLine(std::string_view name, const std::string& reason);
 
 // An argument as it may be shown: a control byte, 7-bit or 8-bit, would reach the terminal
 // as a command, so each character the locale does not print, and each byte that is no

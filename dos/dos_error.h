@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The DOS error codes that the programs report, the result every file and device step
-// gives, and the two tables that turn errno into codes: one for disk files, one for the
-// printer.
+// gives, and the tables that turn errno into codes: one for disk files, two for the
+// printer (its opening and its writes). errno becomes a code nowhere else.
 #pragma once
 
 #include <cstdint>
@@ -14,9 +14,12 @@ enum ErrorCode : int {
   kFileNotFound = 2,
   kTooManyOpenFiles = 4,
   kAccessDenied = 5,
+  kInvalidHandle = 6,  // a standard stream that the caller closed
   kInsufficientMemory = 8,
-  kDiskReadError = 100,  // a read that brought fewer bytes than a record
+  kSharingViolation = 32,  // another program holds the file's lock
+  kDiskReadError = 100,    // a read that brought fewer bytes than a record
   kDiskWriteError = 101,
+  kBrokenPipe = 109,  // the reader of a pipe has gone
   // Device faults are 150 + the DOS critical-error number.
   kDriveNotReady = 152,
   kPrinterOutOfPaper = 159,
@@ -41,6 +44,9 @@ ErrorCode DiskErrorOf(int errno_value, Access access);
 // A printer has no files, directories or permissions: what it can report is no paper, a
 // write fault or that it is not there; anything else is a general failure.
 ErrorCode PrinterErrorOf(int errno_value);
+
+// A printer that is there but refuses this user is not a printer that is not ready.
+ErrorCode PrinterOpenErrorOf(int errno_value);
 
 // A short lower-case text for a code, for messages such as "USER.LST: file not found".
 std::string_view ErrorText(ErrorCode code);

@@ -6,13 +6,16 @@
 //
 // A directory that may be entered but not listed (mode 0333, a drop-box) cannot be
 // searched; there every spelling of the name in upper and lower case is tried directly,
-// in byte order, so that an existing file is still found and never taken for missing. The
-// programs' names have at most ten letters: 1024 spellings at most.
+// in byte order, so that an existing file is still found and never taken for missing. A
+// name of up to twelve letters (the programs' own have at most ten) is tried in every
+// spelling, 4096 at most; a longer one (a FILE named on the command line) in three: upper
+// case, as given and lower case.
 //
 // The spellings are tried in a large directory too, where reading every entry costs more:
 // a board keeps its lists beside thousands of message bases and logs. The first spelling
 // in byte order that exists is the first matching entry in byte order, so both ways find
-// the same entry; only their cost differs.
+// the same entry; only their cost differs. Only names tried in every spelling are tried
+// there.
 #include "dos/name_lookup.h"
 
 #include <dirent.h>

@@ -2,7 +2,6 @@
 #include "dos/record_file.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "dos/lock_wait.h"
 #include "dos/name_lookup.h"
 #include "dos/transfer_all.h"
 
@@ -22,14 +22,6 @@ bool IsFileNamed(const struct stat& info, std::string_view name) {
   struct stat other;
   if (stat(ResolveName(name).c_str(), &other) != 0) return false;
   return info.st_dev == other.st_dev && info.st_ino == other.st_ino;
-}
-
-// Takes the advisory lock for `mode`, shared for reading and exclusive for writing, held
-// until the file is closed. Only another holder refuses the open; a file system without
-// locks is used unlocked, as before locks were taken at all.
-bool IsLockedByAnother(const FileDescriptor& fd, RecordFile::Mode mode) {
-  const int kind = mode == RecordFile::Mode::kReadOnly ? LOCK_SH : LOCK_EX;
-  return flock(fd.Get(), kind | LOCK_NB) != 0 && errno == EWOULDBLOCK;
 }
 
 }  // namespace
@@ -49,8 +41,12 @@ RecordFile RecordFile::OpenExistingPath(std::string path, Mode mode) {
   if (fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode))
     return RecordFile({}, kAccessDenied, std::move(path));
   fcntl(fd.Get(), F_SETFL, fcntl(fd.Get(), F_GETFL) & ~O_NONBLOCK);
-  if (IsLockedByAnother(fd, mode)) {
-    RecordFile refused({}, kAccessDenied, std::move(path));
+  // Shared for reading, exclusive for writing, held until the file is closed. The file
+  // that this program holds already, reached again, is refused as it is elsewhere.
+  const LockTaken lock = TakeLock(fd.Get(), mode == Mode::kReadWrite);
+  if (lock == LockTaken::kHeldByThisProgram) return RecordFile({}, kAccessDenied, std::move(path));
+  if (lock == LockTaken::kHeldElsewhere) {
+    RecordFile refused({}, kSharingViolation, std::move(path));
     refused.is_locked_elsewhere_ = true;
     return refused;
   }
@@ -119,6 +115,12 @@ IoResult RecordFile::Write(std::string_view bytes) const {
   if (!IsOpen()) return NotOpen();
   const Transfer written = WriteAll(fd_.Get(), bytes);
   return ResultOf(written, bytes.size(), DiskErrorOf(written.errno_value, Access::kWrite), kDiskWriteError);
+}
+
+IoResult RecordFile::SetSize(std::int64_t size) const {
+  if (!IsOpen()) return NotOpen();
+  if (ftruncate(fd_.Get(), size) != 0) return {DiskErrorOf(errno, Access::kWrite), 0};
+  return {};
 }
 
 IoResult RecordFile::SyncData() const {

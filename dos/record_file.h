@@ -22,8 +22,9 @@ class RecordFile {
   // Opens an existing regular file; never creates and never truncates. A directory or
   // another non-regular file is refused with access denied. The file is locked for as
   // long as it is open (flock): shared for kReadOnly, exclusive for kReadWrite; when
-  // another open file holds a lock that stands against it, the open fails with access
-  // denied, so that a second instance never writes under a reader or a sort.
+  // another open file holds a lock that stands against it, the open fails with a sharing
+  // violation (after the wait that dos/lock_wait.h allows), so that a second instance
+  // never writes under a reader or a sort.
   static RecordFile OpenExisting(std::string_view name, Mode mode);
   // The same open of a name already looked up: `path` is opened as it is, with no search
   // of the directory, for a step that has found the name once.
@@ -56,6 +57,8 @@ class RecordFile {
   // Writes all of `bytes` at the file position, as a stream (a device or FIFO behind the
   // name takes them too); a short write is a disk write error.
   IoResult Write(std::string_view bytes) const;
+  // Cuts the file to `size` bytes, or makes it that long.
+  IoResult SetSize(std::int64_t size) const;
   // Flushes the file's data to the disk (fdatasync), so that what was written survives a
   // power cut. A device or FIFO behind the name has nothing to flush and succeeds.
   IoResult SyncData() const;
@@ -79,6 +82,8 @@ class RecordFile {
   DurableWrite AppendRecords(std::size_t record_size, std::span<const std::uint8_t> records,
                              std::int64_t& first) const;
   IoResult Close();
+  // The open descriptor, for the whole-file copies of dos/file_copy.h.
+  const FileDescriptor& Descriptor() const { return fd_; }
 
  private:
   RecordFile(FileDescriptor fd, ErrorCode open_error, std::string path);

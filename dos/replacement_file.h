@@ -1,42 +1,61 @@
 // SPDX-License-Identifier: MIT
-// A file replaced whole: the new content is written to a file beside it and renamed over
-// it only once complete and flushed, so that until then the old file stays as it was, and
-// a full disk or a crash never leaves it emptied or cut short.
+// A file replaced whole, keeping what the user set on it: its owner and group, its mode
+// and its hard links.
+//
+// The new content is written to a file beside it and renamed over it only once complete
+// and flushed, so that until then the old file stays as it was, and a full disk or a crash
+// never leaves it emptied or cut short. The new file gets the old one's owner, group and
+// mode. Where that way cannot keep them (the file has several links, another owner that
+// this user may not give a file to, or lies in a directory this user cannot write), the
+// new content is gathered whole and written over the old in place, once the disk has
+// room for it (as editors do in the same case), and flushed; a write that fails there puts
+// the old content back where it could be read.
+//
+// A file the user may not write is refused with access denied, however its directory is
+// set, as DOS refused a read-only file. The temporary file of a run that was killed is
+// removed by the next replacement of the same file, and one being written is removed
+// before a catchable ending signal ends the program (dos::TemporaryFileGuard).
 #pragma once
 
+#include <sys/stat.h>
+
+#include <memory>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "dos/dos_error.h"
 #include "dos/file_descriptor.h"
+#include "dos/signals.h"
 
 namespace dos {
 
 class ReplacementFile {
  public:
-  // Starts the replacement of the file that `name` reaches (in any case); through a
-  // symbolic link, of the file the link names, so the link stays. A target that is not a
-  // regular file (a FIFO, a device, a directory) is refused with access denied, and so is
-  // the file that `keep` reaches (IsKeptFile), before anything is written.
-  static ReplacementFile Begin(std::string_view name, std::string_view keep = {});
+  // How the name is found: in any case, as the DOS files are, or exactly as given, as a
+  // file that the user named is.
+  enum class Lookup { kAnyCase, kExact };
 
-  ReplacementFile(ReplacementFile&& other) noexcept
-      : fd_(std::move(other.fd_)),
-        open_error_(other.open_error_),
-        is_kept_file_(other.is_kept_file_),
-        name_(std::move(other.name_)),
-        target_(std::move(other.target_)),
-        temporary_(std::exchange(other.temporary_, {})) {}
+  // Starts the replacement of the file that `name` reaches; through a symbolic link, of
+  // the file the link names, so the link stays. A target that is not a regular file (a
+  // FIFO, a device, a directory) or that the user may not write is refused with access
+  // denied, and so is the file that `keep` reaches (IsKeptFile), before anything is
+  // written.
+  static ReplacementFile Begin(std::string_view name, std::string_view keep = {},
+                               Lookup lookup = Lookup::kAnyCase);
+
+  ReplacementFile(ReplacementFile&& other) noexcept;
   ReplacementFile& operator=(ReplacementFile&&) = delete;
   ~ReplacementFile() { Abandon(); }
 
   IoResult Opened() const { return {open_error_, 0}; }
   bool IsKeptFile() const { return is_kept_file_; }
   const std::string& Path() const { return name_; }  // the name asked for, as on disk
+  // The new content goes over the old in place when it is committed.
+  bool IsInPlace() const { return in_place_; }
 
-  IoResult Write(std::string_view bytes) const;
-  // Flushes the new content, renames it over the old file and flushes the directory.
+  IoResult Write(std::string_view bytes);
+  // Flushes the new content and puts it in place: renamed over the old file, the
+  // directory flushed; or written over it, cut to its length and flushed.
   IoResult Commit();
   // Removes the new content; the old file stays. Called before the program ends on a
   // failure, as no destructor runs then.
@@ -44,13 +63,19 @@ class ReplacementFile {
 
  private:
   ReplacementFile() = default;
+  ErrorCode OpenBeside(const struct stat* old);
+  ErrorCode OpenInPlace();
+  IoResult CommitInPlace();
 
   FileDescriptor fd_;
   ErrorCode open_error_ = kNoError;
   bool is_kept_file_ = false;
-  std::string name_;       // as asked, looked up on disk
-  std::string target_;     // the file replaced: the name, or what its links lead to
-  std::string temporary_;  // the new content until the rename; empty once gone
+  bool in_place_ = false;
+  std::string name_;                           // as asked, looked up on disk
+  std::string target_;                         // the file replaced: the name, or what its links lead to
+  std::string temporary_;                      // the new content until the rename; empty once gone
+  std::string held_;                           // the new content of an in-place replacement, until the commit
+  std::unique_ptr<TemporaryFileGuard> guard_;  // removes temporary_ at an ending signal
 };
 
 }  // namespace dos

@@ -20,6 +20,10 @@ std::string PlaceOf(std::string_view operation, std::string_view file);
 
 [[noreturn]] void RuntimeError(ErrorCode code, std::string_view place);
 
+// The same way out with a line of the program's own instead: `line` and a line end on
+// standard error, exit status `code`.
+[[noreturn]] void EndWithMessage(ErrorCode code, std::string_view line);
+
 // A checked step: when `result` failed, the program ends with its runtime error at
 // "operation (file)".
 void EndIfFailed(const IoResult& result, std::string_view operation, std::string_view file);

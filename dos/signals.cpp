@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <climits>
+#include <cstring>
 #include <iterator>
 
 namespace dos {
@@ -27,29 +29,25 @@ sigset_t EndingSignalSet(bool with_faults) {
   return set;
 }
 
-// Who needs the ending signals caught: the terminal taken and a live hold. The
-// dispositions are taken as found when the first one begins and put back when the last
-// one ends.
-struct CatchState {
+// The signal path's state, the one mutable state of this module: the handler reads and
+// writes it, so it cannot be handed to it as a value. Who needs the ending signals caught
+// (the terminal taken, a live hold) counts in `users`; the dispositions are taken as found
+// when the first one begins and put back when the last one ends.
+struct SignalPath {
   int users = 0;
   bool found_saved = false;  // taken before the terminal library installed handlers of its own
   std::array<struct sigaction, NSIG> found{};
   std::array<bool, NSIG> caught{};
+  void (*volatile give_back_terminal)() = nullptr;
+  volatile std::sig_atomic_t holding = 0;
+  volatile std::sig_atomic_t held_signal = 0;
+  // The temporary file a TemporaryFileGuard names, copied here so that the handler reads
+  // nothing that moves; guarded_file_set says it is complete.
+  char guarded_file[PATH_MAX] = {};
+  volatile std::sig_atomic_t guarded_file_set = 0;
 };
 
-CatchState catch_state;
-void (*volatile give_back_terminal)() = nullptr;
-volatile std::sig_atomic_t holding = 0;
-volatile std::sig_atomic_t held_signal = 0;
-
-struct StopState {
-  struct sigaction found {};  // the terminal library's SIGTSTP handler
-  bool caught = false;
-  bool (*before_stop)() = nullptr;
-  void (*after_continue)(bool) = nullptr;
-};
-
-StopState stop_state;
+SignalPath signal_path;
 
 bool EndsTheProgram(const struct sigaction& action) {
   return (action.sa_flags & SA_SIGINFO) == 0 && action.sa_handler == SIG_DFL;
@@ -76,41 +74,28 @@ bool IsOwnFault(int signal_number, const siginfo_t* info) {
 // first where that ends the program. Inside the handler the signal stays blocked, so one
 // raised again takes effect as the handler returns.
 void PassOn(int signal_number, bool raise_again) {
-  const struct sigaction& found = catch_state.found[signal_number];
+  const struct sigaction& found = signal_path.found[signal_number];
+  if (EndsTheProgram(found) && signal_path.guarded_file_set != 0) unlink(signal_path.guarded_file);
   if (EndsTheProgram(found))
-    if (void (*give_back)() = give_back_terminal) give_back();
+    if (void (*give_back)() = signal_path.give_back_terminal) give_back();
   sigaction(signal_number, &found, nullptr);
   if (raise_again) raise(signal_number);
 }
 
 extern "C" void OnEndingSignal(int signal_number, siginfo_t* info, void*) {
   const int saved_errno = errno;
-  if (holding != 0 && !IsOwnFault(signal_number, info)) {
-    if (held_signal == 0) held_signal = signal_number;
+  if (signal_path.holding != 0 && !IsOwnFault(signal_number, info)) {
+    if (signal_path.held_signal == 0) signal_path.held_signal = signal_number;
   } else {
     PassOn(signal_number, !FaultsAgain(signal_number, info));
   }
   errno = saved_errno;
 }
 
-void CallHandler(const struct sigaction& action, int signal_number, siginfo_t* info, void* context) {
-  if ((action.sa_flags & SA_SIGINFO) != 0)
-    action.sa_sigaction(signal_number, info, context);
-  else
-    action.sa_handler(signal_number);
-}
-
-extern "C" void OnStop(int signal_number, siginfo_t* info, void* context) {
-  const int saved_errno = errno;
-  const bool undone = stop_state.before_stop != nullptr && stop_state.before_stop();
-  CallHandler(stop_state.found, signal_number, info, context);
-  if (stop_state.after_continue != nullptr) stop_state.after_continue(undone);
-  errno = saved_errno;
-}
-
-bool IsHandler(const struct sigaction& action) {
-  return (action.sa_flags & SA_SIGINFO) != 0 ||
-         (action.sa_handler != SIG_DFL && action.sa_handler != SIG_IGN && action.sa_handler != nullptr);
+bool IsSameHandler(const struct sigaction& a, const struct sigaction& b) {
+  const bool a_info = (a.sa_flags & SA_SIGINFO) != 0;
+  if (a_info != ((b.sa_flags & SA_SIGINFO) != 0)) return false;
+  return a_info ? a.sa_sigaction == b.sa_sigaction : a.sa_handler == b.sa_handler;
 }
 
 struct sigaction HandlerAction(void (*handler)(int, siginfo_t*, void*), const sigset_t& mask) {
@@ -121,29 +106,34 @@ struct sigaction HandlerAction(void (*handler)(int, siginfo_t*, void*), const si
   return action;
 }
 
+struct sigaction EndingSignalAction() {
+  return HandlerAction(OnEndingSignal, EndingSignalSet(true));
+}
+
 void Catch(int signal_number) {
-  const struct sigaction action = HandlerAction(OnEndingSignal, EndingSignalSet(true));
-  catch_state.caught[signal_number] = catch_state.found[signal_number].sa_handler != SIG_IGN &&
+  const struct sigaction action = EndingSignalAction();
+  signal_path.caught[signal_number] = signal_path.found[signal_number].sa_handler != SIG_IGN &&
                                       sigaction(signal_number, &action, nullptr) == 0;
 }
 
 void SaveDispositions() {
-  ForEachEndingSignal([](int s) { sigaction(s, nullptr, &catch_state.found[s]); });
+  ForEachEndingSignal([](int s) { sigaction(s, nullptr, &signal_path.found[s]); });
 }
 
 void BeginCatching() {
-  if (catch_state.users++ > 0) return;
-  if (!catch_state.found_saved) SaveDispositions();
-  catch_state.found_saved = false;
+  if (signal_path.users++ > 0) return;
+  if (!signal_path.found_saved) SaveDispositions();
+  signal_path.found_saved = false;
   ForEachEndingSignal(Catch);
 }
 
 void EndCatching() {
-  if (catch_state.users == 0 || --catch_state.users > 0) return;
-  ForEachEndingSignal([](int s) {
-    if (catch_state.caught[s]) sigaction(s, &catch_state.found[s], nullptr);
+  if (signal_path.users == 0 || --signal_path.users > 0) return;
+  const struct sigaction ours = EndingSignalAction();
+  ForEachEndingSignal([&](int s) {
+    if (signal_path.caught[s]) PutBackWhileInstalled(s, ours, signal_path.found[s]);
   });
-  catch_state.caught = {};
+  signal_path.caught = {};
 }
 
 // The hard CPU limit ends the program by SIGKILL, which nothing can catch; SIGXCPU comes
@@ -157,19 +147,6 @@ void EndBySignalBeforeTheHardCpuLimit() {
   setrlimit(RLIMIT_CPU, &cpu);
 }
 
-sigset_t ResizeSignal() {
-  sigset_t resize;
-  sigemptyset(&resize);
-  sigaddset(&resize, SIGWINCH);
-  return resize;
-}
-
-// SIGWINCH's place in the signal mask when it was blocked, put back when it is unblocked.
-bool resize_signal_was_blocked = false;
-
-struct sigaction timer_signal_found {};
-bool timer_signal_caught = false;
-
 }  // namespace
 
 bool IsFaultSignal(int signal_number) {
@@ -182,9 +159,9 @@ void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
 void IgnoreBrokenPipeSignal() { std::signal(SIGPIPE, SIG_IGN); }
 
 void SaveEndingSignalsAsFound() {
-  if (catch_state.users > 0) return;
+  if (signal_path.users > 0) return;
   SaveDispositions();
-  catch_state.found_saved = true;
+  signal_path.found_saved = true;
 }
 
 // Only what it blocked is unblocked at the end: what the block's lifetime blocked besides
@@ -202,83 +179,56 @@ EndingSignalBlock::EndingSignalBlock() {
 EndingSignalBlock::~EndingSignalBlock() { sigprocmask(SIG_UNBLOCK, &blocked_, nullptr); }
 
 void CatchEndingSignals(void (*give_back)()) {
-  give_back_terminal = give_back;
+  signal_path.give_back_terminal = give_back;
   BeginCatching();
   EndBySignalBeforeTheHardCpuLimit();
 }
 
 void ReleaseEndingSignals() {
   EndCatching();
-  give_back_terminal = nullptr;
+  signal_path.give_back_terminal = nullptr;
 }
 
 EndingSignalHold::EndingSignalHold() {
   BeginCatching();
-  holding = 1;
+  signal_path.holding = 1;
 }
 
 EndingSignalHold::~EndingSignalHold() {
-  holding = 0;
+  signal_path.holding = 0;
   DeliverHeld();
   EndCatching();
 }
 
+bool EndingSignalHold::HasHeld() const { return signal_path.held_signal != 0; }
+
 void EndingSignalHold::DeliverHeld() {
-  const int signal_number = held_signal;
+  const int signal_number = signal_path.held_signal;
   if (signal_number == 0) return;
-  held_signal = 0;
+  signal_path.held_signal = 0;
   PassOn(signal_number, true);
   // Still running: the disposition found was a handler that returned. Catch it again.
   Catch(signal_number);
 }
 
-void WrapStopSignal(bool (*before_stop)(), void (*after_continue)(bool undone)) {
-  StopState& state = stop_state;
-  if (sigaction(SIGTSTP, nullptr, &state.found) != 0 || !IsHandler(state.found)) return;
-  state.before_stop = before_stop;
-  state.after_continue = after_continue;
-  sigset_t none;
-  sigemptyset(&none);
-  const struct sigaction action = HandlerAction(OnStop, none);
-  state.caught = sigaction(SIGTSTP, &action, nullptr) == 0;
+TemporaryFileGuard::TemporaryFileGuard(const char* path) {
+  signal_path.guarded_file_set = 0;
+  if (std::strlen(path) < sizeof signal_path.guarded_file) {
+    std::strcpy(signal_path.guarded_file, path);
+    signal_path.guarded_file_set = 1;
+  }
+  BeginCatching();
 }
 
-void ReleaseStopSignal() {
-  if (stop_state.caught) sigaction(SIGTSTP, &stop_state.found, nullptr);
-  stop_state.caught = false;
+TemporaryFileGuard::~TemporaryFileGuard() {
+  signal_path.guarded_file_set = 0;
+  EndCatching();
 }
 
-void BlockResizeSignal() {
-  const sigset_t resize = ResizeSignal();
-  sigset_t found;
-  sigprocmask(SIG_BLOCK, &resize, &found);
-  resize_signal_was_blocked = sigismember(&found, SIGWINCH) == 1;
-}
-
-void UnblockResizeSignal() {
-  if (resize_signal_was_blocked) return;
-  const sigset_t resize = ResizeSignal();
-  sigprocmask(SIG_UNBLOCK, &resize, nullptr);
-}
-
-sigset_t ResizeLetThrough() {
-  sigset_t during;
-  sigprocmask(SIG_SETMASK, nullptr, &during);
-  sigdelset(&during, SIGWINCH);
-  return during;
-}
-
-bool CatchTimerSignal(void (*on_timer)(int)) {
-  struct sigaction action {};
-  action.sa_handler = on_timer;  // no SA_RESTART: the read is to end
-  sigemptyset(&action.sa_mask);
-  timer_signal_caught = sigaction(kTimerSignal, &action, &timer_signal_found) == 0;
-  return timer_signal_caught;
-}
-
-void ReleaseTimerSignal() {
-  if (timer_signal_caught) sigaction(kTimerSignal, &timer_signal_found, nullptr);
-  timer_signal_caught = false;
+bool PutBackWhileInstalled(int signal_number, const struct sigaction& ours, const struct sigaction& found) {
+  struct sigaction now {};
+  if (sigaction(signal_number, nullptr, &now) != 0 || !IsSameHandler(now, ours)) return false;
+  return sigaction(signal_number, &found, nullptr) == 0;
 }
 
 }  // namespace dos

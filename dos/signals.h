@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: MIT
-// Every signal disposition the programs set, in one place, each set-up with its give-back.
+// The system layer's signal dispositions, each set-up with its give-back: the program-wide
+// ones, the ending signals and the hold. The terminal's own (the stop, the resize, the key
+// reader's timer) are terminal/terminal_signals.h's; no other file sets a disposition.
 //
 // Program-wide, first thing in main: a file-size limit (ulimit -f) must not kill the
 // programs, so SIGXFSZ is ignored and a write past it fails with EFBIG, handled as the disk
-// write error it is; a reader that went away (SIGPIPE) makes writes fail with EPIPE
-// instead of ending the program.
+// write error it is. SIGPIPE is ignored where a reader that went away must not change the
+// outcome (the converters from the start; tessaringovale only for its last words: a
+// runtime error, the terminal gone, the sort step's count line), so that writes fail with
+// EPIPE instead of ending the program.
 //
 // The ending signals: once the terminal is taken, each one that was not ignored when
 // catching began (under nohup SIGHUP stays ignored) is caught, the terminal given back on
@@ -17,13 +21,6 @@
 // an EndingSignalHold lives, a signal is only noted, and DeliverHeld acts on it at a point
 // where stopping loses nothing. A fault of the program's own (a bad address, abort) is
 // never held: the program cannot go on from it.
-//
-// Job control: the terminal library stops the program on SIGTSTP with its own modes undone
-// and sets them again on SIGCONT; its handler is wrapped so that the terminal layer's own
-// modes go around it.
-//
-// SIGWINCH stays blocked while the program runs and is let through only inside the key
-// reader's wait, and SIGURG interrupts the terminal library's reads that would not end.
 #pragma once
 
 #include <csignal>
@@ -88,26 +85,23 @@ class EndingSignalHold {
   EndingSignalHold& operator=(const EndingSignalHold&) = delete;
 
   void DeliverHeld();
+  // A signal came meanwhile and waits to be handed on.
+  bool HasHeld() const;
 };
 
-// Around the terminal library's SIGTSTP handler, where it has one: `before_stop` runs
-// first and says whether there was anything to undo, `after_continue` gets that answer
-// once the program runs again. Both async-signal-safe. Released by ReleaseStopSignal.
-void WrapStopSignal(bool (*before_stop)(), void (*after_continue)(bool undone));
-void ReleaseStopSignal();
+// While it lives, the ending signals are caught (a signal ignored stays ignored), and one
+// that ends the program first removes the file at `path`: a temporary file of the
+// program's own (a replacement being written) that must not outlive it. One at a time.
+class TemporaryFileGuard {
+ public:
+  explicit TemporaryFileGuard(const char* path);
+  ~TemporaryFileGuard();
+  TemporaryFileGuard(const TemporaryFileGuard&) = delete;
+  TemporaryFileGuard& operator=(const TemporaryFileGuard&) = delete;
+};
 
-// Blocks SIGWINCH from now on; UnblockResizeSignal puts its blocking back as found.
-// ResizeLetThrough is the current mask with SIGWINCH let through, for a wait (ppoll) that
-// is to end at a resize.
-void BlockResizeSignal();
-void UnblockResizeSignal();
-sigset_t ResizeLetThrough();
-
-// The signal a timer raises to interrupt a read that would not end (SIGURG: of no use on
-// a terminal), caught by `on_timer` without SA_RESTART so that the read ends. False when
-// it cannot be caught. ReleaseTimerSignal puts the disposition found back.
-inline constexpr int kTimerSignal = SIGURG;
-bool CatchTimerSignal(void (*on_timer)(int));
-void ReleaseTimerSignal();
+// Puts `found` back on `signal_number` while `ours` (the handler a module installed) is
+// still the one installed; one set since is left alone. True when it was put back.
+bool PutBackWhileInstalled(int signal_number, const struct sigaction& ours, const struct sigaction& found);
 
 }  // namespace dos

@@ -12,4 +12,8 @@ namespace dos {
 // main, before any file is opened.
 void KeepStandardStreamsOpen();
 
+// True when `fd` (0 to 2) was not open as the program started, and so is /dev/null now:
+// a step that writes its result there must not take it for written.
+bool WasClosedAtStart(int fd);
+
 }  // namespace dos

@@ -24,8 +24,8 @@ void ShowMessageUntilKey(ui::Toolkit& toolkit, std::string_view text) {
   toolkit.CloseWindow();
 }
 
-void ShowListInUse(ui::Toolkit& toolkit, NetSubList& netsubs) {
-  ShowMessageUntilKey(toolkit, netsubs.OnDisk() + " is in use by another program - press a key");
+void ShowListInUse(ui::Toolkit& toolkit) {
+  ShowMessageUntilKey(toolkit, NetSubFileOnDisk() + " is in use by another program - press a key");
 }
 
 }  // namespace netsubs

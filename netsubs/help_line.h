@@ -5,7 +5,6 @@
 
 #include <string_view>
 
-#include "netsubs/netsub_file.h"
 #include "ui/toolkit.h"
 
 namespace netsubs {
@@ -18,6 +17,6 @@ void ShowMessageUntilKey(ui::Toolkit& toolkit, std::string_view text);
 
 // Another instance holds netsubs.dat (a sort, a save): said on row 25 where the list would
 // have shown, rather than showing it empty.
-void ShowListInUse(ui::Toolkit& toolkit, NetSubList& netsubs);
+void ShowListInUse(ui::Toolkit& toolkit);
 
 }  // namespace netsubs

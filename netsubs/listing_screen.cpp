@@ -87,7 +87,7 @@ void ListNetSubs(ui::Toolkit& toolkit, NetSubList& netsubs) {
       const dos::RecordFile list = OpenNetSubFileToRead(netsubs);
       // A list that another instance holds (a sort) would list as empty: that is said instead.
       if (list.IsLockedElsewhere()) {
-        ShowListInUse(toolkit, netsubs);
+        ShowListInUse(toolkit);
         break;
       }
       const std::int32_t count = NetSubCountOf(list);

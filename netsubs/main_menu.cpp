@@ -5,6 +5,8 @@
 #include <string>
 
 #include "netsubs/help_line.h"
+#include "netsubs/interrupted_step.h"
+#include "netsubs/list_in_use.h"
 #include "netsubs/listing_screen.h"
 #include "netsubs/netsub_file.h"
 #include "netsubs/printed_listing.h"
@@ -25,15 +27,17 @@ void ListAll(ui::Toolkit& toolkit, PrinterStream&, NetSubList& netsubs) { ListNe
 // as a long list or a slow printer may keep the program busy for a while.
 void PrintToPrinter(ui::Toolkit& toolkit, PrinterStream& printer, NetSubList& netsubs) {
   toolkit.Present();
-  PrintNetSubs(ListingTarget::kPrinter, printer, netsubs);
+  RunWaitingForList(toolkit, [&] { return PrintNetSubs(ListingTarget::kPrinter, printer, netsubs); });
 }
 
 void PrintToNetsubsTxt(ui::Toolkit& toolkit, PrinterStream& printer, NetSubList& netsubs) {
   toolkit.Present();
-  PrintNetSubs(ListingTarget::kNetsubsTxt, printer, netsubs);
+  RunWaitingForList(toolkit, [&] { return PrintNetSubs(ListingTarget::kNetsubsTxt, printer, netsubs); });
 }
 
-void Sort(ui::Toolkit& toolkit, PrinterStream&, NetSubList& netsubs) { SortNetSubs(toolkit, netsubs); }
+void Sort(ui::Toolkit& toolkit, PrinterStream&, NetSubList& netsubs) {
+  RunWaitingForList(toolkit, [&] { return SortNetSubs(toolkit, netsubs); });
+}
 
 // clang-format off
 constexpr auto kTopics = std::to_array<MainMenuTopic>({
@@ -78,6 +82,7 @@ int RunTessaringovale(ui::Toolkit& toolkit, PrinterStream& printer, std::span<co
   MakeFieldSettings(toolkit.field_settings);
   NetSubList netsubs;
   EnsureNetSubFile(netsubs);
+  PutBackInterruptedStepOnScreen(toolkit);
 
   for (;;) {
     ShowHelpLine(toolkit, HelpLine());

@@ -190,7 +190,7 @@ struct TextField {
   ShortString<80>* text = nullptr;  // all zero after `length`
   std::size_t length = 0;
   Fault fault = Fault::kNone;
-  std::int32_t code = 0;  // the character of a kNotCp437 fault
+  std::int32_t code = 0;  // the character of a kNotCp437 fault, the first bad byte of kNotUtf8
 };
 
 // Puts `byte` after the `length` characters of `text`, where there is room, and counts it.
@@ -199,24 +199,44 @@ void PutByte(ShortString<80>& text, std::size_t& length, int byte) {
   ++length;
 }
 
+// A field that is not UTF-8, named once for the whole text: a file saved in another code
+// page has such bytes on many lines, and one line with the first says all there is to say.
+struct NotUtf8 {
+  int lines = 0;      // with such a field
+  int line = 0;       // of the first
+  int last_line = 0;  // counted
+  std::string field;
+  std::uint8_t byte = 0;  // the first byte that is no UTF-8 character there
+};
+
 // What a string field's length and fault mean for the record: its length byte, or a line
-// of the report.
-void CheckText(std::string_view name, TextField& field, std::vector<std::string>& wrong) {
+// of the report, or (false) a field that is not UTF-8, noted in `not_utf8`.
+bool CheckText(std::string_view name, TextField& field, std::vector<std::string>& wrong, int line,
+               NotUtf8& not_utf8) {
   ShortString<80>& text = *field.text;
   switch (field.fault) {
     case TextField::Fault::kNone: break;
-    case TextField::Fault::kNotUtf8: wrong.push_back(std::string(name) + " is not UTF-8 text"); return;
+    case TextField::Fault::kNotUtf8:
+      if (not_utf8.last_line != line) ++not_utf8.lines;
+      not_utf8.last_line = line;
+      if (not_utf8.field.empty()) {
+        not_utf8.line = line;
+        not_utf8.field = name;
+        not_utf8.byte = static_cast<std::uint8_t>(field.code);
+      }
+      return false;
     case TextField::Fault::kNotCp437:
       wrong.push_back(std::string(name) + " holds " + CodePointText(field.code) +
                       ", a character that code page 437 does not have");
-      return;
+      return true;
   }
   if (field.length > text.kCapacity) {
     wrong.push_back(std::string(name) + " has " + std::to_string(field.length) + " characters; at most " +
                     std::to_string(text.kCapacity) + " fit");
-    return;
+    return true;
   }
   text.length = static_cast<std::uint8_t>(field.length);
+  return true;
 }
 
 // A record's fields as the reader gives them: the Net ID as written (a doubled quote made
@@ -258,6 +278,7 @@ int CountLineEnds(std::string_view text) {
 // character, or anything else, which the exact decoder takes.
 enum class Lead : std::uint8_t { kPlain, kStop, kTwo, kThree, kOther };
 
+template <char kSeparator>
 constexpr std::array<Lead, 256> kLeads = [] {
   std::array<Lead, 256> leads{};
   for (int c = 0; c < 256; ++c)
@@ -265,13 +286,14 @@ constexpr std::array<Lead, 256> kLeads = [] {
                                          : c >= 0xC2 && c < 0xE0 ? Lead::kTwo
                                          : c >= 0xE0 && c < 0xF0 ? Lead::kThree
                                                                  : Lead::kOther;
-  for (const char stop : {',', '"', '\r', '\n'}) leads[static_cast<std::uint8_t>(stop)] = Lead::kStop;
+  for (const char stop : {kSeparator, '"', '\r', '\n'}) leads[static_cast<std::uint8_t>(stop)] = Lead::kStop;
   return leads;
 }();
 
 // How many of the eight bytes of `word` are kPlain before the first that is not, 0 to 8.
 // Each test marks the high bit of a byte that fails it; a borrow may mark a byte above one
 // that failed, never one below, so the lowest mark is exact.
+template <char kSeparator>
 std::size_t PlainPrefix(std::uint64_t word) {
   static_assert(std::endian::native == std::endian::little, "the first byte is the lowest");
   const auto equal = [word](char c) {
@@ -279,12 +301,14 @@ std::size_t PlainPrefix(std::uint64_t word) {
     return (zeros - kOnes) & ~zeros;
   };
   const std::uint64_t marks =
-      (word | ((word - 0x20 * kOnes) & ~word) | equal(0x7F) | equal(',') | equal('"')) & kHighs;
+      (word | ((word - 0x20 * kOnes) & ~word) | equal(0x7F) | equal(kSeparator) | equal('"')) & kHighs;
   return static_cast<std::size_t>(std::countr_zero(marks) / 8);
 }
 
 // Walks the text record by record in one pass, counting lines: each string field is
-// decoded into its record as its end is looked for.
+// decoded into its record as its end is looked for. Fields are separated by kSeparator:
+// a comma, or a semicolon as spreadsheets write CSV where the comma is the decimal mark.
+template <char kSeparator>
 class CsvReader {
  public:
   enum class Syntax { kGood, kStrayQuote, kUnclosedQuote };
@@ -323,7 +347,7 @@ class CsvReader {
         ++line_;
         return Syntax::kGood;
       }
-      ++at_;  // the comma
+      ++at_;  // the separator
     }
   }
 
@@ -343,7 +367,7 @@ class CsvReader {
     const char* last = nullptr;  // where the field's characters end
     while (last == nullptr) {
       p = ReadRun(p, text);
-      if (p == end_ || *p == ',' || *p == '\n') {
+      if (p == end_ || *p == kSeparator || *p == '\n') {
         last = p;
       } else if (*p == '"') {
         at_ = At(p);
@@ -384,7 +408,7 @@ class CsvReader {
       *raw = Undoubled(std::string_view(start, static_cast<std::size_t>(p - 1 - start)), doubled);
     at_ = At(p);
     if (Is(at_, '\r') && (Is(at_ + 1, '\n') || at_ + 1 == text_.size())) ++at_;
-    if (AtEnd() || text_[at_] == ',' || text_[at_] == '\n') return Syntax::kGood;
+    if (AtEnd() || text_[at_] == kSeparator || text_[at_] == '\n') return Syntax::kGood;
     return SkipLine(Syntax::kStrayQuote);
   }
 
@@ -392,7 +416,7 @@ class CsvReader {
   // returns: decoded into `text` when one is given and has no fault yet, else only passed.
   const char* ReadRun(const char* p, TextField* text) const {
     if (text != nullptr && text->fault == TextField::Fault::kNone) return DecodeRun(p, *text);
-    while (p != end_ && kLeads[static_cast<std::uint8_t>(*p)] != Lead::kStop) ++p;
+    while (p != end_ && kLeads<kSeparator>[static_cast<std::uint8_t>(*p)] != Lead::kStop) ++p;
     return p;
   }
 
@@ -406,14 +430,14 @@ class CsvReader {
     std::size_t length = field.length;
     while (p != end) {
       const auto lead = static_cast<std::uint8_t>(*p);
-      switch (kLeads[lead]) {
+      switch (kLeads<kSeparator>[lead]) {
         case Lead::kPlain:
           if (end - p >= 8 && length + 8 <= text.kCapacity) {
             // Up to eight at once: the bytes after the plain ones are stored as zeros,
             // which they are until a character is put there.
             std::uint64_t word;
             std::memcpy(&word, p, sizeof word);
-            const std::size_t plain = PlainPrefix(word);  // 1 to 8, as *p is plain
+            const std::size_t plain = PlainPrefix<kSeparator>(word);  // 1 to 8, as *p is plain
             word &= ~std::uint64_t{0} >> (64 - 8 * plain);
             std::memcpy(text.chars + length, &word, sizeof word);
             length += plain;
@@ -461,7 +485,9 @@ class CsvReader {
   const char* TakeAt(TextField& field, const char* p) const {
     std::size_t used = 0;
     const std::int32_t code = DecodeUtf8(std::string_view(p, static_cast<std::size_t>(end_ - p)), used);
+    const bool had_fault = field.fault != TextField::Fault::kNone;
     TakeCode(&field, code);
+    if (!had_fault && field.fault == TextField::Fault::kNotUtf8) field.code = static_cast<std::uint8_t>(*p);
     return p + (code == kNotUtf8 ? 1 : used);
   }
 
@@ -504,11 +530,98 @@ class CsvReader {
   std::string undoubled_;
 };
 
+std::string NotUtf8Text(const NotUtf8& not_utf8) {
+  char byte[8];
+  std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned>(not_utf8.byte));
+  std::string text =
+      not_utf8.field + " is not UTF-8 text: byte " + byte + " (saved as Windows-1252? save as CSV UTF-8)";
+  if (not_utf8.lines > 1)
+    text += "; " + std::to_string(not_utf8.lines - 1) + " more lines are not UTF-8 either";
+  return text;
+}
+
+// The problems as they are found, the first kCsvProblemsKept kept and the rest counted.
+void AddProblem(ParsedCsv& parsed, int line, std::string what) {
+  if (parsed.problems.size() < kCsvProblemsKept)
+    parsed.problems.push_back({line, std::move(what)});
+  else
+    ++parsed.problems_not_kept;
+}
+
+// The one problem of a text that is not UTF-8, among the others by its line, and kept
+// even beyond the others' cap.
+void AddNotUtf8Problem(ParsedCsv& parsed, const NotUtf8& not_utf8) {
+  auto& problems = parsed.problems;
+  const auto at = std::upper_bound(problems.begin(), problems.end(), not_utf8.line,
+                                   [](int line, const CsvProblem& problem) { return line < problem.line; });
+  const auto placed = problems.insert(at, {not_utf8.line, NotUtf8Text(not_utf8)});
+  if (problems.size() <= kCsvProblemsKept) return;
+  problems.erase(placed + 1 == problems.end() ? placed - 1 : problems.end() - 1);
+  ++parsed.problems_not_kept;
+}
+
+// The first line break is a CR alone: lines that end so (old Mac text) read as one line.
+bool EndsLinesInCrAlone(std::string_view text) {
+  const std::size_t end = text.find_first_of("\r\n");
+  return end != std::string_view::npos && text[end] == '\r' && end + 1 < text.size() && text[end + 1] != '\n';
+}
+
+template <char kSeparator>
+bool StartsWithHeader(std::string_view text) {
+  CsvReader<kSeparator> reader(text);
+  CsvFields fields;
+  NetSubRecord header{};
+  return reader.ReadRecord(header, fields) == CsvReader<kSeparator>::Syntax::kGood && IsHeader(fields);
+}
+
+template <char kSeparator>
+ParsedCsv ParseRecords(std::string_view text) {
+  using Reader = CsvReader<kSeparator>;
+  ParsedCsv parsed;
+  parsed.records.reserve(static_cast<std::size_t>(CountLineEnds(text)));
+  Reader reader(text);
+  CsvFields fields;
+  NetSubRecord header{};
+  if (reader.ReadRecord(header, fields) != Reader::Syntax::kGood || !IsHeader(fields))
+    AddProblem(parsed, 1, "the first line is not the header " + std::string(kCsvHeader));
+
+  std::vector<std::string> wrong;
+  NotUtf8 not_utf8;
+  while (!reader.AtEnd()) {
+    if (reader.SkipEmptyLine()) continue;
+    const int line = reader.Line();
+    NetSubRecord& record = parsed.records.emplace_back();  // all zero
+    const typename Reader::Syntax syntax = reader.ReadRecord(record, fields);
+    wrong.clear();
+    switch (syntax) {
+      case Reader::Syntax::kGood: break;
+      case Reader::Syntax::kStrayQuote:
+        wrong.emplace_back("a quote inside a field: quote the whole field and double its quotes");
+        break;
+      case Reader::Syntax::kUnclosedQuote:
+        wrong.emplace_back("a quoted field is not closed before the end of the text");
+        break;
+    }
+    if (wrong.empty() && fields.count != kFieldCount)
+      wrong.push_back(std::to_string(fields.count) +
+                      " fields where 3 are needed: " + std::string(kCsvHeader));
+    bool utf8 = true;
+    if (wrong.empty()) {
+      ParseNetId(fields.net_id, record.NetId, wrong);
+      utf8 = CheckText("netsub", fields.texts[0], wrong, line, not_utf8);
+      utf8 = CheckText("comment", fields.texts[1], wrong, line, not_utf8) && utf8;
+    }
+    if (wrong.empty() && utf8) continue;
+    parsed.records.pop_back();
+    for (std::string& what : wrong) AddProblem(parsed, line, std::move(what));
+  }
+  if (not_utf8.lines > 0) AddNotUtf8Problem(parsed, not_utf8);
+  return parsed;
+}
+
 }  // namespace
 
 char32_t CsvGlyphOf(std::uint8_t byte) { return byte == 0 ? kCsvNullGlyph : dos::Cp437Glyph(byte); }
-
-int CsvByteOf(char32_t glyph) { return glyph == kCsvNullGlyph ? 0 : dos::Cp437ByteOfGlyph(glyph); }
 
 void AppendCsvHeader(std::string& out) {
   out += kCsvHeader;
@@ -536,44 +649,17 @@ void AppendCsvLine(std::string& out, const NetSubRecord& record) {
 }
 
 ParsedCsv ParseCsv(std::string_view text) {
+  // An empty view may have no data at all, and the reader works on pointers into it.
+  if (text.empty()) text = std::string_view("", 0);
   if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
-  ParsedCsv parsed;
-  parsed.records.reserve(static_cast<std::size_t>(CountLineEnds(text)));
-  CsvReader reader(text);
-  CsvFields fields;
-  NetSubRecord header{};
-  if (reader.ReadRecord(header, fields) != CsvReader::Syntax::kGood || !IsHeader(fields))
-    parsed.problems.push_back({1, "the first line is not the header " + std::string(kCsvHeader)});
-
-  std::vector<std::string> wrong;
-  while (!reader.AtEnd()) {
-    if (reader.SkipEmptyLine()) continue;
-    const int line = reader.Line();
-    NetSubRecord& record = parsed.records.emplace_back();  // all zero
-    const CsvReader::Syntax syntax = reader.ReadRecord(record, fields);
-    wrong.clear();
-    switch (syntax) {
-      case CsvReader::Syntax::kGood: break;
-      case CsvReader::Syntax::kStrayQuote:
-        wrong.emplace_back("a quote inside a field: quote the whole field and double its quotes");
-        break;
-      case CsvReader::Syntax::kUnclosedQuote:
-        wrong.emplace_back("a quoted field is not closed before the end of the text");
-        break;
-    }
-    if (wrong.empty() && fields.count != kFieldCount)
-      wrong.push_back(std::to_string(fields.count) +
-                      " fields where 3 are needed: " + std::string(kCsvHeader));
-    if (wrong.empty()) {
-      ParseNetId(fields.net_id, record.NetId, wrong);
-      CheckText("netsub", fields.texts[0], wrong);
-      CheckText("comment", fields.texts[1], wrong);
-    }
-    if (wrong.empty()) continue;
-    parsed.records.pop_back();
-    for (std::string& what : wrong) parsed.problems.push_back({line, std::move(what)});
+  if (EndsLinesInCrAlone(text)) {
+    ParsedCsv parsed;
+    AddProblem(parsed, 1, "the lines end in a CR alone (old Mac text): save with CR LF or LF line ends");
+    return parsed;
   }
-  return parsed;
+  // The header tells the separator.
+  if (!StartsWithHeader<','>(text) && StartsWithHeader<';'>(text)) return ParseRecords<';'>(text);
+  return ParseRecords<','>(text);
 }
 
 }  // namespace netsubs

@@ -19,8 +19,6 @@ inline constexpr char32_t kCsvNullGlyph = U'\u2400';
 
 // The character that stands for `byte` in the text.
 char32_t CsvGlyphOf(std::uint8_t byte);
-// The byte that `glyph` stands for, or -1 when it stands for none.
-int CsvByteOf(char32_t glyph);
 
 // The header line, CR LF ended.
 void AppendCsvHeader(std::string& out);
@@ -44,14 +42,21 @@ struct CsvProblem {
   bool operator==(const CsvProblem&) const = default;
 };
 
+// How many problems a text's report names at most; the rest are counted.
+inline constexpr std::size_t kCsvProblemsKept = 50;
+
 struct ParsedCsv {
   std::vector<NetSubRecord> records;  // each made as the editor makes a new record
-  std::vector<CsvProblem> problems;   // every bad line, in order; empty when all are good
+  // The bad lines in order, up to kCsvProblemsKept of them; empty when all are good.
+  std::vector<CsvProblem> problems;
+  std::size_t problems_not_kept = 0;  // found beyond those
 };
 
 // Reads the whole text: the header first (a UTF-8 byte order mark before it is skipped),
 // then records, with CR LF or LF line ends; empty lines are skipped. Net IDs are 0 to 255,
-// strings at most 80 characters of the glyphs above.
+// strings at most 80 characters of the glyphs above. A header `netid;netsub;comment`
+// makes semicolons the separator. A text that is not UTF-8 is named so once, at the first
+// line that shows it, with the first bad byte; lines ended by a CR alone are named so.
 ParsedCsv ParseCsv(std::string_view text);
 
 }  // namespace netsubs

@@ -10,6 +10,7 @@
 #include "dos/name_lookup.h"
 #include "dos/record_file.h"
 #include "dos/runtime_error.h"
+#include "netsubs/list_in_use.h"
 
 namespace netsubs {
 namespace {
@@ -52,7 +53,10 @@ std::string NetSubList::OnDisk() const {
   return found.value_or(name_);
 }
 
+std::string NetSubFileOnDisk() { return NetSubList().OnDisk(); }
+
 void EndIfListStepFailed(NetSubList& list, const dos::IoResult& result, std::string_view operation) {
+  if (result.error == dos::kSharingViolation) EndListInUse();
   if (!result.ok()) dos::EndIfFailed(result, operation, list.OnDisk());
 }
 
@@ -83,9 +87,11 @@ std::int32_t NetSubCountOf(const dos::RecordFile& list) {
   return size.ok() ? NetSubCountOfSize(size.count) : 0;
 }
 
-namespace {
+dos::RecordFile OpenNetSubFileToWrite(NetSubList& list) {
+  return list.Open(dos::RecordFile::Mode::kReadWrite);
+}
 
-dos::RecordFile OpenToWrite(NetSubList& list) { return list.Open(dos::RecordFile::Mode::kReadWrite); }
+namespace {
 
 NetSubSave SaveOf(const dos::RecordFile::DurableWrite& written) {
   using Outcome = NetSubSave::Outcome;
@@ -105,7 +111,7 @@ NetSubSave Closed(dos::RecordFile& file, NetSubSave save) {
 
 dos::IoResult WriteNetSub(NetSubList& list, std::int32_t n, const NetSubRecord& record) {
   if (n < 0) return {dos::kGeneralFailure, 0};
-  auto file = OpenToWrite(list);
+  auto file = OpenNetSubFileToWrite(list);
   const NetSubSave saved = Closed(file, SaveOf(file.WriteAtDurably(NetSubOffset(n), BytesOf(record))));
   return {saved.error, 0};
 }
@@ -113,7 +119,7 @@ dos::IoResult WriteNetSub(NetSubList& list, std::int32_t n, const NetSubRecord& 
 NetSubSave ReplaceNetSub(NetSubList& list, std::int32_t n, const NetSubRecord& as_read,
                          const NetSubRecord& record) {
   if (n < 0) return {NetSubSave::Outcome::kNotSaved, dos::kGeneralFailure};
-  auto file = OpenToWrite(list);
+  auto file = OpenNetSubFileToWrite(list);
   if (!file.IsOpen()) return {NetSubSave::Outcome::kNotSaved, file.Opened().error};
   NetSubRecord stored;
   const dos::IoResult read = file.ReadAt(NetSubOffset(n), BytesOf(stored));
@@ -128,7 +134,12 @@ NetSubSave AppendNetSub(NetSubList& list, const NetSubRecord& record, std::int32
 }
 
 NetSubSave AppendNetSubs(NetSubList& list, std::span<const NetSubRecord> records, std::int32_t& first) {
-  auto file = OpenToWrite(list);
+  auto file = OpenNetSubFileToWrite(list);
+  return Closed(file, AppendNetSubsTo(file, records, first));
+}
+
+NetSubSave AppendNetSubsTo(const dos::RecordFile& file, std::span<const NetSubRecord> records,
+                           std::int32_t& first) {
   const dos::IoResult size = file.Size();
   if (!size.ok()) return {NetSubSave::Outcome::kNotSaved, size.error};
   const std::int64_t count = size.count / static_cast<std::int64_t>(kNetSubRecordSize);
@@ -139,7 +150,7 @@ NetSubSave AppendNetSubs(NetSubList& list, std::span<const NetSubRecord> records
   std::int64_t at = 0;
   const auto written = file.AppendRecords(kNetSubRecordSize, bytes, at);
   if (written.ok() || written.undo_failed) first = static_cast<std::int32_t>(at);
-  return Closed(file, SaveOf(written));
+  return SaveOf(written);
 }
 
 void ClearNetSub(NetSubRecord& record) { std::memset(&record, 0, sizeof record); }

@@ -55,9 +55,13 @@ class NetSubList {
   dos::DirectoryStamp stamp_;  // the directory as it was before that search
 };
 
+// The program's list (kNetSubFileName) as it is on disk now, as NetSubList::OnDisk gives
+// it: for the messages of a part that holds no list of its own.
+std::string NetSubFileOnDisk();
+
 // A checked step on the list: when `result` failed, the program ends with its runtime
-// error at "operation (the name on disk)". The name is looked up only then, not at every
-// step of a long run.
+// error at "operation (the name on disk)", or with EndListInUse when another program holds
+// the list. The name is looked up only then, not at every step of a long run.
 void EndIfListStepFailed(NetSubList& list, const dos::IoResult& result, std::string_view operation);
 
 // When no entry of the list's name exists, creates the list empty. An existing file is left
@@ -106,6 +110,12 @@ NetSubSave ReplaceNetSub(NetSubList& list, std::int32_t n, const NetSubRecord& a
 // with the list. A list that would pass the largest record number takes none (disk write
 // error).
 NetSubSave AppendNetSubs(NetSubList& list, std::span<const NetSubRecord> records, std::int32_t& first);
+// The same append on a list that the caller holds open read-write (a bulk step, which
+// backs the list up first under the same lock); the list stays open.
+NetSubSave AppendNetSubsTo(const dos::RecordFile& list, std::span<const NetSubRecord> records,
+                           std::int32_t& first);
+// The list opened read-write, under its exclusive lock, for a bulk step.
+dos::RecordFile OpenNetSubFileToWrite(NetSubList& list);
 // The editor's F2 on the new record: AppendNetSubs of the one record, `n` its number.
 NetSubSave AppendNetSub(NetSubList& list, const NetSubRecord& record, std::int32_t& n);
 

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "netsubs/list_in_use.h"
 #include "netsubs/netsub_file.h"
 #include "netsubs/printed_listing.h"
 #include "netsubs/printer_stream.h"
@@ -11,7 +12,7 @@ int PrintListStep(ListingTarget target) {
   EnsureNetSubFile(netsubs);
   PrinterStream printer =
       target == ListingTarget::kPrinter ? PrinterStream::OpenFirstPrinter() : PrinterStream();
-  PrintNetSubs(target, printer, netsubs);
+  if (!PrintNetSubs(target, printer, netsubs)) EndListInUse();
   return 0;
 }
 

@@ -34,12 +34,12 @@ void CheckList(NetSubList& netsubs, const dos::IoResult& result) {
   EndIfListStepFailed(netsubs, result, kOperation);
 }
 
-// Makes an empty list where none is, and opens it to read (checked): one search of the
-// directory for both.
+// Makes an empty list where none is, and opens it to read (checked, but for a list that
+// another program holds): one search of the directory for both.
 dos::RecordFile OpenList(NetSubList& netsubs) {
   EnsureNetSubFile(netsubs);
   dos::RecordFile list = netsubs.Open(dos::RecordFile::Mode::kReadOnly);
-  CheckList(netsubs, list.Opened());
+  if (!list.IsLockedElsewhere()) CheckList(netsubs, list.Opened());
   return list;
 }
 
@@ -97,12 +97,13 @@ std::string ListingLine(const NetSubRecord& record) {
   return line;
 }
 
-void PrintNetSubs(ListingTarget target, PrinterStream& printer, NetSubList& netsubs) {
+bool PrintNetSubs(ListingTarget target, PrinterStream& printer, NetSubList& netsubs) {
   netsubs.NewVisit();
   // The list stays open, and so locked against writers, until the last line is out: a
   // sort in another instance cannot reorder it under the listing. Its records are read
   // through that one open file.
   dos::RecordFile list = OpenList(netsubs);
+  if (list.IsLockedElsewhere()) return false;
   const dos::IoResult size = list.Size();
   CheckList(netsubs, size);
   const std::int32_t count = NetSubCountOfSize(size.count);
@@ -114,6 +115,7 @@ void PrintNetSubs(ListingTarget target, PrinterStream& printer, NetSubList& nets
     WriteListing(sink, list, count);
   }
   CheckList(netsubs, list.Close());
+  return true;
 }
 
 }  // namespace netsubs

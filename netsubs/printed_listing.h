@@ -14,13 +14,14 @@ namespace netsubs {
 enum class ListingTarget { kPrinter, kNetsubsTxt };
 
 // The title line, then one line per record; the printer gets a form feed after the last
-// line, netsubs.txt does not. Every failing step ends the program with its runtime error.
+// line, netsubs.txt does not. Every failing step ends the program with its runtime error;
+// when another program holds the list, nothing is printed and the result is false.
 // `netsubs` starts a new visit (NetSubList::NewVisit).
-void PrintNetSubs(ListingTarget target, PrinterStream& printer, NetSubList& netsubs);
+bool PrintNetSubs(ListingTarget target, PrinterStream& printer, NetSubList& netsubs);
 // The same on a list of its own.
-inline void PrintNetSubs(ListingTarget target, PrinterStream& printer) {
+inline bool PrintNetSubs(ListingTarget target, PrinterStream& printer) {
   NetSubList netsubs;
-  PrintNetSubs(target, printer, netsubs);
+  return PrintNetSubs(target, printer, netsubs);
 }
 
 // "NetId  NetSub  Comment" and CR LF, the strings' bytes as stored.

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <utility>
 
+#include "dos/dos_error.h"
 #include "dos/transfer_all.h"
 
 namespace netsubs {
@@ -19,16 +20,6 @@ constexpr const char* kUsbPrinter = "/dev/usb/lp0";
 bool Exists(const char* path) {
   struct stat info;
   return stat(path, &info) == 0;
-}
-
-// A printer that is there but refuses this user is not a printer that is not ready.
-dos::ErrorCode OpenErrorOf(int errno_value) {
-  switch (errno_value) {
-    case EACCES:
-    case EPERM:
-    case EROFS: return dos::kAccessDenied;
-    default: return dos::kDriveNotReady;
-  }
 }
 
 }  // namespace
@@ -43,7 +34,7 @@ PrinterStream PrinterStream::OpenFirstPrinter() {
 
 PrinterStream PrinterStream::OpenDevice(const std::string& path) {
   dos::FileDescriptor fd(open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
-  const dos::ErrorCode open_error = fd.IsOpen() ? dos::kNoError : OpenErrorOf(errno);
+  const dos::ErrorCode open_error = fd.IsOpen() ? dos::kNoError : dos::PrinterOpenErrorOf(errno);
   PrinterStream printer(std::move(fd), path, open_error);
   termios mode;
   if (printer.IsOpen() && tcgetattr(printer.fd_.Get(), &mode) == 0) {

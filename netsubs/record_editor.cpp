@@ -141,7 +141,7 @@ bool MoveToRecord(ui::Toolkit& toolkit, NetSubList& netsubs, Position& at, std::
                   NetSubRecord& record, bool say_in_use = true) {
   const dos::RecordFile list = OpenNetSubFileToRead(netsubs);
   if (list.IsLockedElsewhere() && say_in_use) {
-    ShowListInUse(toolkit, netsubs);
+    ShowListInUse(toolkit);
     return false;
   }
   at = Position{};
@@ -222,7 +222,7 @@ bool SaveRecord(ui::Toolkit& toolkit, NetSubList& netsubs, Position& at, NetSubR
 // Acts on the key that ended the fields; true when the editor is done.
 bool HandleRecordKey(ui::Toolkit& toolkit, NetSubList& netsubs, Position& at, NetSubRecord& record) {
   bool moved = false;
-  switch (toolkit.LastKey) {
+  switch (toolkit.LastKey()) {
     case key::kF2:
       moved =
           SaveRecord(toolkit, netsubs, at, record) && MoveToRecord(toolkit, netsubs, at, at.n + 1, record);
@@ -261,7 +261,7 @@ void DrawRecordLine(ui::Toolkit& toolkit, const Position& at) {
 }  // namespace
 
 void StepField(const ui::Toolkit& toolkit, int& field, int field_count) {
-  switch (toolkit.LastKey) {
+  switch (toolkit.LastKey()) {
     case key::kUp:
     case key::kMouseUp: field = field == 1 ? field_count : field - 1; break;
     case key::kEnter:
@@ -289,7 +289,7 @@ void EditTextField(ui::Toolkit& toolkit, int column, int row, int width, ShortSt
   // the stored text as it was, every other ending key stores what the field holds.
   std::string working(text.view().substr(0, static_cast<std::size_t>(width)));
   toolkit.EditText(column, row, width, working);
-  if (toolkit.LastKey != key::kEsc) text.Assign(working);
+  if (toolkit.LastKey() != key::kEsc) text.Assign(working);
   toolkit.PaintArea(column, row, column + width, row, ui::kLightGrey, ui::kBlue);
   toolkit.CursorOff();
 }
@@ -302,7 +302,7 @@ void EditNetSubFields(ui::Toolkit& toolkit, NetSubRecord& record) {
   do {
     EditField(toolkit, kFields[static_cast<std::size_t>(field - 1)], record);
     StepField(toolkit, field, kFieldCount);
-  } while (!IsRecordKey(toolkit.LastKey));
+  } while (!IsRecordKey(toolkit.LastKey()));
 }
 
 void EditNetSubs(ui::Toolkit& toolkit, std::int32_t start, NetSubList& netsubs) {

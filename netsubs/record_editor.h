@@ -20,7 +20,7 @@ inline void EditNetSubs(ui::Toolkit& toolkit, std::int32_t start) {
   EditNetSubs(toolkit, start, netsubs);
 }
 
-// The steps of the form, each leaving the key that ended it in toolkit.LastKey.
+// The steps of the form, each leaving the key that ended it in toolkit.LastKey().
 
 // Shows the record's three values and edits the fields until a record key (Esc, F2, F10,
 // PgUp, PgDn, the right button) ends the edit.

@@ -6,8 +6,9 @@
 //
 // Between the two writes of an exchange one record stands in the file twice and the other
 // not at all. A failing write is undone before the program ends. The ending signals
-// (SIGTERM, SIGHUP, SIGINT, SIGQUIT) are held for the length of the sort and only noted;
-// between two steps the note is checked and a signal that came is handed on at once.
+// (dos::kEndingSignals and the real-time ones, all but a fault of the program's own) are
+// held for the length of the sort and only noted; between two steps the note is checked
+// and a signal that came is handed on at once.
 // Masking the signals around each exchange would do the same at two more system calls an
 // exchange, which costs about a quarter of the sort's time. So the file holds a
 // permutation of its records whenever the program can stop by a signal it can catch.
@@ -20,7 +21,9 @@
 
 #include "dos/dos_error.h"
 #include "dos/record_file.h"
+#include "dos/runtime_error.h"
 #include "dos/signals.h"
+#include "netsubs/list_backup.h"
 #include "netsubs/netsub_file.h"
 
 namespace netsubs {
@@ -29,13 +32,9 @@ namespace {
 constexpr std::string_view kOperation = "SortNetSubs";
 constexpr std::string_view kCountLineTail = " records sorted ";
 
-// A step of the walk that failed: the walk works on the program's list, and its name on
-// disk is looked up for the message only then.
-void Check(const dos::IoResult& result) {
-  if (result.ok()) return;
-  NetSubList netsubs;
-  EndIfListStepFailed(netsubs, result, kOperation);
-}
+// A failed step ends the program; during the sort the list is put back from its backup
+// first, when it can be.
+void Check(const dos::IoResult& result) { EndIfBulkStepFailed(result, kOperation); }
 
 // Zero-based record number of the algorithm's record j.
 std::int32_t FileNumberOf(std::int32_t j) { return j - 1; }
@@ -102,29 +101,34 @@ void SortNetSubRecords(SortFile& file, std::int32_t count) {
 
 namespace {
 
-// Opens the list read-write, tells `announce` its count, sorts it and closes it (all
-// checked).
+// Opens the list read-write, backs it up, tells `announce` its count, sorts it and closes
+// it (all checked); nothing when another program holds the list. A backup that cannot be
+// made ends the program before anything is shown or written, at the file that failed.
 template <typename Announce>
-std::int32_t SortOpenedList(NetSubList& netsubs, Announce announce) {
+std::optional<std::int32_t> SortOpenedList(NetSubList& netsubs, Announce announce) {
   auto list = netsubs.Open(dos::RecordFile::Mode::kReadWrite);
+  if (list.IsLockedElsewhere()) return std::nullopt;
   const dos::IoResult size = list.Size();
-  EndIfListStepFailed(netsubs, size, kOperation);
+  Check(size);
+  BulkStep step(list, kSortStep);
+  dos::EndIfFailed(step.Started(), kOperation, step.FailedFile());
   RecordSortFile file(list);
   const std::int32_t count = NetSubCountOfSize(size.count);
   announce(count);
   SortNetSubRecords(file, count);
-  EndIfListStepFailed(netsubs, list.Close(), kOperation);
+  Check(step.End());
+  Check(list.Close());
   return count;
 }
 
 }  // namespace
 
-void SortNetSubs(ui::Toolkit& toolkit, NetSubList& netsubs) {
+bool SortNetSubs(ui::Toolkit& toolkit, NetSubList& netsubs) {
   netsubs.NewVisit();
-  SortOpenedList(netsubs, [&](std::int32_t count) { ShowSortCountLine(toolkit, count); });
+  return SortOpenedList(netsubs, [&](std::int32_t count) { ShowSortCountLine(toolkit, count); }).has_value();
 }
 
-std::int32_t SortNetSubList(NetSubList& netsubs) {
+std::optional<std::int32_t> SortNetSubList(NetSubList& netsubs) {
   return SortOpenedList(netsubs, [](std::int32_t) {});
 }
 

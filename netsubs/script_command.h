@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "dos/command_line.h"
+#include "netsubs/script_modifiers.h"
 #include "netsubs/script_steps.h"
 
 namespace netsubs {
@@ -32,18 +33,33 @@ inline constexpr auto kScriptSteps = std::to_array<ScriptStep>({
      [](std::string_view) { return PrintListStep(ListingTarget::kNetsubsTxt); }},
     {{"print",         "",     "print the listing on the printer"},
      [](std::string_view) { return PrintListStep(ListingTarget::kPrinter); }},
+    {{"restore",       "",     "undo the last sort or import: put back netsubs.bak"},
+     [](std::string_view) { return RestoreListStep(); }},
 });
 // clang-format on
 
-// The options of kScriptSteps, for the program's command-line table; one of them at most
-// in a run.
+#include "netsubs/script_modifiers.h"
+// The options of kScriptSteps, one of them at most in a run.
 inline constexpr std::array<dos::CommandLineOption, kScriptSteps.size()> kScriptOptions = [] {
   std::array<dos::CommandLineOption, kScriptSteps.size()> options{};
   for (std::size_t i = 0; i < kScriptSteps.size(); ++i) options[i] = kScriptSteps[i].option;
   return options;
 }();
 
-// Nothing when `given` names no step: the menu runs. Otherwise the step's exit status.
+// The program's command-line table: the steps, then the modifiers that go with them
+// (netsubs/script_modifiers.h).
+inline constexpr std::array<dos::CommandLineOption, kScriptOptions.size() + kScriptModifiers.size()>
+    kScriptCommandOptions = [] {
+      std::array<dos::CommandLineOption, kScriptOptions.size() + kScriptModifiers.size()> options{};
+      for (std::size_t i = 0; i < kScriptOptions.size(); ++i) options[i] = kScriptOptions[i];
+      for (std::size_t i = 0; i < kScriptModifiers.size(); ++i)
+        options[kScriptOptions.size() + i] = kScriptModifiers[i];
+      return options;
+    }();
+
+// Nothing when `given` names no step: the menu runs. Otherwise the step's exit status, or
+// a refusal of modifiers that do not go with it (kUsageError). --wait lets the step wait
+// for a list that another program holds.
 std::optional<int> RunScriptStep(std::span<const dos::GivenOption> given);
 
 }  // namespace netsubs

@@ -5,6 +5,7 @@
 #include "dos/command_line.h"
 #include "dos/signals.h"
 #include "dos/standard_streams.h"
+#include "netsubs/interrupted_step.h"
 #include "netsubs/main_menu.h"
 #include "netsubs/printer_stream.h"
 #include "netsubs/script_command.h"
@@ -24,8 +25,10 @@ constexpr dos::ProgramHelp kHelp{
     "  netsubs.txt  written anew by \"Print to NETSUBS.TXT\"\n"
     "The printer is /dev/lp0, or /dev/usb/lp0 where only that one exists; printing\n"
     "needs write access to it (group lp).\n"
-    "Each of --export to --print runs one step without the screen, then exits.\n",
-    netsubs::kScriptOptions, true};
+    "Each of --export to --restore runs one step without the screen, then exits;\n"
+    "--wait, --check and --replace go with them. A list in use by another program\n"
+    "ends a step with status 32.\n",
+    netsubs::kScriptCommandOptions, true};
 
 }  // namespace
 
@@ -34,6 +37,7 @@ int main(int argc, char** argv) {
   if (const std::optional<int> answered = dos::AnswerCommandLine(argc, argv, kHelp, &given)) return *answered;
   dos::KeepStandardStreamsOpen();
   dos::IgnoreFileSizeSignal();
+  if (!given.empty()) netsubs::PutBackInterruptedStepForScript();
   if (const std::optional<int> stepped = netsubs::RunScriptStep(given)) return *stepped;
   ui::TerminalBackend terminal(kHelp.name);
   if (!terminal.Start()) return 1;

@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <utility>
 
-#include "dos/name_lookup.h"
 #include "dos/runtime_error.h"
+#include "dos/standard_streams.h"
 #include "dos/transfer_all.h"
 #include "netsubs/netsub_file.h"
 
@@ -31,8 +31,23 @@ TextOutput::TextOutput(std::string name, std::string_view operation)
   buffer_.reserve(kBufferSize);
 }
 
-TextOutput TextOutput::ReplacedFile(std::string_view name, std::string_view operation, NetSubList& netsubs) {
-  dos::ReplacementFile file = dos::ReplacementFile::Begin(name, netsubs.Name());
+dos::IoResult WriteStandardOutput(std::string_view text) {
+  if (dos::WasClosedAtStart(STDOUT_FILENO)) return {dos::kInvalidHandle, 0};
+  const dos::Transfer written = dos::WriteAll(STDOUT_FILENO, text);
+  return dos::ResultOf(written, text.size(), dos::DiskErrorOf(written.errno_value, dos::Access::kWrite),
+                       dos::kDiskWriteError);
+}
+
+std::string StandardOutputPlace(dos::ErrorCode error) {
+  std::string place(kStandardOutputName);
+  if (error == dos::kBrokenPipe) place += ": broken pipe";
+  if (error == dos::kInvalidHandle) place += ": closed";
+  return place;
+}
+
+TextOutput TextOutput::ReplacedFile(std::string_view name, std::string_view operation, NetSubList& netsubs,
+                                    dos::ReplacementFile::Lookup lookup) {
+  dos::ReplacementFile file = dos::ReplacementFile::Begin(name, netsubs.Name(), lookup);
   if (file.IsKeptFile())
     dos::RuntimeError(dos::kAccessDenied,
                       dos::PlaceOf(operation, file.Path() + " is the list " + netsubs.OnDisk()));
@@ -43,8 +58,8 @@ TextOutput TextOutput::ReplacedFile(std::string_view name, std::string_view oper
 }
 
 TextOutput TextOutput::NamedOutput(std::string_view name, std::string_view operation, NetSubList& netsubs) {
-  const std::string path = dos::ResolveName(name);
-  if (!IsStream(path)) return ReplacedFile(name, operation, netsubs);
+  const std::string path(name);
+  if (!IsStream(path)) return ReplacedFile(name, operation, netsubs, dos::ReplacementFile::Lookup::kExact);
   TextOutput output(path, operation);
   output.stream_ = dos::FileDescriptor(open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
   if (!output.stream_.IsOpen()) output.Check({dos::DiskErrorOf(errno, dos::Access::kOpen), 0});
@@ -52,14 +67,16 @@ TextOutput TextOutput::NamedOutput(std::string_view name, std::string_view opera
 }
 
 TextOutput TextOutput::StandardOutput(std::string_view operation) {
-  return TextOutput(std::string(kStandardOutputName), operation);
+  TextOutput output(std::string(kStandardOutputName), operation);
+  output.standard_output_ = true;
+  return output;
 }
 
 void TextOutput::Check(const dos::IoResult& result) {
   if (result.ok()) return;
   // The program ends here, and no destructor runs: the new text goes first.
   if (file_) file_->Abandon();
-  dos::EndIfFailed(result, operation_, name_);
+  dos::EndIfFailed(result, operation_, standard_output_ ? StandardOutputPlace(result.error) : name_);
 }
 
 void TextOutput::Put(std::string_view text) {
@@ -70,11 +87,12 @@ void TextOutput::Put(std::string_view text) {
 void TextOutput::Flush() {
   if (file_) {
     Check(file_->Write(buffer_));
-  } else {
-    const int fd = stream_.IsOpen() ? stream_.Get() : STDOUT_FILENO;
-    const dos::Transfer written = dos::WriteAll(fd, buffer_);
+  } else if (!standard_output_) {
+    const dos::Transfer written = dos::WriteAll(stream_.Get(), buffer_);
     Check(dos::ResultOf(written, buffer_.size(), dos::DiskErrorOf(written.errno_value, dos::Access::kWrite),
                         dos::kDiskWriteError));
+  } else {
+    Check(WriteStandardOutput(buffer_));
   }
   buffer_.clear();
 }

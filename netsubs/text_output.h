@@ -5,8 +5,12 @@
 // itself (a link to it, another name of it): that is refused with access denied before
 // anything is written. Text is gathered into large writes, since a file gains nothing from
 // a write per line. Every failing step removes the new text and ends the program with its
-// runtime error at the operation given.
+// runtime error at the operation given. Standard output that the caller closed, or whose
+// reader has gone, is a failure like any other: a script must not take the text for
+// written.
 #pragma once
+
+#include "dos/dos_error.h"
 
 #include <optional>
 #include <string>
@@ -18,14 +22,25 @@
 
 namespace netsubs {
 
+// Writes all of `text` to standard output; a descriptor that was closed as the program
+// started is an invalid handle, though /dev/null now stands in for it.
+dos::IoResult WriteStandardOutput(std::string_view text);
+
+// "standard output" with what went wrong where the code alone does not say it (a reader
+// that has gone, a descriptor that was closed), for the runtime error's place.
+std::string StandardOutputPlace(dos::ErrorCode error);
+
 class TextOutput {
  public:
   // `name`, in the current directory and in any case, replaced; through a link, the file it
   // names. A FIFO or a device there is refused with access denied, as netsubs.txt must be
   // a file that keeps the listing.
-  static TextOutput ReplacedFile(std::string_view name, std::string_view operation, NetSubList& netsubs);
-  // The same for a file an export is asked to write, except that a FIFO or a character
-  // device that the user named (/dev/stdout, a pipe) is written to as a stream.
+  static TextOutput ReplacedFile(
+      std::string_view name, std::string_view operation, NetSubList& netsubs,
+      dos::ReplacementFile::Lookup lookup = dos::ReplacementFile::Lookup::kAnyCase);
+  // The same for a file an export is asked to write, named exactly as given, except that a
+  // FIFO or a character device that the user named (/dev/stdout, a pipe) is written to as
+  // a stream.
   static TextOutput NamedOutput(std::string_view name, std::string_view operation, NetSubList& netsubs);
   static TextOutput StandardOutput(std::string_view operation);
 
@@ -42,7 +57,8 @@ class TextOutput {
 
   std::optional<dos::ReplacementFile> file_;  // none for a stream
   dos::FileDescriptor stream_;                // a named FIFO or device; else standard output
-  std::string name_;                          // for messages
+  bool standard_output_ = false;
+  std::string name_;  // for messages
   std::string_view operation_;
   std::string buffer_;
 };

@@ -4,9 +4,9 @@
 # With CI=true warnings are errors, the Release build as the README makes it (the
 # programs and the benchmarks, no tests) is also made with GCC and with Clang, so that no
 # warning comes back into a new user's first build, the code must be as clang-format
-# leaves it, every source file names its licence, and a build with Debian's hardening
-# flags is warning-free, and the packages of the README's build and of that one pass the
-# package check.
+# leaves it, every source file names its licence, the docs' layering rules hold
+# (scripts/check-layering.sh), a build with Debian's hardening flags is warning-free, and
+# the packages of the README's build and of that one pass the package check.
 # The run has a temporary directory of its own (TMPDIR); at the end it lists what the
 # run left there and what it left mounted, which must be nothing, and the last line is
 # the test run's summary.
@@ -55,6 +55,7 @@ summary=$(grep -E '^[0-9]+% tests passed' "$log" | tail -1 || true)
 if [ "${CI:-}" = true ]; then
   (cd "$here" && git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror)
   "$here/scripts/check-licence-lines.sh"
+  "$here/scripts/check-layering.sh"
   for compiler in gcc:g++ clang:clang++; do
     CC=${compiler%%:*} CXX=${compiler##*:} cmake -S "$here" -B "$here/build/release-${compiler%%:*}" -G Ninja \
       -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DTSV_BENCH=ON -DTSV_WERROR=ON

@@ -64,14 +64,6 @@ void Emit(std::string_view bytes) {
   WriteToTerminal(bytes);
 }
 
-// What the ordinary way back needs besides endwin, which undoes the library's own modes.
-struct NormalRestore {
-  std::string before_endwin;  // the backend's own modes undone, the screen cleared
-  std::string after_endwin;   // the screen cleared again, then the alternate screen left
-};
-
-NormalRestore normal_restore;
-
 // endwin puts the cursor on the last row before it leaves the alternate screen. Where the
 // terminal does not act on that (GNU screen with altscreen off, mosh), the shell's prompt
 // would come back at the bottom; so endwin leaves the alternate screen alone, and the
@@ -81,13 +73,16 @@ void LeaveAlternateScreenAfterEndwin() {
   if (char* leave = terminfo::String("rmcup")) *leave = '\0';
 }
 
-void RestoreNormally() {
-  Emit(normal_restore.before_endwin);
+// The ordinary way back: `before_endwin` undoes the backend's own modes and clears the
+// screen, endwin the library's own modes, `after_endwin` clears again and leaves the
+// alternate screen.
+void RestoreNormally(const std::string& before_endwin, const std::string& after_endwin) {
+  Emit(before_endwin);
   mousemask(0, nullptr);
   LeaveAlternateScreenAfterEndwin();
   endwin();
   EndKeyInput();
-  Emit(normal_restore.after_endwin);
+  Emit(after_endwin);
 }
 
 struct SwitchedOn {
@@ -112,8 +107,8 @@ void ArmRestore(const SwitchedOn& on) {
   if (on.alt_sends_esc) again += kAltSendsEscOn;
   SetJobControlBytes(own, again);
 
-  normal_restore.before_endwin = own + clear;
-  normal_restore.after_endwin = clear + CapabilityText("rmcup");
+  const std::string before_endwin = own + clear;
+  const std::string after_endwin = clear + CapabilityText("rmcup");
 
   std::string undo = own;
   if (on.mouse) {
@@ -124,7 +119,7 @@ void ArmRestore(const SwitchedOn& on) {
   }
   undo += clear;
   undo += CapabilitiesText({"cnorm", "rmkx", "rmcup"});
-  ArmTerminalRestore(undo, RestoreNormally);
+  ArmTerminalRestore(undo, [before_endwin, after_endwin] { RestoreNormally(before_endwin, after_endwin); });
 }
 
 // ncurses ends every update with the terminal's attribute reset, which on xterm, tmux and

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The one way the terminal_* files take in the terminal library: wide characters on, and
-// none of term.h's capability macros (they would clash with ordinary names); terminfo's
-// own calls go through terminal/terminfo.h.
+// The one way terminal/ takes in the terminal library (backend.cpp, keys.cpp, and
+// terminfo.cpp before its term.h): wide characters on, and none of term.h's capability
+// macros elsewhere (they would clash with ordinary names); terminfo's own calls go
+// through terminal/terminfo.h.
 #pragma once
 
 #ifndef NCURSES_WIDECHAR

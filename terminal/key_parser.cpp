@@ -195,7 +195,10 @@ DecodedInput KeyParser::Character(wchar_t character) const {
   if (IsBackspaceByte(character)) return KeyInput(key::kBackspace);
   if (character >= 0 && character < 0x20)
     return KeyInput(WithConsoleModifiers(static_cast<KeyCode>(character)));
-  if (character < 0) return kNoPcKey;
+  // The C library's UTF-8 takes the old five- and six-byte forms (and encoded surrogates)
+  // for characters; Unicode has none such.
+  const bool unicode = character >= 0 && character <= 0x10FFFF && (character < 0xD800 || character > 0xDFFF);
+  if (!unicode) return kNoPcKey;
   return TypedInput(static_cast<char32_t>(character));
 }
 

@@ -15,8 +15,8 @@
 #include <ctime>
 #include <cwchar>
 
-#include "dos/signals.h"
 #include "terminal/curses_wide.h"
+#include "terminal/terminal_signals.h"
 #include "terminal/terminfo.h"
 
 namespace ui {
@@ -134,31 +134,33 @@ bool IsFunctionKeyCode(int c) { return c >= KEY_MIN; }
 // ncurses reads the rest of a mouse report (after ESC [ <) in a blocking read of its own,
 // whatever the wait asked for: a report that never completes would hold every later key
 // and resize until some byte ends it. So every call for input runs under a one-shot
-// timer whose signal (dos::kTimerSignal) interrupts that read after the
+// timer whose signal (kTimerSignal) interrupts that read after the
 // Esc delay and more; the broken report is then one key of no use, like any other.
 struct InputGuard {
   bool ready = false;
   timer_t timer{};
 };
 
+// The guard is the key input's, set up with it and ended with it on the ordinary way back,
+// which runs from the restore without a decoder to ask; the flag is the signal path's.
 InputGuard input_guard;
 volatile std::sig_atomic_t input_guard_fired = 0;
 
 extern "C" void OnInputGuard(int) { input_guard_fired = 1; }
 
 void SetUpInputGuard() {
-  if (!dos::CatchTimerSignal(OnInputGuard)) return;
+  if (!CatchTimerSignal(OnInputGuard)) return;
   sigevent event{};
   event.sigev_notify = SIGEV_SIGNAL;
-  event.sigev_signo = dos::kTimerSignal;
+  event.sigev_signo = kTimerSignal;
   input_guard.ready = timer_create(CLOCK_MONOTONIC, &event, &input_guard.timer) == 0;
-  if (!input_guard.ready) dos::ReleaseTimerSignal();
+  if (!input_guard.ready) ReleaseTimerSignal();
 }
 
 void EndInputGuard() {
   if (!input_guard.ready) return;
   timer_delete(input_guard.timer);
-  dos::ReleaseTimerSignal();
+  ReleaseTimerSignal();
   input_guard.ready = false;
 }
 
@@ -204,7 +206,7 @@ enum class Waited { kReady, kGone, kSignal, kTimedOut };
 // through for the wait alone: ppoll unblocks it and waits in one step, so a resize that
 // came since the last look, or comes now, ends the wait.
 Waited WaitForInput(int fd, int timeout_ms) {
-  const sigset_t during = dos::ResizeLetThrough();
+  const sigset_t during = ResizeLetThrough();
   const timespec limit{timeout_ms / 1000, (timeout_ms % 1000) * 1'000'000L};
   pollfd input{fd, POLLIN, 0};
   const int ready = ppoll(&input, 1, timeout_ms < 0 ? nullptr : &limit, &during);
@@ -243,7 +245,7 @@ bool SetUpKeyInput(bool want_mouse) {
   TakeEightBitInput();
   set_escdelay(EscDelayOf(std::getenv("ESCDELAY")));
   // The resize signal is let through only inside WaitForInput (see KeyDecoder::NextInput).
-  dos::BlockResizeSignal();
+  BlockResizeSignal();
   SetUpInputGuard();
   if (!want_mouse) return false;
   if (terminfo::String("kmous") == nullptr) return false;
@@ -254,7 +256,7 @@ bool SetUpKeyInput(bool want_mouse) {
 
 void EndKeyInput() {
   EndInputGuard();
-  dos::UnblockResizeSignal();
+  UnblockResizeSignal();
 }
 
 void KeyDecoder::BindTerminalKeys() {

@@ -11,9 +11,13 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <utility>
 
 #include "dos/runtime_error.h"
 #include "dos/signals.h"
+#include "dos/transfer_all.h"
+#include "terminal/terminal_signals.h"
 
 namespace ui {
 namespace {
@@ -32,13 +36,16 @@ struct Bytes {
   std::string_view View() const { return {data.data(), count}; }
 };
 
+// The one state of the restore, shared with the signal path: a handler gives the terminal
+// back from it, so it cannot be handed to one as a value. What the signal path reads is
+// fixed-size and set before the restore is armed; the ordinary way back is never run there.
 struct RestoreState {
   std::atomic<bool> taken{false};
   bool have_modes = false;
   termios modes{};
   Bytes<1024> undo;
   Bytes<256> stop_off, stop_on;
-  void (*normal_restore)() = nullptr;
+  std::function<void()> normal_restore;
 };
 
 RestoreState restore_state;
@@ -94,14 +101,10 @@ void WriteToTerminal(std::string_view bytes) {
   timespec deadline{};
   clock_gettime(CLOCK_MONOTONIC, &deadline);
   deadline.tv_sec += kOutputWaitMs / 1000;
-  while (!bytes.empty()) {
-    const ssize_t put = write(STDOUT_FILENO, bytes.data(), bytes.size());
-    if (put > 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(put));
-      continue;
-    }
-    if (put < 0 && errno == EINTR) continue;
-    if (put == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) return;
+  for (;;) {
+    const dos::Transfer put = dos::WriteAll(STDOUT_FILENO, bytes);
+    bytes.remove_prefix(put.done);
+    if (bytes.empty() || (put.errno_value != EAGAIN && put.errno_value != EWOULDBLOCK)) return;
     const int left = MillisecondsLeft(deadline);
     if (left == 0) return;
     pollfd out{STDOUT_FILENO, POLLOUT, 0};
@@ -119,15 +122,15 @@ void SetJobControlBytes(std::string_view off, std::string_view on) {
   restore_state.stop_on.Set(on);
 }
 
-void ArmTerminalRestore(std::string_view undo_bytes, void (*normal_restore)()) {
+void ArmTerminalRestore(std::string_view undo_bytes, std::function<void()> normal_restore) {
   RestoreState& s = restore_state;
   if (s.taken) return;
   s.undo.Set(undo_bytes);
-  s.normal_restore = normal_restore;
+  s.normal_restore = std::move(normal_restore);
   s.taken = true;
   dos::SetTerminalRestoreHook(RestoreTerminal);
   dos::CatchEndingSignals(RestoreFromSignal);
-  dos::WrapStopSignal(UndoOwnModesForStop, SetOwnModesAfterContinue);
+  WrapStopSignal(UndoOwnModesForStop, SetOwnModesAfterContinue);
 }
 
 // A signal meanwhile waits until the terminal is given back, and is marked given back
@@ -139,11 +142,11 @@ void RestoreTerminal() {
   // The terminal library drops what its output queue will not take.
   pollfd out{STDOUT_FILENO, POLLOUT, 0};
   poll(&out, 1, kOutputWaitMs);
-  if (s.normal_restore != nullptr) s.normal_restore();
+  if (s.normal_restore) std::exchange(s.normal_restore, nullptr)();
   PutBackLineModes();
   s.taken = false;
   dos::SetTerminalRestoreHook(nullptr);
-  dos::ReleaseStopSignal();
+  ReleaseStopSignal();
   dos::ReleaseEndingSignals();
 }
 

@@ -4,9 +4,10 @@
 // The backend switches the terminal's modes on and then arms the restore with what undoes
 // them: the line modes saved before it changed any, the bytes that undo what it sent, and
 // its ordinary way back through the terminal library. Whichever way out comes first (Quit,
-// a runtime error, an ending signal) gives the terminal back, exactly once. The signals
-// themselves are dos/signals.h's: arming starts catching the ending signals with the
-// signal path below as what runs before one ends the program, and giving back stops it.
+// a runtime error, an ending signal) gives the terminal back, exactly once. The ending
+// signals are dos/signals.h's, the stop terminal/terminal_signals.h's: arming starts
+// catching the ending signals with the signal path below as what runs before one ends the
+// program and wraps the stop, and giving back stops both.
 //
 // The signal path writes the prepared bytes and puts back the line modes, nothing more, as
 // only that is safe inside a signal handler; a terminal whose output queue is full is
@@ -17,6 +18,7 @@
 // the program is stopped there is nothing to give back.
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 namespace ui {
@@ -34,7 +36,7 @@ void SetJobControlBytes(std::string_view off, std::string_view on);
 // Takes the terminal: from now on every way out gives it back. `undo_bytes` is written on
 // the signal path; `normal_restore` is the ordinary way back, run outside signal handlers.
 // Both are followed by the saved line modes. Starts catching the ending signals.
-void ArmTerminalRestore(std::string_view undo_bytes, void (*normal_restore)());
+void ArmTerminalRestore(std::string_view undo_bytes, std::function<void()> normal_restore);
 
 // Writes all of `bytes` to standard output, async-signal-safe. A terminal in non-blocking
 // mode (another program sharing it can leave it so) refuses bytes while its output queue

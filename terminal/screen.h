@@ -53,9 +53,6 @@ struct Cursor {
 class Screen {
  public:
   // Positions count from 1, as on the PC screen: column 1..80, row 1..25.
-  static bool Contains(int column, int row) {
-    return column >= 1 && column <= kColumns && row >= 1 && row <= kRows;
-  }
   Cell& At(int column, int row) { return cells_[Index(column, row)]; }
   const Cell& At(int column, int row) const { return cells_[Index(column, row)]; }
 

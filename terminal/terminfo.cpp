@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "terminal/terminfo.h"
 
-#ifndef NCURSES_WIDECHAR
-#define NCURSES_WIDECHAR 1
-#endif
-#include <curses.h>
+// term.h needs the library's main header first, taken the one way it is taken.
+#include "terminal/curses_wide.h"
+
 #include <term.h>
 
 namespace terminfo {

@@ -85,8 +85,9 @@ void TypeCharacter(FieldEdit& edit, char c) {
   }
 }
 
-// Typed characters reach a field only as printable ASCII (KeyEvent::TextCharacter).
-bool IsTextCharacter(char) { return true; }
+// A text field takes every character that reaches a field: printable ASCII alone
+// (KeyEvent::TextCharacter).
+bool TakesAnyCharacter(char) { return true; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 void DrawField(Toolkit& toolkit, FieldPlace place, std::size_t width, const std::string& text) {
@@ -173,8 +174,8 @@ void Toolkit::EditText(int column, int row, int width, std::string& text) {
   edit.text = text.substr(0, edit.width);
   edit.cursor = edit.text.size();
 
-  LastKey = RunFieldKeys(*this, place, edit, IsTextCharacter, [](const std::string&) { return true; });
-  if (field_settings.IsEndingKey(LastKey)) text = edit.text;
+  last_key_ = RunFieldKeys(*this, place, edit, TakesAnyCharacter, [](const std::string&) { return true; });
+  if (field_settings.IsEndingKey(last_key_)) text = edit.text;
   DrawField(*this, place, edit.width, text);
   screen_.cursor.shape = shape_before;
 }
@@ -198,9 +199,9 @@ void Toolkit::EditNumber(int column, int row, int width, std::uint8_t& value, in
     ShowRangeMessage(*this, row, minimum, maximum);
     return false;
   };
-  LastKey = RunFieldKeys(*this, place, edit, IsDigit, in_range);
+  last_key_ = RunFieldKeys(*this, place, edit, IsDigit, in_range);
   // An emptied field keeps the value.
-  if (field_settings.IsEndingKey(LastKey) && !edit.text.empty())
+  if (field_settings.IsEndingKey(last_key_) && !edit.text.empty())
     value = static_cast<std::uint8_t>(ValueOfDigits(edit.text));
   DrawField(*this, place, edit.width, NumberFieldText(value));
   screen_.cursor.shape = shape_before;

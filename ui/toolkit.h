@@ -27,10 +27,6 @@ struct FieldSettings {
   bool esc_allowed = true;
   std::bitset<256> ending_keys;
 
-  void SetEndingKeys(std::initializer_list<KeyCode> keys) {
-    ending_keys.reset();
-    for (KeyCode k : keys) ending_keys.set(k);
-  }
   bool IsEndingKey(KeyCode k) const { return ending_keys.test(k); }
 };
 
@@ -110,9 +106,10 @@ class Toolkit {
   void Beep(int hertz, int milliseconds) { terminal_.Beep(hertz, milliseconds); }
 
   FieldSettings field_settings;
-  KeyCode LastKey = 0;  // the key that ended the latest field edit
+  // The key that ended the latest field edit.
+  KeyCode LastKey() const { return last_key_; }
 
-  // Edit a field of `width` cells from column, row in place; the ending key is left in
+  // Edit a field of `width` cells from column, row in place; the ending key is left for
   // LastKey.
   void EditText(int column, int row, int width, std::string& text);
   void EditNumber(int column, int row, int width, std::uint8_t& value, int minimum, int maximum);
@@ -130,6 +127,7 @@ class Toolkit {
   Terminal& terminal_;
   Screen screen_;
   std::vector<SavedWindow> windows_;
+  KeyCode last_key_ = 0;
 };
 
 // The decimal text of a number, nothing added.

@@ -62,7 +62,9 @@ TEST(Cp437ByteOfGlyph, FindsEachByteAndNothingElse) {
 
 TEST(Cp437ToText, Utf8AndAsciiForms) {
   const std::string text = "Ren\x82 \x01\x1b";
-  EXPECT_EQ(dos::Cp437ToUtf8(text), "Ren\u00e9 \u263a\u2190");
+  std::string utf8;
+  for (const char c : text) dos::AppendUtf8(utf8, dos::Cp437Glyph(static_cast<std::uint8_t>(c)));
+  EXPECT_EQ(utf8, "Ren\u00e9 \u263a\u2190");
   EXPECT_EQ(dos::Cp437ToAscii(text), "Ren? ??");
 }
 

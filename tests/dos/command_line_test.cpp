@@ -104,6 +104,37 @@ TEST(ParseCommandLine, RefusesWithTheReasonAndTheHint) {
   }
 }
 
+// One task a run, as tessaringovale's steps are; a modifier goes beside it, before or after.
+TEST(ParseCommandLine, AModifierGoesBesideTheOneTaskOfARun) {
+  constexpr dos::CommandLineOption kTasks[] = {
+      {"print", "", "print the list"},
+      {"export", "FILE", "export the list", true},
+      {"wait", "SECONDS", "wait a while", true, true},
+  };
+  const dos::ProgramHelp help{"prog", "", kTasks, true};
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string own;  // or the reason of the refusal
+  };
+  const Case cases[] = {
+      {{"--print", "--wait"}, "print=;wait=;"},
+      {{"--wait=5", "--export", "a.csv"}, "wait=5;export=a.csv;"},
+      {{"--wait", "5", "--print"}, "wait=5;print=;"},
+      {{"--print", "--wait", "--export"}, "options '--print' and '--export' cannot be given together"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.own);
+    std::vector<const char*> argv{"prog"};
+    for (const std::string& argument : c.arguments) argv.push_back(argument.c_str());
+    argv.push_back(nullptr);
+    const auto parsed = dos::ParseCommandLine(static_cast<int>(argv.size() - 1), argv.data(), help);
+    if (const auto* refused = std::get_if<UsageError>(&parsed))
+      EXPECT_EQ(refused->text, "prog: " + c.own + "\nTry 'prog --help' for more information.\n");
+    else
+      EXPECT_EQ(OwnOptions(std::get<ParsedCommandLine>(parsed)), c.own);
+  }
+}
+
 TEST(ParseCommandLine, HelpListsEveryOption) {
   EXPECT_EQ(dos::HelpText(kHelp),
             "Usage: prog [--help | --version | --print | --print-to-file=FILE |\n"

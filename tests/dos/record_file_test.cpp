@@ -10,11 +10,13 @@
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "dos/dos_error.h"
 #include "tests/support/failing_disk.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/lock_holder.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -175,8 +177,9 @@ TEST(RecordFile, AFullDiskIsADiskWriteError) {
   EXPECT_EQ(file.WriteAt(0, bytes).error, dos::kDiskWriteError);
 }
 
-// Readers share the file; a writer has it alone. Two open files in one process stand
-// against each other as two processes do.
+// Readers share the file; a writer has it alone. A lock of another process is a sharing
+// violation (the list in use); one of another open file of this process (the file reached
+// twice) is access denied, as waiting would never free it.
 TEST(RecordFile, ReadersShareTheFileAndAWriterHasItAlone) {
   using Mode = RecordFile::Mode;
   struct Case {
@@ -191,15 +194,24 @@ TEST(RecordFile, ReadersShareTheFileAndAWriterHasItAlone) {
   };
   ScopedTempDir dir;
   WriteFileBytes("netsubs.dat", {1});
-  for (const Case& c : cases) {
-    RecordFile held = RecordFile::OpenExisting("netsubs.dat", c.held);
-    ASSERT_TRUE(held.IsOpen());
-    const RecordFile asked = RecordFile::OpenExisting("NETSUBS.DAT", c.asked);
-    EXPECT_EQ(asked.IsOpen(), c.opens) << int(c.held) << int(c.asked);
-    EXPECT_EQ(asked.Opened().error, c.opens ? dos::kNoError : dos::kAccessDenied)
-        << int(c.held) << int(c.asked);
-    held.Close();
-    EXPECT_TRUE(RecordFile::OpenExisting("netsubs.dat", c.asked).IsOpen()) << "after the holder closed";
+  for (const bool elsewhere : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << int(c.held) << int(c.asked) << (elsewhere ? " elsewhere" : " here"));
+      std::optional<testing_support::LockHolder> other;
+      RecordFile held;
+      if (elsewhere)
+        ASSERT_TRUE(other.emplace("netsubs.dat", c.held).holding());
+      else
+        ASSERT_TRUE((held = RecordFile::OpenExisting("netsubs.dat", c.held)).IsOpen());
+      const RecordFile asked = RecordFile::OpenExisting("NETSUBS.DAT", c.asked);
+      EXPECT_EQ(asked.IsOpen(), c.opens);
+      EXPECT_EQ(asked.IsLockedElsewhere(), !c.opens && elsewhere);
+      const dos::ErrorCode refusal = elsewhere ? dos::kSharingViolation : dos::kAccessDenied;
+      EXPECT_EQ(asked.Opened().error, c.opens ? dos::kNoError : refusal);
+      held.Close();
+      other.reset();
+      EXPECT_TRUE(RecordFile::OpenExisting("netsubs.dat", c.asked).IsOpen()) << "after the holder closed";
+    }
   }
 }
 

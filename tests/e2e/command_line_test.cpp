@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/e2e/program_run.h"
+#include "tests/e2e/tessaringovale_screen.h"
 #include "tests/e2e/vterm_session.h"
 #include "tests/support/temp_dir.h"
 
@@ -31,7 +32,8 @@ struct Program {
 const Program kPrograms[] = {
     {TSV_TESSARINGOVALE, "tessaringovale", "netsubs.dat",
      "Usage: tessaringovale [--help | --version | --export[=FILE] | --import=FILE |\n"
-     "                       --sort | --print-to-file | --print]\n"},
+     "                       --sort | --print-to-file | --print | --restore |\n"
+     "                       --wait[=SECONDS] | --check[=FILE] | --replace]\n"},
     {TSV_TELEGARD_CONVERT, "telegard-convert", "USER.LST",
      "Usage: telegard-convert [--help | --version | --check | --input=FILE |\n"
      "                         --output=FILE]\n"},
@@ -146,9 +148,11 @@ TEST(CommandLine, TessaringovaleAnswersWithoutStartingItsScreen) {
     e2e::VtermSession session(std::filesystem::absolute(TSV_TESSARINGOVALE), options);
     EXPECT_EQ(session.WaitForExit(), std::string(argument) == "--help" ? 0 : 2) << argument;
     EXPECT_FALSE(session.AltScreen()) << argument;
-    EXPECT_EQ(session.Text(1, 1, 22),
-              std::string(argument) == "--help" ? "Usage: tessaringovale " : "tessaringovale: unreco")
-        << argument;
+    // The help is longer than the screen: its last line is what stays in view.
+    if (std::string(argument) == "--help")
+      EXPECT_TRUE(e2e::ScreenShows(session, "The manual: man tessaringovale"));
+    else
+      EXPECT_EQ(session.Text(1, 1, 22), "tessaringovale: unreco");
     EXPECT_FALSE(std::filesystem::exists("netsubs.dat")) << argument;
   }
 }

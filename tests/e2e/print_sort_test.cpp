@@ -37,12 +37,9 @@ e2e::VtermSession::Options InPrivateDev(const std::string& printer, const std::s
   return options;
 }
 
+using e2e::WaitForMenu;
 using testing_support::Joined;
 using testing_support::RecordBytes;
-
-bool WaitForMenu(e2e::VtermSession& s, int row, const std::string& topic) {
-  return s.WaitForText(29, row, "\u25BA" + topic);
-}
 
 // Moves the bar down from the first topic and chooses; P alone would print to the printer.
 void ChooseTopic(e2e::VtermSession& s, int topic) {
@@ -157,9 +154,10 @@ TEST(PrintToNetsubsTxt, EndsWithTheRuntimeErrorAndTheListIntact) {
   }
 }
 
-// The same operator logged in twice, both sorting: one sort runs while the other ends
-// with access denied, or they run one after the other; the list ends sorted and holds
-// every record once.
+// The same operator logged in twice, both sorting: one sort runs while the other waits for
+// it (or, when it takes longer than the wait, says that the list is in use and goes back
+// to the menu), or they run one after the other; neither ends the program, and the list
+// ends sorted and holds every record once.
 TEST(TwoInstances, SortingAtOnceKeepsEveryRecord) {
   using namespace std::chrono_literals;
   ScopedTempDir dir;
@@ -189,13 +187,9 @@ TEST(TwoInstances, SortingAtOnceKeepsEveryRecord) {
       }
     }
     ASSERT_TRUE(status.has_value());
-    if (*status == 5) {
-      EXPECT_TRUE(ScreenShows(*s, "Runtime error 5 at SortNetSubs (netsubs.dat)"));
-    }
     statuses.push_back(*status);
   }
-  EXPECT_NE(statuses, (std::vector<int>{5, 5})) << "one of them sorts";
-  for (const int status : statuses) EXPECT_TRUE(status == 0 || status == 5) << status;
+  EXPECT_EQ(statuses, (std::vector<int>{0, 0}));
 
   const std::vector<std::uint8_t> after = ReadFileBytes("netsubs.dat");
   ASSERT_EQ(after.size(), Joined(records).size());

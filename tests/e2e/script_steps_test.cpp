@@ -2,6 +2,8 @@
 // The steps a script runs: the real program with no terminal, standard input from
 // /dev/null or a file, against the menu where the two must agree.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -94,7 +96,7 @@ TEST(ScriptSteps, ExportThenImportIntoAnEmptyListGivesTheRecordsBack) {
 }
 
 // A bad input is refused whole: every bad line named, status 1, the list as it was (or
-// still missing), byte for byte.
+// still missing), byte for byte; a check of it says the same.
 TEST(ScriptSteps, ImportRefusesABadInputAndWritesNothing) {
   struct Case {
     const char* what;
@@ -119,29 +121,221 @@ TEST(ScriptSteps, ImportRefusesABadInputAndWritesNothing) {
        "tessaringovale: in.csv:1: the first line is not the header netid,netsub,comment\n"},
       {"a wrong column count", kHeader + "1,a\r\n",
        "tessaringovale: in.csv:2: 2 fields where 3 are needed: netid,netsub,comment\n"},
-      {"invalid UTF-8", kHeader + "1,Caf\xE9,b\r\n", "tessaringovale: in.csv:2: netsub is not UTF-8 text\n"},
+      {"invalid UTF-8", kHeader + "1,Caf\xE9,b\r\n",
+       "tessaringovale: in.csv:2: netsub is not UTF-8 text: byte 0xE9 (saved as Windows-1252? save as CSV "
+       "UTF-8)\n"},
       {"every bad line", kHeader + "1,a,b\n256,a,b\n2,c,d\nx,a\n",
        "tessaringovale: in.csv:3: netid \"256\" is not a number from 0 to 255\n"
        "tessaringovale: in.csv:5: 2 fields where 3 are needed: netid,netsub,comment\n"},
   };
   const std::vector<std::uint8_t> list = BytesOfRecords({MakeNetSub(9, "Kept", "as it is")});
+  const std::vector<std::vector<std::string>> steps = {{"--import", "in.csv"},
+                                                       {"--check", "in.csv"},
+                                                       {"--import=in.csv", "--check"},
+                                                       {"--import=in.csv", "--replace"}};
   for (const bool list_exists : {true, false}) {
     for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(c.what) + (list_exists ? "" : ", no list"));
-      ScopedTempDir dir;
-      if (list_exists) WriteFileBytes("netsubs.dat", list);
-      WriteText("in.csv", c.csv);
-      const ProgramOutput refused = RunStep({"--import", "in.csv"});
-      EXPECT_EQ(refused.status, 1);
-      EXPECT_EQ(refused.err, c.err);
-      EXPECT_EQ(refused.out, "");
-      if (list_exists) {
-        EXPECT_EQ(ReadFileBytes("netsubs.dat"), list);
-      } else {
-        EXPECT_FALSE(std::filesystem::exists("netsubs.dat"));
+      for (const std::vector<std::string>& step : steps) {
+        SCOPED_TRACE(std::string(c.what) + (list_exists ? "" : ", no list") + ", " + step.back());
+        ScopedTempDir dir;
+        if (list_exists) WriteFileBytes("netsubs.dat", list);
+        WriteText("in.csv", c.csv);
+        const ProgramOutput refused = RunStep(step);
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_EQ(refused.err, c.err);
+        EXPECT_EQ(refused.out, "");
+        if (list_exists) {
+          EXPECT_EQ(ReadFileBytes("netsubs.dat"), list);
+        } else {
+          EXPECT_FALSE(std::filesystem::exists("netsubs.dat"));
+        }
       }
     }
   }
+}
+
+// A check of a good input says what the import would do and writes nothing, not even a
+// new list; the list held by another program is said so but does not fail the check.
+TEST(ScriptSteps, ACheckSaysWhatTheImportWouldDoAndWritesNothing) {
+  const std::string csv = kHeader + "1,a,\r\n2,b,\r\n";
+  const std::vector<std::uint8_t> list =
+      BytesOfRecords({MakeNetSub(9, "Kept", ""), MakeNetSub(8, "Too", "")});
+  struct Case {
+    const char* what;
+    bool list_exists;
+    bool held;
+    std::vector<std::string> step;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"into a list",
+       true,
+       false,
+       {"--check", "in.csv"},
+       "2 records would be added to netsubs.dat, which holds 2\n"},
+      {"into no list",
+       false,
+       false,
+       {"--import=in.csv", "--check"},
+       "2 records would be added to netsubs.dat, which holds 0\n"},
+      {"replacing",
+       true,
+       false,
+       {"--check=in.csv", "--replace"},
+       "2 records would replace the 2 of netsubs.dat\n"},
+      {"beside a holder",
+       true,
+       true,
+       {"--check", "in.csv"},
+       "2 records would be added to netsubs.dat (netsubs.dat is in use by another program now)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedTempDir dir;
+    if (c.list_exists) WriteFileBytes("netsubs.dat", list);
+    WriteText("in.csv", csv);
+    std::optional<testing_support::LockHolder> other;
+    if (c.held) other.emplace("netsubs.dat", dos::RecordFile::Mode::kReadWrite);
+    const ProgramOutput checked = RunStep(c.step);
+    EXPECT_EQ(checked.status, 0) << checked.err;
+    EXPECT_EQ(checked.out, c.out);
+    EXPECT_EQ(checked.err, "");
+    EXPECT_EQ(DirectoryEntries(), (c.list_exists ? std::set<std::string>{"in.csv", "netsubs.dat"}
+                                                 : std::set<std::string>{"in.csv"}));
+    if (c.list_exists) {
+      EXPECT_EQ(ReadFileBytes("netsubs.dat"), list);
+    }
+  }
+}
+
+// Root's cron job replaces files that the board's user owns, and the board's user prints
+// in a directory it may not write: each file keeps its owner, mode and links. A
+// netsubs.txt the user made read-only is refused with access denied.
+TEST(ScriptSteps, StepsReplaceFilesKeepingWhatTheUserSetOnThem) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to make files of other owners";
+  ScopedTempDir dir;
+  ASSERT_EQ(chmod(".", 0755), 0);
+  WriteFileBytes("netsubs.dat", BytesOfRecords({MakeNetSub(9, "Kept", "")}));
+  WriteText("out.csv", "old\n");
+  ASSERT_EQ(chown("out.csv", 65534, 65534), 0);
+  ASSERT_EQ(chmod("out.csv", 0600), 0);
+  std::filesystem::create_hard_link("out.csv", "linked.csv");
+  const ProgramOutput exported = RunStep({"--export=out.csv"});
+  EXPECT_EQ(exported.status, 0) << exported.err;
+  struct stat info;
+  ASSERT_EQ(stat("out.csv", &info), 0);
+  EXPECT_EQ(info.st_uid, 65534u);
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
+  EXPECT_EQ(ReadFileText("linked.csv"), kHeader + "9,Kept,\r\n");
+
+  WriteText("netsubs.txt", "old listing\n");
+  ASSERT_EQ(chown("netsubs.txt", 65534, 65534), 0);
+  ProgramRunOptions as_nobody;
+  as_nobody.arguments = {"--reuid=65534", "--regid=65534", "--clear-groups", Program(), "--print-to-file"};
+  const ProgramOutput printed = RunProgram("/usr/bin/setpriv", as_nobody);
+  EXPECT_EQ(printed.status, 0) << printed.err;
+  EXPECT_EQ(ReadFileText("netsubs.txt"), "List of general access KorvantaNet conferences\r\n9  Kept  \r\n");
+
+  ASSERT_EQ(chmod("netsubs.txt", 0444), 0);
+  const ProgramOutput read_only = RunStep({"--print-to-file"});
+  EXPECT_EQ(read_only.status, 5);
+  EXPECT_EQ(read_only.err, "Runtime error 5 at PrintNetSubs (netsubs.txt)\n");
+  EXPECT_EQ(ReadFileText("netsubs.txt"), "List of general access KorvantaNet conferences\r\n9  Kept  \r\n");
+}
+
+// What spreadsheets and other tools write: semicolons (taken), Windows-1252 (named once),
+// CR-only line ends (named), and a binary file, whose report stops after 50 problems with
+// a count of the rest.
+TEST(ScriptSteps, ImportTakesSemicolonsAndNamesTheFormsItCannotTake) {
+  ScopedTempDir dir;
+  WriteText("semicolons.csv", "netid;netsub;comment\r\n7;General, all;Chat\r\n");
+  const ProgramOutput semicolons = RunStep({"--import", "semicolons.csv"});
+  EXPECT_EQ(semicolons.status, 0) << semicolons.err;
+  EXPECT_EQ(ReadFileBytes("netsubs.dat"), BytesOfRecords({MakeNetSub(7, "General, all", "Chat")}));
+
+  WriteText("windows.csv", kHeader + "1,Caf\xE9,\r\n2,M\xFCnchen,\r\n3,N\xEEmes,\r\n");
+  EXPECT_EQ(RunStep({"--import", "windows.csv"}).err,
+            "tessaringovale: windows.csv:2: netsub is not UTF-8 text: byte 0xE9 (saved as Windows-1252? save "
+            "as CSV UTF-8); 2 more lines are not UTF-8 either\n");
+  EXPECT_EQ(RunStep({"--import", "windows.csv"}).status, 1);
+  WriteText("mac.csv", "netid,netsub,comment\r1,a,b\r");
+  EXPECT_EQ(
+      RunStep({"--import", "mac.csv"}).err,
+      "tessaringovale: mac.csv:1: the lines end in a CR alone (old Mac text): save with CR LF or LF line "
+      "ends\n");
+
+  std::string binary;
+  std::mt19937 random(7);
+  for (int n = 0; n < 200000; ++n) binary += static_cast<char>(random() % 256);
+  WriteText("binary.csv", binary);
+  const ProgramOutput refused = RunStep({"--import", "binary.csv"});
+  EXPECT_EQ(refused.status, 1);
+  std::vector<std::string> lines;
+  for (std::size_t from = 0, end; (end = refused.err.find('\n', from)) != std::string::npos; from = end + 1)
+    lines.push_back(refused.err.substr(from, end - from));
+  ASSERT_EQ(lines.size(), 51u);
+  EXPECT_TRUE(lines.back().starts_with("tessaringovale: binary.csv: ")) << lines.back();
+  EXPECT_TRUE(lines.back().ends_with(" more problems, not shown")) << lines.back();
+  EXPECT_EQ(ReadFileBytes("netsubs.dat"), BytesOfRecords({MakeNetSub(7, "General, all", "Chat")}));
+}
+
+// Standard output that cannot take the step's text fails the step: closed, a full disk,
+// a reader gone (by SIGPIPE as other tools end, or with its own message where SIGPIPE is
+// ignored); never "general failure", never status 0 with the text lost.
+TEST(ScriptSteps, AStepWhoseStandardOutputCannotBeWrittenFails) {
+  ScopedTempDir dir;
+  std::vector<NetSubRecord> records(3000, MakeNetSub(9, "Conference", "a pipe's worth"));
+  WriteFileBytes("netsubs.dat", BytesOfRecords(records));
+  struct Case {
+    const char* what;
+    std::string step;
+    e2e::StandardOutput output;
+    bool ignore_sigpipe;
+    int status;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"export, closed", "--export", e2e::StandardOutput::kClosed, false, 6,
+       "Runtime error 6 at ExportNetSubs (standard output: closed)\n"},
+      {"export, a full disk", "--export", e2e::StandardOutput::kDiskFull, false, 101,
+       "Runtime error 101 at ExportNetSubs (standard output)\n"},
+      {"export, a reader gone", "--export", e2e::StandardOutput::kBrokenPipe, false, 128 + SIGPIPE, ""},
+      {"export, a reader gone, SIGPIPE ignored", "--export", e2e::StandardOutput::kBrokenPipe, true, 109,
+       "Runtime error 109 at ExportNetSubs (standard output: broken pipe)\n"},
+      {"sort, closed", "--sort", e2e::StandardOutput::kClosed, false, 6,
+       "Runtime error 6 at SortNetSubs (standard output: closed)\n"},
+      {"sort, a full disk", "--sort", e2e::StandardOutput::kDiskFull, false, 101,
+       "Runtime error 101 at SortNetSubs (standard output)\n"},
+      {"sort, a reader gone", "--sort", e2e::StandardOutput::kBrokenPipe, false, 109,
+       "Runtime error 109 at SortNetSubs (standard output: broken pipe)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProgramRunOptions options;
+    options.output = c.output;
+    const ProgramOutput failed =
+        c.ignore_sigpipe
+            ? RunProgram("/bin/sh",
+                         [&] {
+                           options.arguments = {"-c", "trap '' PIPE; exec \"$0\" " + c.step, Program()};
+                           return options;
+                         }())
+            : RunStep({c.step}, options);
+    EXPECT_EQ(failed.status, c.status);
+    EXPECT_EQ(failed.err, c.err);
+  }
+}
+
+// FILE of --export is the file of that name, exactly: another spelling of it that is there
+// is left alone, and so is a file with the list's name in another case.
+TEST(ScriptSteps, ExportWritesTheFileNamedExactly) {
+  ScopedTempDir dir;
+  WriteFileBytes("netsubs.dat", BytesOfRecords({MakeNetSub(9, "Kept", "")}));
+  WriteText("Data.csv", "another file\n");
+  const ProgramOutput exported = RunStep({"--export=data.csv"});
+  EXPECT_EQ(exported.status, 0) << exported.err;
+  EXPECT_EQ(ReadFileText("data.csv"), kHeader + "9,Kept,\r\n");
+  EXPECT_EQ(ReadFileText("Data.csv"), "another file\n");
 }
 
 // Another instance holds the list: one that sorts or saves (exclusive), or one that lists,
@@ -156,8 +350,8 @@ TEST(ScriptSteps, ImportWhileAnotherInstanceHoldsTheListIsRefused) {
     testing_support::LockHolder other("netsubs.dat", mode);
     ASSERT_TRUE(other.holding());
     const ProgramOutput refused = RunStep({"--import", "in.csv"});
-    EXPECT_EQ(refused.status, 5);
-    EXPECT_EQ(refused.err, "Runtime error 5 at ImportNetSubs (netsubs.dat)\n");
+    EXPECT_EQ(refused.status, 32);
+    EXPECT_EQ(refused.err, "tessaringovale: netsubs.dat is in use by another program\n");
     EXPECT_EQ(ReadFileBytes("netsubs.dat"), list);
   }
 }
@@ -196,7 +390,7 @@ TEST(ScriptSteps, ExportFailuresEndWithTheirRuntimeError) {
   WriteFileBytes("NETSUBS.DAT", list);
   const ProgramOutput onto_list = RunStep({"--export", "netsubs.dat"});
   EXPECT_EQ(onto_list.status, 5);
-  EXPECT_EQ(onto_list.err, "Runtime error 5 at ExportNetSubs (NETSUBS.DAT is the list NETSUBS.DAT)\n");
+  EXPECT_EQ(onto_list.err, "Runtime error 5 at ExportNetSubs (netsubs.dat is the list NETSUBS.DAT)\n");
   EXPECT_EQ(ReadFileBytes("NETSUBS.DAT"), list);
 
   ProgramRunOptions full;
@@ -238,6 +432,14 @@ TEST(ScriptSteps, AWrongCommandLineIsRefusedBeforeAnyFileIsTouched) {
       {{"--export", "--import=b.csv"}, "options '--export' and '--import' cannot be given together"},
       {{"--pr"}, "option '--pr' is ambiguous; possibilities: '--print-to-file' '--print'"},
       {{"now", "--sort"}, "extra operand 'now'"},
+      {{"--wait"}, "option '--wait' goes with a step"},
+      {{"--wait=-1", "--sort"}, "invalid --wait '-1': a number of seconds from 0 to 86400"},
+      {{"--wait=1m", "--sort"}, "invalid --wait '1m': a number of seconds from 0 to 86400"},
+      {{"--check"}, "option '--check' needs FILE, or goes with '--import'"},
+      {{"--sort", "--check"}, "option '--check' needs FILE, or goes with '--import'"},
+      {{"--check=a.csv", "--import=b.csv"},
+       "option '--check=FILE' is a step of its own; with '--import' give '--check' alone"},
+      {{"--replace", "--sort"}, "option '--replace' goes with '--import' or '--check'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.problem);
@@ -262,7 +464,8 @@ TEST(ScriptSteps, SortAndPrintToFileFailuresEndWithTheMenusRuntimeError) {
     std::string err;
   };
   const Case cases[] = {
-      {"sort of a held list", "--sort", true, 0, 5, "Runtime error 5 at SortNetSubs (netsubs.dat)\n"},
+      {"sort of a held list", "--sort", true, 0, 32,
+       "tessaringovale: netsubs.dat is in use by another program\n"},
       {"print to a full disk", "--print-to-file", false, 1024, 101,
        "Runtime error 101 at PrintNetSubs (netsubs.txt)\n"},
   };

@@ -28,6 +28,12 @@ inline bool EditorShown(const VtermSession& s) {
 }
 inline bool BackAtTheMenu(const VtermSession& s) { return MenuShown(s) && !EditorShown(s); }
 
+// Waits for the menu's bar on `topic` (its text as drawn, from the space before it) on
+// terminal row `row`; by default the first topic, as the menu starts.
+inline bool WaitForMenu(VtermSession& s, int row = 12, const std::string& topic = " Enter/Edit Data") {
+  return s.WaitForText(29, row, "\u25BA" + topic);
+}
+
 // What the program left changed on the terminal, one line each; empty when it gave back
 // the user's own screen, the cursor shown, no mouse reports and the line modes a shell
 // needs (without them a terminal neither shows nor ends what is typed).

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/tessaringovale_screen.h"
 #include "tests/e2e/vterm_session.h"
 #include "tests/support/lock_holder.h"
 #include "tests/support/netsub_records.h"
@@ -17,12 +18,11 @@
 
 namespace {
 
+using e2e::WaitForMenu;
 using testing_support::Joined;
 using testing_support::ReadFileBytes;
 using testing_support::RecordBytes;
 using testing_support::WriteFileBytes;
-
-bool WaitForMenu(e2e::VtermSession& s) { return s.WaitForText(29, 12, "\u25BA Enter/Edit Data"); }
 
 // Waits for the record line, then for the rest of the screen: a menu topic drawn before
 // must not be taken for the menu come back.

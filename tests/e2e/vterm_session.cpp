@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include "dos/code_page_437.h"
 #include "tests/e2e/child_signals.h"
@@ -235,14 +236,38 @@ bool VtermSession::ReadSome(std::chrono::milliseconds timeout) {
   return any;
 }
 
+namespace {
+std::string last_wait_given_up;  // see TakeLastWaitGivenUp
+}  // namespace
+
+std::string VtermSession::TakeLastWaitGivenUp() { return std::exchange(last_wait_given_up, {}); }
+
+void VtermSession::NoteGivenUp(const std::string& what, std::chrono::milliseconds timeout) const {
+  std::string& note = last_wait_given_up;
+  note.assign("A wait for ").append(what).append(" gave up after ").append(std::to_string(timeout.count()));
+  note.append(" ms");
+  if (exit_status_)
+    note.append(" (the program had ended: ").append(std::to_string(*exit_status_)).append(")");
+  note.append("; the screen it saw:\n").append(Picture());
+}
+
 bool VtermSession::WaitUntil(const std::function<bool(const VtermSession&)>& condition,
                              std::chrono::milliseconds timeout) {
+  return WaitUntilDescribed(condition, timeout, [] { return std::string("a condition on the screen"); });
+}
+
+bool VtermSession::WaitUntilDescribed(const std::function<bool(const VtermSession&)>& condition,
+                                      std::chrono::milliseconds timeout,
+                                      const std::function<std::string()>& what) {
   const Clock::time_point deadline = Clock::now() + timeout;
   for (;;) {
     if (condition(*this)) return true;
-    if (Clock::now() >= deadline) return false;
-    if (!ReadSome(std::min(Left(deadline), std::chrono::milliseconds(50))) && exit_status_)
-      return condition(*this);
+    if (Clock::now() >= deadline ||
+        (!ReadSome(std::min(Left(deadline), std::chrono::milliseconds(50))) && exit_status_)) {
+      if (condition(*this)) return true;
+      NoteGivenUp(what(), timeout);
+      return false;
+    }
   }
 }
 
@@ -251,7 +276,14 @@ bool VtermSession::WaitForText(int column, int row, std::string_view utf8_text,
   std::string wanted(utf8_text);
   int length = 0;
   for (unsigned char c : wanted) length += (c & 0xC0) != 0x80;
-  return WaitUntil([&](const VtermSession& s) { return s.Text(column, row, length) == wanted; }, timeout);
+  return WaitUntilDescribed([&](const VtermSession& s) { return s.Text(column, row, length) == wanted; },
+                            timeout,
+                            [&] {
+                              std::string what = "\"";
+                              what.append(wanted).append("\" at column ").append(std::to_string(column));
+                              what.append(", row ").append(std::to_string(row)).append(" (there: \"");
+                              return what.append(Text(column, row, length)).append("\")");
+                            });
 }
 
 void VtermSession::WaitForQuiet(std::chrono::milliseconds quiet, std::chrono::milliseconds timeout) {
@@ -269,7 +301,10 @@ std::optional<int> VtermSession::WaitForExit(std::chrono::milliseconds timeout) 
       exit_status_ = StatusOf(status);
       break;
     }
-    if (Clock::now() >= deadline) return std::nullopt;
+    if (Clock::now() >= deadline) {
+      NoteGivenUp("the program's exit", timeout);
+      return std::nullopt;
+    }
     ReadSome(std::min(Left(deadline), std::chrono::milliseconds(20)));
   }
   while (ReadSome(0ms)) {
@@ -281,6 +316,23 @@ char32_t VtermSession::Glyph(int column, int row) const {
   VTermScreenCell cell{};
   vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
   return cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0]);
+}
+
+std::string VtermSession::Picture() const {
+  std::string picture;
+  for (int row = 1; row <= rows_; ++row) {
+    std::string line = Text(1, row, columns_);
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    if (row < 10) picture += ' ';
+    picture.append(std::to_string(row)).append("|").append(line).append("\n");
+  }
+  const auto [column, row] = CursorPosition();
+  picture.append("cursor at column ")
+      .append(std::to_string(column))
+      .append(", row ")
+      .append(std::to_string(row));
+  picture.append(cursor_visible_ ? "\n" : " (hidden)\n");
+  return picture;
 }
 
 std::string VtermSession::Text(int column, int row, int length) const {

@@ -98,7 +98,8 @@ class VtermSession {
   void CloseTerminal();
 
   // Reads the program's output until `condition` holds, or gives false when `timeout`
-  // passes first.
+  // passes first. A wait that gives up keeps what it waited for and the screen it saw last
+  // (LastWaitGivenUp), which the end-to-end tests print beside a failed assertion.
   bool WaitUntil(const std::function<bool(const VtermSession&)>& condition,
                  std::chrono::milliseconds timeout = 5s);
   bool WaitForText(int column, int row, std::string_view utf8_text, std::chrono::milliseconds timeout = 5s);
@@ -107,6 +108,10 @@ class VtermSession {
   // The exit status, or 128 + the signal that ended it; nothing if it still runs after
   // `timeout`.
   std::optional<int> WaitForExit(std::chrono::milliseconds timeout = 5s);
+
+  // What the latest wait that gave up, in any session, waited for and the screen it saw,
+  // then forgets it; empty when none gave up since the last call.
+  static std::string TakeLastWaitGivenUp();
 
   // The screen as the emulator shows it now.
   char32_t Glyph(int column, int row) const;
@@ -121,6 +126,8 @@ class VtermSession {
   int Columns() const { return columns_; }
   pid_t Pid() const { return child_; }
   int Rows() const { return rows_; }
+  // The whole screen as text, a numbered line a row and where the cursor is, for a message.
+  std::string Picture() const;
 
   // Every byte the program wrote since the start or the last ResetOutputCount.
   std::size_t OutputCount() const { return output_count_; }
@@ -132,6 +139,10 @@ class VtermSession {
   termios LineModes() const;
 
  private:
+  bool WaitUntilDescribed(const std::function<bool(const VtermSession&)>& condition,
+                          std::chrono::milliseconds timeout, const std::function<std::string()>& what);
+  void NoteGivenUp(const std::string& what, std::chrono::milliseconds timeout) const;
+
   static void OnOutput(const char* bytes, std::size_t length, void* user);
   static int OnTermProp(VTermProp prop, VTermValue* value, void* user);
   static int OnBell(void* user);

@@ -21,6 +21,7 @@ extern "C" int fdatasync(int fd) {
   ++probe.calls;
   struct stat info;
   probe.size_at_last_call = fstat(fd, &info) == 0 ? info.st_size : -1;
+  probe.fd = fd;
   if (probe.on_call) probe.on_call();
   if (probe.fail_with != 0) {
     errno = probe.fail_with;
@@ -31,6 +32,10 @@ extern "C" int fdatasync(int fd) {
 
 extern "C" int fsync(int fd) {
   struct stat info;
-  if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) ++testing_support::DataSyncProbe::Get().directory_syncs;
+  auto& probe = testing_support::DataSyncProbe::Get();
+  if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    ++probe.directory_syncs;
+    if (probe.on_directory_sync) probe.on_directory_sync();
+  }
   return static_cast<int>(syscall(SYS_fsync, fd));
 }

@@ -201,7 +201,7 @@ TEST(ListNetSubs, ShowsTheNetIdAndNotTheRecordNumber) {
 TEST(ListNetSubs, AsksTheCountAfreshAfterEveryKey) {
   netsubs::NetSubList list;
   testing_support::ScopedTempDir dir;
-  testing_support::WriteFileBytes("netsubs.dat", testing_support::BytesOfRecords(NumberedNetSubs(10)));
+  testing_support::WriteNetSubList(NumberedNetSubs(10));
   netsubs::EnsureNetSubFile(list);
   testing_support::ScriptedTerminal terminal{'x', 'x'};
   terminal.BeforeRead(1, [&] {  // records added while the first page waits

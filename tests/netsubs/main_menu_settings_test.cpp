@@ -13,12 +13,14 @@
 #include "netsubs/main_menu_settings.h"
 #include "netsubs/record_sort.h"
 #include "tests/support/national_letters.h"
+#include "tests/support/screen_expectations.h"
 #include "tests/support/scripted_terminal.h"
 #include "ui/screen_glyphs.h"
 #include "ui/toolkit.h"
 
 namespace {
 
+using testing_support::ExpectCells;
 using testing_support::RowText;
 using testing_support::ScriptedTerminal;
 using ui::Cell;
@@ -58,10 +60,6 @@ class MainMenu : public ::testing::Test {
   const int quit = netsubs::QuitTopicOf(topics);
   int code = -1;
 };
-
-void ExpectCells(const ui::Screen& s, int x1, int x2, int row, Cell cell) {
-  for (int x = x1; x <= x2; ++x) EXPECT_EQ(s.At(x, row), cell) << "at " << x << "," << row;
-}
 
 void ExpectColours(const ui::Screen& s, int x1, int x2, int row, std::uint8_t fg, std::uint8_t bg) {
   for (int x = x1; x <= x2; ++x) {
@@ -274,7 +272,7 @@ TEST(EditorFieldSettings, EveryEndingKeyStoresTheTextAndIsLeftInLastKey) {
     std::string text = "ab";
     toolkit.EditText(30, 11, 5, text);
     EXPECT_EQ(text, "abc") << int(ending);
-    EXPECT_EQ(toolkit.LastKey, ending);
+    EXPECT_EQ(toolkit.LastKey(), ending);
   }
   EXPECT_TRUE(terminal.beeps().empty());
 }

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/screen_expectations.h"
 #include "tests/support/scripted_terminal.h"
 #include "tests/support/temp_dir.h"
 #include "ui/screen_glyphs.h"
@@ -120,7 +121,7 @@ TEST_F(MainProgram, FirstStartCreatesTheFileAndShowsTheMenuOnTheBackdrop) {
 TEST_F(MainProgram, MakesTheFieldSettingsTheEditorReliesOn) {
   toolkit.field_settings.pad_char = '.';
   toolkit.field_settings.esc_allowed = false;
-  toolkit.field_settings.SetEndingKeys({key::kEsc, key::kF1});
+  toolkit.field_settings.ending_keys = testing_support::EndingKeys({key::kEsc, key::kF1});
   Run({'q'});
   const ui::FieldSettings& f = toolkit.field_settings;
   EXPECT_EQ(f.pad_char, ' ');

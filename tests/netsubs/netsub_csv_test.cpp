@@ -26,6 +26,11 @@ using testing_support::MakeNetSub;
 
 const std::string kHeader = "netid,netsub,comment\r\n";
 
+// The one problem of a text that is not UTF-8.
+std::string NotUtf8(const std::string& field, const std::string& byte, const std::string& more = "") {
+  return field + " is not UTF-8 text: byte " + byte + " (saved as Windows-1252? save as CSV UTF-8)" + more;
+}
+
 std::string CsvOf(const std::vector<NetSubRecord>& records) {
   std::string text;
   netsubs::AppendCsvHeader(text);
@@ -38,15 +43,15 @@ TEST(CsvGlyphs, EveryByteHasACharacterOfItsOwnThatReadsBackAsIt) {
   for (int byte = 0; byte < 256; ++byte) {
     const char32_t glyph = netsubs::CsvGlyphOf(static_cast<std::uint8_t>(byte));
     EXPECT_TRUE(seen.insert(glyph).second) << "byte " << byte << " shares its character";
-    EXPECT_EQ(netsubs::CsvByteOf(glyph), byte);
+    const NetSubRecord alone = MakeNetSub(1, std::string(1, static_cast<char>(byte)), "");
+    EXPECT_EQ(BytesOfRecords(ParseCsv(CsvOf({alone})).records), BytesOfRecords({alone})) << "byte " << byte;
     if (byte != 0) {
       EXPECT_EQ(glyph, dos::Cp437Glyph(static_cast<std::uint8_t>(byte))) << byte;
     }
   }
   EXPECT_EQ(netsubs::CsvGlyphOf(0x00), U'\u2400');
   EXPECT_EQ(netsubs::CsvGlyphOf(0x20), U' ');
-  EXPECT_EQ(netsubs::CsvByteOf(U'\u20AC'), -1);
-  EXPECT_EQ(netsubs::CsvByteOf(U'\t'), -1);
+  // A character that stands for no byte (U+20AC, a tab) is a bad line: ParseCsv.NamesEveryBadLine.
 }
 
 TEST(AppendCsvLine, WritesEachRecordAsOneQuotedWhereNeededLine) {
@@ -113,6 +118,9 @@ TEST(ParseCsv, TakesTheFormsOfCsvInUse) {
        kHeader + "007," + eighty + "," + eighty + "\r\n",
        {MakeNetSub(7, eighty, eighty)}},
       {"a header alone", kHeader, {}},
+      {"semicolons, as a spreadsheet writes them where the comma is the decimal mark",
+       "\xEF\xBB\xBFnetid;netsub;comment\r\n7;General, all;\"a;b\"\r\n8;\"x\"\"y\";\r\n",
+       {MakeNetSub(7, "General, all", "a;b"), MakeNetSub(8, "x\"y", "")}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -161,9 +169,9 @@ TEST(ParseCsv, NamesEveryBadLine) {
       {"a control byte after eight letters",
        kHeader + "1,abcdefgh\x1Fijklmnop,c\r\n",
        {{2, "netsub holds U+001F, a character that code page 437 does not have"}}},
-      {"invalid UTF-8: Latin-1", kHeader + "1,Caf\xE9,c\r\n", {{2, "netsub is not UTF-8 text"}}},
-      {"invalid UTF-8: an overlong slash", kHeader + "1,\xC0\xAF,c\r\n", {{2, "netsub is not UTF-8 text"}}},
-      {"invalid UTF-8: a cut character", kHeader + "1,a,\xE2\x82\r\n", {{2, "comment is not UTF-8 text"}}},
+      {"invalid UTF-8: Latin-1", kHeader + "1,Caf\xE9,c\r\n", {{2, NotUtf8("netsub", "0xE9")}}},
+      {"invalid UTF-8: an overlong slash", kHeader + "1,\xC0\xAF,c\r\n", {{2, NotUtf8("netsub", "0xC0")}}},
+      {"invalid UTF-8: a cut character", kHeader + "1,a,\xE2\x82\r\n", {{2, NotUtf8("comment", "0xE2")}}},
       {"an unterminated quote",
        kHeader + "1,a,b\r\n2,\"open,c\r\n3,d,e\r\n",
        {{3, "a quoted field is not closed before the end of the text"}}},
@@ -189,6 +197,36 @@ TEST(ParseCsv, NamesEveryBadLine) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(ParseCsv(c.text).problems, c.problems);
   }
+  // A view with no data at all, not even an empty string's, reads as the empty text.
+  EXPECT_EQ(ParseCsv(std::string_view()).problems, (std::vector<CsvProblem>{{1, header_problem}}));
+}
+
+// What spreadsheets and other tools write instead: a text in Windows-1252 named once, at
+// its first bad byte, however many lines show it, among the other problems by line; lines
+// ended by a CR alone named as such; a text of many bad lines cut to the first 50 problems
+// and a count of the rest, the not-UTF-8 problem kept however late it comes.
+TEST(ParseCsv, NamesTheFormsOfOtherToolsOnceAndCapsTheReport) {
+  const std::string header_problem = "the first line is not the header netid,netsub,comment";
+  const netsubs::ParsedCsv windows = ParseCsv(kHeader +
+                                              "1,Caf\xE9,b\r\n300,a,b\r\n2,Stra\xDF"
+                                              "e,\xE4\r\n3,\xFC,ok\r\n");
+  EXPECT_EQ(windows.problems,
+            (std::vector<CsvProblem>{{2, NotUtf8("netsub", "0xE9", "; 2 more lines are not UTF-8 either")},
+                                     {3, "netid \"300\" is not a number from 0 to 255"}}));
+  EXPECT_EQ(windows.records.size(), 0u);
+
+  EXPECT_EQ(ParseCsv("netid,netsub,comment\r1,a,b\r2,c,d\r").problems,
+            (std::vector<CsvProblem>{
+                {1, "the lines end in a CR alone (old Mac text): save with CR LF or LF line ends"}}));
+
+  std::string many = kHeader;
+  for (int n = 0; n < 60; ++n) many += "x,a,b\r\n";
+  many += "1,\xE9,b\r\n";
+  const netsubs::ParsedCsv capped = ParseCsv(many);
+  ASSERT_EQ(capped.problems.size(), netsubs::kCsvProblemsKept);
+  EXPECT_EQ(capped.problems_not_kept, 11u);
+  EXPECT_EQ(capped.problems.front(), (CsvProblem{2, "netid \"x\" is not a number from 0 to 255"}));
+  EXPECT_EQ(capped.problems.back(), (CsvProblem{62, NotUtf8("netsub", "0xE9")}));
 }
 
 // The reader decodes the common characters from their UTF-8 bytes and a small table; each
@@ -202,17 +240,15 @@ TEST(ParseCsv, RefusesEachFormTheShortcutsMustNotTake) {
   };
   const std::string eighty_five(85, 'x');
   const Case cases[] = {
-      {"an overlong form of a letter", kHeader + "1,\xE0\x81\x81,c\r\n", {{2, "netsub is not UTF-8 text"}}},
-      {"a surrogate", kHeader + "1,a,\xED\xA0\x80\r\n", {{2, "comment is not UTF-8 text"}}},
+      {"an overlong form of a letter", kHeader + "1,\xE0\x81\x81,c\r\n", {{2, NotUtf8("netsub", "0xE0")}}},
+      {"a surrogate", kHeader + "1,a,\xED\xA0\x80\r\n", {{2, NotUtf8("comment", "0xED")}}},
       {"a character of four bytes",
        kHeader + "1,\"\xF0\x9F\x98\x80\",c\r\n",
        {{2, "netsub holds U+1F600, a character that code page 437 does not have"}}},
-      {"a character cut by the end of the text",
-       kHeader + "1,a,\xE2\x96",
-       {{2, "comment is not UTF-8 text"}}},
+      {"a character cut by the end of the text", kHeader + "1,a,\xE2\x96", {{2, NotUtf8("comment", "0xE2")}}},
       {"a character cut by a doubled quote",
        kHeader + "1,\"\xC3\"\"\",c\r\n",
-       {{2, "netsub is not UTF-8 text"}}},
+       {{2, NotUtf8("netsub", "0xC3")}}},
       {"a character without a byte after the 80th",
        kHeader + "1," + eighty_five + "\u20AC,c\r\n",
        {{2, "netsub holds U+20AC, a character that code page 437 does not have"}}},

@@ -27,14 +27,7 @@ using testing_support::ReadFileBytes;
 using testing_support::ScopedTempDir;
 using testing_support::WriteFileBytes;
 
-NetSubRecord Record(std::uint8_t id, std::string_view sub, std::string_view comment) {
-  NetSubRecord r;
-  netsubs::ClearNetSub(r);
-  r.NetId = id;
-  r.NetSub.Assign(sub);
-  r.Comment.Assign(comment);
-  return r;
-}
+constexpr auto Record = testing_support::MakeNetSub;
 
 std::vector<std::uint8_t> Pattern(std::size_t size) {
   std::vector<std::uint8_t> bytes(size);
@@ -278,7 +271,7 @@ TEST(NetSubFile, WhileAnotherInstanceHoldsTheList) {
   for (const Case c :
        {Case{dos::RecordFile::Mode::kReadOnly, 2, 1}, Case{dos::RecordFile::Mode::kReadWrite, 0, 9}}) {
     ScopedTempDir dir;
-    WriteFileBytes("netsubs.dat", testing_support::BytesOfRecords({Record(1, "a", ""), Record(2, "b", "")}));
+    testing_support::WriteNetSubList({Record(1, "a", ""), Record(2, "b", "")});
     netsubs::EnsureNetSubFile(netsub_list);
     const auto before = ReadFileBytes("netsubs.dat");
     testing_support::LockHolder other("netsubs.dat", c.held);
@@ -287,7 +280,7 @@ TEST(NetSubFile, WhileAnotherInstanceHoldsTheList) {
     NetSubRecord r = Record(9, "", "");
     netsubs::ReadNetSub(netsub_list, 0, r);
     EXPECT_EQ(r.NetId, c.first_id);
-    EXPECT_EQ(netsubs::WriteNetSub(netsub_list, 2, Record(3, "new", "")).error, dos::kAccessDenied);
+    EXPECT_EQ(netsubs::WriteNetSub(netsub_list, 2, Record(3, "new", "")).error, dos::kSharingViolation);
     EXPECT_EQ(ReadFileBytes("netsubs.dat"), before);
     other.Release();
     EXPECT_TRUE(netsubs::WriteNetSub(netsub_list, 2, Record(3, "new", "")).ok());

@@ -21,7 +21,7 @@ namespace testing_support {
 class NetSubScreenFixture {
  public:
   explicit NetSubScreenFixture(const std::vector<netsubs::NetSubRecord>& records) {
-    WriteFileBytes("netsubs.dat", BytesOfRecords(records));
+    WriteNetSubList(records);
     netsubs::NetSubList list;
     netsubs::EnsureNetSubFile(list);
     toolkit.FillArea(1, 1, 80, 25, ui::kWhite, ui::kBlue, ui::glyph::kShade);
@@ -44,6 +44,12 @@ inline std::string VisibleText(const ui::Screen& screen, int row, int from, int 
     text += cell.fg == cell.bg ? ' ' : static_cast<char>(cell.ch);
   }
   return text;
+}
+
+// An editor field's value as shown from column 30 to the window's last inside column.
+inline std::string FieldShown(const ui::Screen& screen, int row) {
+  std::string text = RowText(screen, row, 30, 59);
+  return text.erase(text.find_last_not_of(' ') + 1);
 }
 
 // `text` placed from `column` on a blank row segment of `width` cells starting at `from`.

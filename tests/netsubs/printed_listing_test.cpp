@@ -36,7 +36,7 @@ const std::string kTitle = "List of general access KorvantaNet conferences\r\n";
 constexpr auto Record = testing_support::MakeNetSub;
 
 void WriteList(const std::vector<NetSubRecord>& records, const char* name = "netsubs.dat") {
-  WriteFileBytes(name, testing_support::BytesOfRecords(records));
+  testing_support::WriteNetSubList(records, name);
 }
 
 std::set<std::string> EntriesIn(const std::filesystem::path& directory) {
@@ -170,43 +170,35 @@ struct FailureCase {
   void (*arrange)();
   int code;
   const char* place;
-  bool list_held;  // by another instance, to write (a sort): no listing is begun
 };
 
 TEST(PrintNetSubsDeathTest, AFailingStepEndsTheProgramWithItsCode) {
   const FailureCase cases[] = {
       {"netsubs.dat a directory", ListingTarget::kNetsubsTxt,
-       [] { std::filesystem::create_directory("netsubs.dat"); }, 5, "netsubs.dat", false},
+       [] { std::filesystem::create_directory("netsubs.dat"); }, 5, "netsubs.dat"},
       {"netsubs.txt a directory", ListingTarget::kNetsubsTxt,
-       [] { std::filesystem::create_directory("netsubs.txt"); }, 5, "netsubs.txt", false},
+       [] { std::filesystem::create_directory("netsubs.txt"); }, 5, "netsubs.txt"},
       {"netsubs.txt a device", ListingTarget::kNetsubsTxt,
-       [] { std::filesystem::create_symlink("/dev/full", "netsubs.txt"); }, 5, "netsubs.txt", false},
+       [] { std::filesystem::create_symlink("/dev/full", "netsubs.txt"); }, 5, "netsubs.txt"},
       {"netsubs.txt a FIFO", ListingTarget::kNetsubsTxt, [] { mkfifo("netsubs.txt", 0666); }, 5,
-       "netsubs.txt", false},
+       "netsubs.txt"},
       {"NETSUBS.DAT a directory", ListingTarget::kNetsubsTxt,
-       [] { std::filesystem::create_directory("NETSUBS.DAT"); }, 5, "NETSUBS.DAT", false},
+       [] { std::filesystem::create_directory("NETSUBS.DAT"); }, 5, "NETSUBS.DAT"},
       {"NetSubs.Txt a directory", ListingTarget::kNetsubsTxt,
-       [] { std::filesystem::create_directory("NetSubs.Txt"); }, 5, "NetSubs.Txt", false},
-      {"no printer", ListingTarget::kPrinter, [] {}, 152, "no-printer", false},
+       [] { std::filesystem::create_directory("NetSubs.Txt"); }, 5, "NetSubs.Txt"},
+      {"no printer", ListingTarget::kPrinter, [] {}, 152, "no-printer"},
       {"printer out of paper", ListingTarget::kPrinter,
-       [] { std::filesystem::create_symlink("/dev/full", "no-printer"); }, 159, "no-printer", false},
+       [] { std::filesystem::create_symlink("/dev/full", "no-printer"); }, 159, "no-printer"},
       {"netsubs.txt not flushed", ListingTarget::kNetsubsTxt,
        [] {
          WriteList({Record(7, "General", "Chat")});
          testing_support::DataSyncProbe::Get().fail_with = EIO;
        },
-       160, "netsubs.txt", false},
-      {"netsubs.dat being sorted", ListingTarget::kNetsubsTxt, [] { WriteList({Record(1, "a", "b")}); }, 5,
-       "netsubs.dat", true},
+       160, "netsubs.txt"},
   };
   for (const FailureCase& c : cases) {
     ScopedTempDir dir;
     c.arrange();
-    std::optional<testing_support::LockHolder> sorting;
-    if (c.list_held) {
-      sorting.emplace("netsubs.dat", dos::RecordFile::Mode::kReadWrite);
-      ASSERT_TRUE(sorting->holding());
-    }
     EXPECT_EXIT(
         {
           PrinterStream printer = PrinterStream::OpenDevice("no-printer");
@@ -215,9 +207,6 @@ TEST(PrintNetSubsDeathTest, AFailingStepEndsTheProgramWithItsCode) {
         testing::ExitedWithCode(c.code),
         "^Runtime error " + std::to_string(c.code) + " at PrintNetSubs \\(" + c.place + "\\)\n$")
         << c.what;
-    if (c.list_held) {
-      EXPECT_FALSE(std::filesystem::exists("netsubs.txt")) << c.what;
-    }
     testing_support::DataSyncProbe::Reset();
   }
 }

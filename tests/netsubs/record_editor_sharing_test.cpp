@@ -21,6 +21,7 @@ namespace {
 using netsubs::NetSubRecord;
 using testing_support::BytesOfRecords;
 using testing_support::DataSyncProbe;
+using testing_support::FieldShown;
 using testing_support::MakeNetSub;
 using testing_support::NetSubScreenFixture;
 using testing_support::RowText;
@@ -39,11 +40,6 @@ struct Editor {
   testing_support::ScriptedTerminal& terminal = fixture.terminal;
   ui::Toolkit& toolkit = fixture.toolkit;
 };
-
-std::string FieldShown(const ui::Screen& screen, int row) {
-  std::string text = RowText(screen, row, 30, 59);
-  return text.erase(text.find_last_not_of(' ') + 1);
-}
 
 // "4/5 Sub 3": the record line's position and the Net Sub shown.
 std::string Shown(const ui::Screen& screen) {
@@ -78,7 +74,7 @@ TEST(EditorBesideAnotherInstance, PagingOverAnUnchangedRecordWritesNothing) {
   for (const Case& c : {Case{"sorted", sorted}, Case{"record 3 edited", edited}}) {
     Editor e(Descending(5));
     e.terminal.Push({key::kPgUp, key::kPgUp, key::kPgDn, key::kPgUp, key::kEsc});
-    e.terminal.BeforeRead(3, [&] { WriteFileBytes("netsubs.dat", BytesOfRecords(c.theirs)); });
+    e.terminal.BeforeRead(3, [&] { testing_support::WriteNetSubList(c.theirs); });
     e.Run();
 
     EXPECT_EQ(e.FileBytes(), BytesOfRecords(c.theirs)) << c.what;

@@ -18,6 +18,7 @@ namespace {
 
 using netsubs::NetSubRecord;
 using testing_support::BytesOfRecords;
+using testing_support::FieldShown;
 using testing_support::MakeNetSub;
 using testing_support::NetSubScreenFixture;
 using testing_support::NumberedNetSub;
@@ -37,13 +38,6 @@ std::string PositionShown(const ui::Screen& screen) {
   if (at == std::string::npos) return "(no record line)";
   const std::size_t from = at + 9;
   return line.substr(from, line.find(' ', from) - from);
-}
-
-// A field's value as shown from column 30 to the window's last inside column.
-std::string FieldShown(const ui::Screen& screen, int row) {
-  std::string text = RowText(screen, row, 30, 59);
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
 }
 
 struct RecordShown {
@@ -397,7 +391,7 @@ TEST(EditNetSubs, AtTheRecordNumberLimitTheNewRecordIsRefusedAndKept) {
   }
 }
 
-// Another instance reading the list: the save is refused as access denied, the typing
+// Another instance reading the list: the save is refused as a sharing violation, the typing
 // kept, and the list left as it was.
 TEST(EditNetSubs, ASaveWhileAnotherInstanceHoldsTheListIsNotMadeAndTheTypingKept) {
   NetSubScreenFixture f({testing_support::MakeNetSub(1, "One", "")});
@@ -410,7 +404,7 @@ TEST(EditNetSubs, ASaveWhileAnotherInstanceHoldsTheListIsNotMadeAndTheTypingKept
 
   const auto& shots = f.terminal.snapshots();
   ASSERT_EQ(shots.size(), 10u);
-  EXPECT_EQ(RowText(shots[8], 25, 18, 62), "Record not saved: access denied - press a key");
+  EXPECT_EQ(RowText(shots[8], 25, 16, 64), "Record not saved: sharing violation - press a key");
   EXPECT_EQ(Shown(shots[9]), (RecordShown{"1/1", "12", "Kept", ""}));
   EXPECT_EQ(f.FileBytes(), before);
 }

@@ -46,9 +46,7 @@ std::vector<NetSubRecord> Lettered(const std::vector<int>& ids) {
   return records;
 }
 
-void WriteList(const std::vector<NetSubRecord>& records) {
-  WriteFileBytes("netsubs.dat", testing_support::BytesOfRecords(records));
-}
+void WriteList(const std::vector<NetSubRecord>& records) { testing_support::WriteNetSubList(records); }
 
 // The whole records of the list, in file order.
 std::vector<std::string> StoredRecords() {
@@ -255,10 +253,9 @@ TEST(SortNetSubs, SortsListsOfMoreThan32767RecordsWhole) {
 }
 
 // A list the sort cannot have ends it with the runtime error and stays as it was: one that
-// is read-only, one that another instance holds even only to read it (two sorts at once
-// would each exchange records under the other), or none at all.
+// is read-only or none at all. One that another instance holds (below) is not an error.
 TEST(SortNetSubsDeathTest, AListItCannotHaveEndsWithTheRuntimeErrorAndStaysAsItWas) {
-  enum class Trouble { kReadOnly, kHeldToRead, kHeldToWrite, kMissing };
+  enum class Trouble { kReadOnly, kMissing };
   struct Case {
     const char* what;
     Trouble trouble;
@@ -266,8 +263,6 @@ TEST(SortNetSubsDeathTest, AListItCannotHaveEndsWithTheRuntimeErrorAndStaysAsItW
   };
   const Case cases[] = {
       {"read-only", Trouble::kReadOnly, dos::kAccessDenied},
-      {"held by another instance to read", Trouble::kHeldToRead, dos::kAccessDenied},
-      {"held by another instance to write", Trouble::kHeldToWrite, dos::kAccessDenied},
       {"missing", Trouble::kMissing, dos::kFileNotFound},
   };
   const bool read_only_mounts = testing_support::ReadOnlyBindMountWorks();
@@ -277,12 +272,6 @@ TEST(SortNetSubsDeathTest, AListItCannotHaveEndsWithTheRuntimeErrorAndStaysAsItW
     ScopedTempDir dir;
     if (c.trouble != Trouble::kMissing) WriteList(Lettered({3, 2, 1}));
     const std::vector<std::uint8_t> before = ReadFileBytes("netsubs.dat");
-    std::optional<testing_support::LockHolder> other;
-    if (c.trouble == Trouble::kHeldToRead || c.trouble == Trouble::kHeldToWrite) {
-      other.emplace("netsubs.dat", c.trouble == Trouble::kHeldToRead ? dos::RecordFile::Mode::kReadOnly
-                                                                     : dos::RecordFile::Mode::kReadWrite);
-      ASSERT_TRUE(other->holding());
-    }
     EXPECT_EXIT(
         {
           if (c.trouble == Trouble::kReadOnly &&

@@ -3,12 +3,12 @@
 // terminal attached: ncurses reads the bytes from a pipe.
 #pragma once
 
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "terminal/key_event.h"
+#include "tests/support/ui_printers.h"
 
 namespace testing_support {
 
@@ -19,13 +19,3 @@ std::vector<ui::KeyEvent> DecodeKeyBytes(const std::string& terminal_name, std::
                                          int shift_state = -1);
 
 }  // namespace testing_support
-
-namespace ui {
-// How GoogleTest prints a key event in a failure.
-inline void PrintTo(const KeyEvent& event, std::ostream* out) {
-  if (event.IsTyped())
-    *out << "typed U+" << std::hex << static_cast<unsigned long>(event.Character()) << std::dec;
-  else
-    *out << "key " << static_cast<int>(*event.PcCode());
-}
-}  // namespace ui

@@ -4,6 +4,7 @@
 // destroyed.
 #pragma once
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,7 +19,8 @@ class LockHolder {
  public:
   LockHolder(const std::string& path, dos::RecordFile::Mode mode) {
     int ready[2], release[2];
-    if (pipe(ready) != 0 || pipe(release) != 0) return;
+    // Close-on-exec: a program that the test starts meanwhile must not keep the release open.
+    if (pipe2(ready, O_CLOEXEC) != 0 || pipe2(release, O_CLOEXEC) != 0) return;
     child_ = fork();
     if (child_ == 0) {
       close(ready[0]);

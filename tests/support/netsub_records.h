@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
-// Net sub records for tests, and their bytes as netsubs.dat holds them. A record made here
-// is what the editor writes for a fresh record: the Net ID, each string's length byte and
-// characters, zeros everywhere else.
+// Net sub records for tests, their bytes as netsubs.dat holds them, and a list file of them. A record made
+// here is what the editor writes for a fresh record: the Net ID, each string's length byte and characters,
+// zeros everywhere else.
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 
 #include "netsubs/netsub_record.h"
 #include "tests/support/joined.h"
+#include "tests/support/temp_dir.h"
 
 namespace testing_support {
 
@@ -42,6 +44,12 @@ inline std::vector<std::uint8_t> BytesOfRecords(const std::vector<netsubs::NetSu
     each.emplace_back(span.begin(), span.end());
   }
   return Joined(each);
+}
+
+// A list file holding `records`, written as another program would (no look-up, no lock).
+inline void WriteNetSubList(const std::vector<netsubs::NetSubRecord>& records,
+                            const std::filesystem::path& path = "netsubs.dat") {
+  WriteFileBytes(path, BytesOfRecords(records));
 }
 
 // Records with random bytes of every value in strings of every length from 0 to 80, then

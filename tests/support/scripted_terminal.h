@@ -16,6 +16,7 @@
 
 #include "terminal/screen.h"
 #include "terminal/terminal.h"
+#include "tests/support/ui_printers.h"
 
 namespace testing_support {
 

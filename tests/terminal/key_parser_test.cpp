@@ -127,6 +127,8 @@ TEST(KeyParserTest, ReadsEachRunOfInputAsItsKeys) {
       {"the first byte of a letter, then ASCII: that byte begins the next key", {B("\xc3" "A")},
        {K(key::kNoPcCode), T(U'A')}},
       {"a byte that begins no character is one key of no use", {B("\xe9" "a")}, {K(key::kNoPcCode), T(U'a')}},
+      {"an old five-byte form, which the C library still decodes, is no character",
+       {B("\xfb\x81\x81\x81\x81" "a")}, {K(key::kNoPcCode), T(U'a')}},
       {"a letter cut by a key", {B("\xe2\x94"), L(kLibF1)}, {K(key::kNoPcCode), K(key::kF1)}},
       {"Esc and a letter beyond ASCII: no Alt code", {B("\x1b\xc3\xa4" "a")}, {K(key::kNoPcCode), T(U'a')}},
       {"an event between keys is the feeder's", {E(kLibResize)}, {kEventResize}},

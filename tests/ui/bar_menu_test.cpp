@@ -6,21 +6,19 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/screen_expectations.h"
 #include "tests/support/scripted_terminal.h"
 #include "ui/screen_glyphs.h"
 #include "ui/toolkit.h"
 
 namespace {
 
+using testing_support::ExpectCells;
 using testing_support::RowText;
 using ui::Cell;
 namespace glyph = ui::glyph;
 
 constexpr std::uint8_t kBackdrop = glyph::kShade;
-
-void ExpectCells(const ui::Screen& s, int x1, int x2, int row, Cell cell) {
-  for (int x = x1; x <= x2; ++x) EXPECT_EQ(s.At(x, row), cell) << "at " << x << "," << row;
-}
 
 TEST(BarMenu, LayoutFollowsTheDescription) {
   testing_support::ScriptedTerminal terminal{ui::key::kEnter};

@@ -8,6 +8,7 @@
 
 #include "tests/support/joined.h"
 #include "tests/support/national_letters.h"
+#include "tests/support/screen_expectations.h"
 #include "tests/support/scripted_terminal.h"
 #include "ui/screen_glyphs.h"
 #include "ui/toolkit.h"
@@ -28,7 +29,8 @@ std::vector<KeyCode> Keys(std::string_view typed) { return {typed.begin(), typed
 class FieldInput : public ::testing::Test {
  protected:
   FieldInput() {
-    toolkit.field_settings.SetEndingKeys({key::kTab, key::kEnter, key::kDown});  // the rest as defaulted
+    toolkit.field_settings.ending_keys =
+        testing_support::EndingKeys({key::kTab, key::kEnter, key::kDown});  // the rest as defaulted
     toolkit.FillArea(1, 1, 80, 25, 15, 1, glyph::kShade);
   }
 
@@ -96,7 +98,7 @@ TEST_F(FieldInput, TextFieldKeys) {
     terminal.ClearBeeps();
     EXPECT_EQ(EditText(c.initial, c.width, Joined<KeyCode>({c.keys, {key::kEnter}})), c.stored) << c.what;
     EXPECT_EQ(terminal.beeps(), Refusals(c.refusals)) << c.what;
-    EXPECT_EQ(toolkit.LastKey, key::kEnter) << c.what;
+    EXPECT_EQ(toolkit.LastKey(), key::kEnter) << c.what;
   }
 }
 
@@ -109,18 +111,18 @@ TEST_F(FieldInput, TypedLettersOutsideAsciiAreRefusedAndActAsNoKey) {
     terminal.Type("Jos");
     terminal.Push(ui::KeyEvent::Typed(letter));
     EXPECT_EQ(EditText("", 30, {'e', key::kEnter}), "Jose");
-    EXPECT_EQ(toolkit.LastKey, key::kEnter);
+    EXPECT_EQ(toolkit.LastKey(), key::kEnter);
     terminal.Push('4');
     terminal.Push(ui::KeyEvent::Typed(letter));
     EXPECT_EQ(EditNumber(0, {'2', key::kEnter}), 42);
-    EXPECT_EQ(toolkit.LastKey, key::kEnter);
+    EXPECT_EQ(toolkit.LastKey(), key::kEnter);
     EXPECT_EQ(terminal.beeps(), Refusals(2));
   }
 }
 
 TEST_F(FieldInput, EscEndsWithoutStoringAndIsRefusedWhenNotAllowed) {
   EXPECT_EQ(EditText("a long stored text", 5, {key::kAltD, 'x', key::kEsc}), "a long stored text");
-  EXPECT_EQ(toolkit.LastKey, key::kEsc);
+  EXPECT_EQ(toolkit.LastKey(), key::kEsc);
   EXPECT_EQ(RowText(toolkit.screen(), 11, 30, 34), "a lon") << "the field shows the kept text";
 
   toolkit.field_settings.esc_allowed = false;
@@ -206,7 +208,7 @@ TEST_F(FieldInput, RangeMessageIsWhiteOnBlackOnAMonochromeScreenAndNamesTheRange
   EXPECT_EQ(RowText(message, 11, 11, 10 + static_cast<int>(text.size())), text);
   EXPECT_EQ(message.At(11, 11).fg, ui::kWhite);
   EXPECT_EQ(message.At(11, 11).bg, ui::kBlack);
-  EXPECT_EQ(toolkit.LastKey, key::kTab);
+  EXPECT_EQ(toolkit.LastKey(), key::kTab);
 }
 
 TEST_F(FieldInput, RangeMessageOfAFieldOnTheLastRowStandsAboveIt) {

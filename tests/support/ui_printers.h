@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: MIT
+// How GoogleTest prints the screen's types in a failure message: readably, where it would
+// otherwise show their bytes.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+
+#include "terminal/key_event.h"
+#include "terminal/screen.h"
+
+namespace ui {
+
+// "{'A' 0x41, fg 15, bg 1}": the byte as a character where it is printable ASCII.
+inline void PrintTo(const Cell& cell, std::ostream* out) {
+  *out << "{";
+  if (cell.ch >= 32 && cell.ch <= 126) *out << "'" << static_cast<char>(cell.ch) << "' ";
+  *out << "0x" << std::hex << static_cast<int>(cell.ch) << std::dec << ", fg " << static_cast<int>(cell.fg)
+       << ", bg " << static_cast<int>(cell.bg) << "}";
+}
+
+// "key 59", "typed U+E9", or "typed U+61 'a'" for a character a field can hold.
+inline void PrintTo(const KeyEvent& event, std::ostream* out) {
+  if (!event.IsTyped()) {
+    *out << "key " << *event.PcCode();
+    return;
+  }
+  *out << "typed U+" << std::hex << std::uppercase << static_cast<std::uint32_t>(event.Character())
+       << std::dec << std::nouppercase;
+  if (const auto text = event.TextCharacter()) *out << " '" << *text << "'";
+}
+
+}  // namespace ui
