@@ -46,8 +46,9 @@ bool Measure(const TerminalType& type, const char* directory) {
   options.term = type.name;
   std::printf("%s:\n", type.name);
   e2e::VtermSession s(TSV_TESSARINGOVALE, options);
-  if (!s.WaitUntil(
-          [](const e2e::VtermSession& v) { return BarOnRow(v, 12) && v.Text(15, 25, 1) == "\u2191"; })) {
+  if (!s.WaitUntil([](const e2e::VtermSession& v) {
+        return BarOnRow(v, e2e::FirstMenuRow()) && v.Text(15, 25, 1) == "\u2191";
+      })) {
     std::fprintf(stderr, "the main menu did not show\n");
     return false;
   }
@@ -55,9 +56,10 @@ bool Measure(const TerminalType& type, const char* directory) {
   bool ok = Report({"first screen", s.OutputCount(), kFirstScreenTarget});
 
   std::size_t most = 0, total = 0;
-  constexpr int kMoves = 6;  // all the way round, Quit back to the first topic included
+  const int kMoves = static_cast<int>(
+      netsubs::MainMenuTopics().size());  // all the way round, Quit back to the first topic included
   for (int move = 1; move <= kMoves; ++move) {
-    const int row = 12 + move % 6;
+    const int row = e2e::MainMenu().TopicRow(1 + move % kMoves);
     s.ResetOutputCount();
     s.PressKey(VTERM_KEY_DOWN);
     if (!s.WaitUntil([row](const e2e::VtermSession& v) { return BarOnRow(v, row); })) return false;

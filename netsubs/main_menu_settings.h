@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The main menu's settings and the field settings the record editor relies on, written
-// once as data: the program fills its menu and settings from here, and the tests that run
-// the toolkit with them use the same values. The topics themselves, each with its hot
-// letter and its action, are the rows of `kTopics` (netsubs/main_menu.cpp); what is
-// here works on any such rows, at compile time where it can.
+// once as data: the program fills its menu and settings from here, the tests that run the
+// toolkit with them use the same values, and the end-to-end tests find the menu on the
+// screen by `MainMenuLayout`. The topics themselves, each with its hot letter and its
+// action, are the rows of `kTopics` (netsubs/main_menu.cpp), handed out by
+// `MainMenuTopics`; what is here works on any such rows, at compile time where it can.
 #pragma once
 
 #include <algorithm>

@@ -59,12 +59,9 @@ class BarMenu {
     toolkit_.FillArea(l.left, l.top, l.right, l.bottom, menu_.topic_fg, menu_.menu_bg, ' ');
     if (menu_.box_style == kFramedBoxStyle)
       toolkit_.FillArea(l.left, l.top, l.right, l.top, menu_.bar_fg, menu_.menu_bg, glyph::kUpperHalfBlock);
-    const int width = l.right - l.left + 1;
-    for (std::size_t i = 0; i < headings_.size(); ++i) {
-      const int column = l.left + (width - static_cast<int>(headings_[i].size())) / 2;
-      toolkit_.PutText(column, l.top + 1 + static_cast<int>(i), menu_.heading_fg, menu_.menu_bg,
-                       headings_[i]);
-    }
+    for (std::size_t i = 0; i < headings_.size(); ++i)
+      toolkit_.PutText(l.HeadingColumn(static_cast<int>(headings_[i].size())),
+                       l.HeadingRow(static_cast<int>(i) + 1), menu_.heading_fg, menu_.menu_bg, headings_[i]);
     if (!headings_.empty())
       toolkit_.FillArea(l.left, l.rule_row, l.right, l.rule_row, menu_.bar_fg, menu_.menu_bg,
                         glyph::kHorizontalLine);

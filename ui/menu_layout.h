@@ -31,8 +31,10 @@ struct MenuLayout {
   int topic_column;
   int topic_width;
 
-  // Topic numbers count from 1.
+  // Topic and heading numbers count from 1; a heading of `length` is centred in the panel.
   constexpr int TopicRow(int topic) const { return first_topic_row + topic - 1; }
+  constexpr int HeadingRow(int heading) const { return top + heading; }
+  constexpr int HeadingColumn(int length) const { return left + (right - left + 1 - length) / 2; }
   constexpr int ShadowColumn() const { return left - 1; }
   constexpr int ShadowRow() const { return bottom + 1; }  // the lowest row the menu covers
 };

@@ -275,7 +275,7 @@ TEST(Backups, ARefusedBackupEndsTheMenusSortBeforeItStarts) {
   WriteFileBytes("netsubs.dat", list);
   fs::create_directory("netsubs.bak");
   e2e::VtermSession s(Program());
-  ASSERT_TRUE(s.WaitForText(29, 12, "\u25BA Enter/Edit Data"));
+  ASSERT_TRUE(e2e::WaitForMenu(s));
   s.Type("s");
   EXPECT_EQ(s.WaitForExit(), 5);
   EXPECT_EQ(e2e::WhatIsNotGivenBack(s), "");
@@ -320,10 +320,10 @@ TEST(InterruptedStep, TheMenuPutsTheListBackFirstAndSaysSoOnRow25) {
     return e2e::ScreenShows(shown,
                             "The last sort was interrupted: netsubs.dat is as before it - press a key");
   }));
-  EXPECT_FALSE(e2e::MenuShown(s) && e2e::BarOnRow(s, 12)) << "the menu waits for the key";
+  EXPECT_FALSE(e2e::MenuShown(s) && e2e::BarOnRow(s, e2e::FirstMenuRow())) << "the menu waits for the key";
   EXPECT_EQ(ReadFileBytes("netsubs.dat"), original);
   s.Type("x");
-  ASSERT_TRUE(s.WaitForText(29, 12, "\u25BA Enter/Edit Data"));
+  ASSERT_TRUE(e2e::WaitForMenu(s));
   s.Type("q");
   EXPECT_EQ(s.WaitForExit(), 0);
 }
@@ -355,7 +355,7 @@ class KilledSort : public testing::TestWithParam<unsigned> {
   void Sort(const Bytes& list, Wait wait) {
     WriteFileBytes("netsubs.dat", list);
     e2e::VtermSession s(Program());
-    ASSERT_TRUE(s.WaitForText(29, 12, "\u25BA Enter/Edit Data"));
+    ASSERT_TRUE(e2e::WaitForMenu(s));
     s.Type("s");
     wait(s);
   }
@@ -370,7 +370,7 @@ TEST_P(KilledSort, LeavesTheOldListOrTheSortedOneAtTheNextStart) {
     ScopedTempDir dir;
     const auto start = std::chrono::steady_clock::now();
     Sort(original, [](e2e::VtermSession& s) {
-      ASSERT_TRUE(s.WaitForText(29, 16, "\u25BA Sort Records", std::chrono::seconds(60)));
+      ASSERT_TRUE(e2e::WaitForMenu(s, " Sort Records", std::chrono::seconds(60)));
     });
     whole = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
   }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/e2e/program_run.h"
+#include "tests/e2e/tessaringovale_screen.h"
 #include "tests/e2e/vterm_session.h"
 #include "tests/support/lock_holder.h"
 #include "tests/support/netsub_records.h"
@@ -26,6 +27,7 @@ using namespace std::chrono_literals;
 using e2e::ProgramOutput;
 using e2e::ProgramRunOptions;
 using e2e::RunProgram;
+using e2e::WaitForMenu;
 using testing_support::BytesOfRecords;
 using testing_support::MakeNetSub;
 using testing_support::ReadFileBytes;
@@ -184,10 +186,6 @@ TEST(BusyList, TheFlockWrapperOnTheListHoldsItForTheStep) {
   EXPECT_EQ(NetSubsCounted(), (std::map<std::string, int>{{"Kept", 1}, {"New", 1}}));
 }
 
-bool WaitForMenu(e2e::VtermSession& s, int row, const std::string& topic) {
-  return s.WaitForText(29, row, "\u25BA" + topic);
-}
-
 // A cron import beside the operator's screens: beside the listing (which holds the list
 // only while it reads) it goes in at once; beside the sort it waits for the sort, and the
 // list ends sorted with every record once.
@@ -202,18 +200,18 @@ TEST(BusyList, AnImportBesideTheListingAndTheSort) {
   WriteText("sorted.csv", "netid,netsub,comment\r\n255,beside the sort,\r\n");
 
   e2e::VtermSession s(TSV_TESSARINGOVALE);
-  ASSERT_TRUE(WaitForMenu(s, 12, " Enter/Edit Data"));
+  ASSERT_TRUE(WaitForMenu(s));
   s.Type("l");
   ASSERT_TRUE(s.WaitForText(5, 8, "200 s0"));
   const ProgramOutput beside_listing = RunStep({"--import", "listed.csv"});
   EXPECT_EQ(beside_listing.status, 0) << beside_listing.err;
   s.PressKey(VTERM_KEY_ESCAPE);
-  ASSERT_TRUE(WaitForMenu(s, 13, " List all Net Subs"));
+  ASSERT_TRUE(WaitForMenu(s, " List all Net Subs"));
 
   s.Type("s");
   const ProgramOutput beside_sort = RunStep({"--wait=60", "--import", "sorted.csv"});
   EXPECT_EQ(beside_sort.status, 0) << beside_sort.err;
-  ASSERT_TRUE(WaitForMenu(s, 16, " Sort Records"));
+  ASSERT_TRUE(WaitForMenu(s, " Sort Records"));
   s.Type("q");
   EXPECT_EQ(s.WaitForExit(), 0);
 
@@ -235,13 +233,13 @@ TEST(BusyList, TheMenusSortWaitsForAListInUse) {
   testing_support::LockHolder other("netsubs.dat", dos::RecordFile::Mode::kReadOnly);
   ASSERT_TRUE(other.holding());
   e2e::VtermSession s(TSV_TESSARINGOVALE);
-  ASSERT_TRUE(WaitForMenu(s, 12, " Enter/Edit Data"));
+  ASSERT_TRUE(WaitForMenu(s));
   s.Type("s");
   const std::string waiting = "netsubs.dat is in use by another program - waiting ...";
   ASSERT_TRUE(s.WaitForText(40 - static_cast<int>(waiting.size()) / 2, 25, waiting));
   other.Release();
   ASSERT_TRUE(s.WaitForText(30, 20, " 2 records sorted "));
-  ASSERT_TRUE(WaitForMenu(s, 16, " Sort Records"));
+  ASSERT_TRUE(WaitForMenu(s, " Sort Records"));
   s.Type("q");
   EXPECT_EQ(s.WaitForExit(), 0);
   EXPECT_EQ(ReadFileBytes("netsubs.dat"), BytesOfRecords({MakeNetSub(1, "a", ""), MakeNetSub(2, "b", "")}));

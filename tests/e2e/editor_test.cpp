@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/tessaringovale_screen.h"
 #include "tests/e2e/vterm_session.h"
 #include "tests/support/netsub_records.h"
 #include "tests/support/temp_dir.h"
@@ -31,7 +32,7 @@ void TypeField(e2e::VtermSession& s, const std::string& text) {
 TEST(EditorEndToEnd, AddsTwoRecordsAndListsThem) {
   testing_support::ScopedTempDir dir;
   e2e::VtermSession s(TSV_TESSARINGOVALE);
-  ASSERT_TRUE(s.WaitForText(29, 12, "\u25BA Enter/Edit Data"));
+  ASSERT_TRUE(e2e::WaitForMenu(s));
 
   s.PressKey(VTERM_KEY_ENTER);
   ASSERT_TRUE(s.WaitForText(32, 8, "  Record # 0/0  "));
@@ -49,7 +50,7 @@ TEST(EditorEndToEnd, AddsTwoRecordsAndListsThem) {
   TypeField(s, "255");
   s.Type("Net mail");
   s.PressKey(FunctionKey(10));
-  ASSERT_TRUE(s.WaitForText(29, 12, "\u25BA Enter/Edit Data"));
+  ASSERT_TRUE(e2e::WaitForMenu(s));
 
   EXPECT_EQ(ReadFileBytes("netsubs.dat"),
             Joined({RecordBytes(7, "General chat", "first"), RecordBytes(255, "Net mail", "")}));
@@ -65,7 +66,7 @@ TEST(EditorEndToEnd, AddsTwoRecordsAndListsThem) {
   EXPECT_EQ(s.Glyph(3, 5), U'\u2588');
 
   s.PressKey(VTERM_KEY_ESCAPE);
-  ASSERT_TRUE(s.WaitForText(29, 13, "\u25BA List all Net Subs"));
+  ASSERT_TRUE(e2e::WaitForMenu(s, " List all Net Subs"));
   s.Type("q");
   EXPECT_EQ(s.WaitForExit(), 0);
 }
@@ -102,7 +103,7 @@ TEST(EditorEndToEnd, AFailedSaveIsShownAndTheTypingKept) {
     e2e::VtermSession::Options options;
     if (c.size_limit) options.arguments = {"-c", "ulimit -f 1 && exec \"$0\"", TSV_TESSARINGOVALE};
     e2e::VtermSession s(c.size_limit ? "/bin/sh" : TSV_TESSARINGOVALE, options);
-    ASSERT_TRUE(s.WaitForText(29, 12, "\u25BA Enter/Edit Data"));
+    ASSERT_TRUE(e2e::WaitForMenu(s));
 
     s.PressKey(VTERM_KEY_ENTER);
     ASSERT_TRUE(s.WaitForText(32, 8, c.position));
@@ -118,7 +119,7 @@ TEST(EditorEndToEnd, AFailedSaveIsShownAndTheTypingKept) {
     EXPECT_EQ(s.Text(30, 11, 4), "Kept");
 
     s.PressKey(VTERM_KEY_ESCAPE);
-    ASSERT_TRUE(s.WaitForText(29, 12, "\u25BA Enter/Edit Data"));
+    ASSERT_TRUE(e2e::WaitForMenu(s));
     s.Type("q");
     EXPECT_EQ(s.WaitForExit(), 0);
     if (c.records >= 0) {

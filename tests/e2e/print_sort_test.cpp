@@ -66,9 +66,9 @@ TEST_F(PrintEndToEnd, PrintToPrinterReachesTheFirstPrinterDevice) {
     SCOPED_TRACE(printer);
     WriteFileBytes("printer.out", {});
     e2e::VtermSession s("/usr/bin/unshare", InPrivateDev(printer));
-    ASSERT_TRUE(WaitForMenu(s, 12, " Enter/Edit Data"));
+    ASSERT_TRUE(WaitForMenu(s));
     s.Type("p");
-    ASSERT_TRUE(WaitForMenu(s, 14, " Print to Printer"));
+    ASSERT_TRUE(WaitForMenu(s, " Print to Printer"));
     EXPECT_EQ(ReadFileText("printer.out"), listing_ + "\f");
     EXPECT_FALSE(std::filesystem::exists("netsubs.txt"));
     s.Type("q");
@@ -80,9 +80,9 @@ TEST_F(PrintEndToEnd, PrintToNetsubsTxtWritesTheListingAndNothingToThePrinter) {
   WriteFileBytes("printer.out", {});
   WriteFileBytes("NETSUBS.TXT", std::vector<std::uint8_t>(4000, 'x'));
   e2e::VtermSession s("/usr/bin/unshare", InPrivateDev("lp0"));
-  ASSERT_TRUE(WaitForMenu(s, 12, " Enter/Edit Data"));
+  ASSERT_TRUE(WaitForMenu(s));
   ChooseTopic(s, 4);
-  ASSERT_TRUE(WaitForMenu(s, 15, " Print to NETSUBS.TXT"));
+  ASSERT_TRUE(WaitForMenu(s, " Print to NETSUBS.TXT"));
   s.Type("q");
   EXPECT_EQ(s.WaitForExit(), 0);
   EXPECT_EQ(ReadFileText("NETSUBS.TXT"), listing_);
@@ -106,7 +106,7 @@ TEST_F(PrintEndToEnd, AFailingPrintEndsWithItsRuntimeErrorOnARestoredTerminal) {
     std::filesystem::remove("netsubs.txt");
     if (c.to_file) std::filesystem::create_symlink("/dev/full", "netsubs.txt");
     e2e::VtermSession s("/usr/bin/unshare", InPrivateDev(c.printer));
-    ASSERT_TRUE(WaitForMenu(s, 12, " Enter/Edit Data"));
+    ASSERT_TRUE(WaitForMenu(s));
     if (c.to_file) {
       ChooseTopic(s, 4);
     } else {
@@ -145,7 +145,7 @@ TEST(PrintToNetsubsTxt, EndsWithTheRuntimeErrorAndTheListIntact) {
     e2e::VtermSession::Options options;
     if (c.size_limit) options.arguments = {"-c", "ulimit -f 1 && exec \"$0\"", TSV_TESSARINGOVALE};
     e2e::VtermSession s(c.size_limit ? "/bin/sh" : TSV_TESSARINGOVALE, options);
-    ASSERT_TRUE(WaitForMenu(s, 12, " Enter/Edit Data"));
+    ASSERT_TRUE(WaitForMenu(s));
     ChooseTopic(s, 4);
     EXPECT_EQ(s.WaitForExit(), c.code);
     EXPECT_EQ(e2e::WhatIsNotGivenBack(s), "");
@@ -170,8 +170,8 @@ TEST(TwoInstances, SortingAtOnceKeepsEveryRecord) {
   }
   WriteFileBytes("netsubs.dat", Joined(records));
   e2e::VtermSession first(TSV_TESSARINGOVALE), second(TSV_TESSARINGOVALE);
-  ASSERT_TRUE(WaitForMenu(first, 12, " Enter/Edit Data"));
-  ASSERT_TRUE(WaitForMenu(second, 12, " Enter/Edit Data"));
+  ASSERT_TRUE(WaitForMenu(first));
+  ASSERT_TRUE(WaitForMenu(second));
   first.Type("s");
   second.Type("s");
 
@@ -181,7 +181,8 @@ TEST(TwoInstances, SortingAtOnceKeepsEveryRecord) {
     const auto deadline = std::chrono::steady_clock::now() + 30s;
     while (!status && std::chrono::steady_clock::now() < deadline) {
       status = s->WaitForExit(50ms);
-      if (!status && s->Text(29, 16, 14) == "\u25BA Sort Records") {
+      if (!status && s->Text(e2e::MainMenu().marker_column, e2e::MenuRow(" Sort Records"), 14) ==
+                         "\u25BA Sort Records") {
         s->Type("q");
         status = s->WaitForExit();
       }
@@ -216,9 +217,9 @@ class SortEndToEnd : public testing::Test {
 
 TEST_F(SortEndToEnd, SortRecordsSortsTheFileInPlaceAndLeavesTheCountLine) {
   e2e::VtermSession s("/usr/bin/unshare", InPrivateDev("none"));
-  ASSERT_TRUE(WaitForMenu(s, 12, " Enter/Edit Data"));
+  ASSERT_TRUE(WaitForMenu(s));
   s.Type("s");
-  ASSERT_TRUE(WaitForMenu(s, 16, " Sort Records"));
+  ASSERT_TRUE(WaitForMenu(s, " Sort Records"));
   ASSERT_TRUE(s.WaitForText(30, 20, " 4 records sorted "));
   EXPECT_EQ(s.Colours(30, 20).fg, kWhite);
   EXPECT_EQ(s.Colours(30, 20).bg, kBlue);
@@ -231,7 +232,7 @@ TEST_F(SortEndToEnd, SortRecordsSortsTheFileInPlaceAndLeavesTheCountLine) {
 TEST_F(SortEndToEnd, AReadOnlyListEndsWithAccessDeniedAndStaysAsItWas) {
   const std::vector<std::uint8_t> before = ReadFileBytes("netsubs.dat");
   e2e::VtermSession s("/usr/bin/unshare", InPrivateDev("none", "ro"));
-  ASSERT_TRUE(WaitForMenu(s, 12, " Enter/Edit Data"));
+  ASSERT_TRUE(WaitForMenu(s));
   s.Type("s");
   EXPECT_EQ(s.WaitForExit(), 5);
   EXPECT_EQ(e2e::WhatIsNotGivenBack(s), "");

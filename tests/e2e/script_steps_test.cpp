@@ -15,6 +15,7 @@
 
 #include "tests/e2e/private_dev.h"
 #include "tests/e2e/program_run.h"
+#include "tests/e2e/tessaringovale_screen.h"
 #include "tests/e2e/vterm_session.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/lock_holder.h"
@@ -363,14 +364,14 @@ TEST(ScriptSteps, ImportedRecordsShowInTheMenusListing) {
   ASSERT_EQ(RunStep({"--import", "in.csv"}).status, 0);
 
   e2e::VtermSession s(TSV_TESSARINGOVALE);
-  ASSERT_TRUE(s.WaitForText(29, 12, "\u25BA Enter/Edit Data"));
+  ASSERT_TRUE(e2e::WaitForMenu(s));
   s.Type("l");
   ASSERT_TRUE(s.WaitForText(5, 8, "9   Old"));
   ASSERT_TRUE(s.WaitForText(5, 9, "7   General chat"));
   ASSERT_TRUE(s.WaitForText(5, 10, "255 Caf\u00E9"));
   EXPECT_EQ(s.Text(39, 9, 9), "Talk, all");
   s.PressKey(VTERM_KEY_ESCAPE);
-  ASSERT_TRUE(s.WaitForText(29, 13, "\u25BA List all Net Subs"));
+  ASSERT_TRUE(e2e::WaitForMenu(s, " List all Net Subs"));
   s.Type("q");
   EXPECT_EQ(s.WaitForExit(), 0);
 }
@@ -511,18 +512,18 @@ class ScriptStepsAgainstTheMenu : public testing::Test {
 
   // Runs the menu in menu/, picks the topic by its hot letter and waits for the bar to
   // come back on it.
-  void InTheMenu(const std::string& letter, int topic_row, const std::string& topic) {
+  void InTheMenu(const std::string& letter, const std::string& topic) {
     e2e::VtermSession::Options options;
     options.directory = "menu";
     e2e::VtermSession s(TSV_TESSARINGOVALE, options);
-    ASSERT_TRUE(s.WaitForText(29, 12, "\u25BA Enter/Edit Data"));
-    for (int row = 12; row < topic_row; ++row) s.PressKey(VTERM_KEY_DOWN);
+    ASSERT_TRUE(e2e::WaitForMenu(s));
+    for (int row = e2e::FirstMenuRow(); row < e2e::MenuRow(topic); ++row) s.PressKey(VTERM_KEY_DOWN);
     if (letter.empty()) {
       s.PressKey(VTERM_KEY_ENTER);
     } else {
       s.Type(letter);
     }
-    ASSERT_TRUE(s.WaitForText(29, topic_row, "\u25BA" + topic));
+    ASSERT_TRUE(e2e::WaitForMenu(s, topic));
     s.Type("q");
     EXPECT_EQ(s.WaitForExit(), 0);
   }
@@ -543,7 +544,7 @@ TEST_F(ScriptStepsAgainstTheMenu, SortGivesTheMenusSortedFile) {
   EXPECT_EQ(sorted.status, 0) << sorted.err;
   EXPECT_EQ(sorted.out, " 300 records sorted \n");
   EXPECT_EQ(sorted.err, "");
-  InTheMenu("s", 16, " Sort Records");
+  InTheMenu("s", " Sort Records");
   EXPECT_NE(ReadFileBytes("menu/netsubs.dat"), list_);
   EXPECT_EQ(ReadFileBytes("script/netsubs.dat"), ReadFileBytes("menu/netsubs.dat"));
 }
@@ -552,7 +553,7 @@ TEST_F(ScriptStepsAgainstTheMenu, PrintToFileGivesTheMenusNetsubsTxt) {
   const ProgramOutput printed = InTheScript("--print-to-file");
   EXPECT_EQ(printed.status, 0) << printed.err;
   EXPECT_EQ(printed.out + printed.err, "");
-  InTheMenu("", 15, " Print to NETSUBS.TXT");
+  InTheMenu("", " Print to NETSUBS.TXT");
   EXPECT_EQ(ReadFileText("script/netsubs.txt"), ReadFileText("menu/netsubs.txt"));
   EXPECT_TRUE(
       ReadFileText("script/netsubs.txt").starts_with("List of general access KorvantaNet conferences\r\n"));

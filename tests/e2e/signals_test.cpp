@@ -376,7 +376,8 @@ TEST(JobControl, StopAndContinueGiveAndTakeEveryModeAndKillEndsAStoppedJob) {
     EXPECT_TRUE(s.WaitUntil([](const VtermSession& v) { return v.MouseMode() == VTERM_PROP_MOUSE_MOVE; }));
     EXPECT_NE(s.Output().find("\x1b[?1036s\x1b[?1036h", stopped_at), std::string::npos);
     s.PressKey(VTERM_KEY_DOWN);  // the menu still answers
-    ASSERT_TRUE(s.WaitUntil([](const VtermSession& v) { return e2e::BarOnRow(v, 13); }));
+    ASSERT_TRUE(
+        s.WaitUntil([](const VtermSession& v) { return e2e::BarOnRow(v, e2e::MainMenu().TopicRow(2)); }));
   }
   s.Type("kill %1\r");
   const pid_t pid = *program;

@@ -193,7 +193,7 @@ TEST(TerminalInput, ANonBlockingTerminalIsWaitedOnWithoutSpinning) {
   std::this_thread::sleep_for(500ms);
   EXPECT_LT(CpuTime(s.Pid()) - before, 200ms) << "busy while waiting for a key";
   s.PressKey(VTERM_KEY_DOWN);
-  ASSERT_TRUE(s.WaitUntil([](const VtermSession& v) { return BarOnRow(v, 13); }));
+  ASSERT_TRUE(s.WaitUntil([](const VtermSession& v) { return BarOnRow(v, e2e::MainMenu().TopicRow(2)); }));
   s.Type("q");
   EXPECT_EQ(s.WaitForExit(), 0);
 }

@@ -115,27 +115,30 @@ TEST_F(TessaringovaleScreen, FirstScreenGlyphsAndColours) {
     ASSERT_TRUE(s.WaitUntil(MenuShown));
     s.WaitForQuiet();
     using enum Pc;
+    const ui::MenuLayout& m = e2e::MainMenu();
+    const int first = e2e::FirstMenuRow(), list = e2e::MenuRow(" List all Net Subs");
     ExpectCells(s, c.palette,
                 {
                     {1, 1, "\u2592", kWhite, kBlue},  // backdrop
                     {80, 24, "\u2592", kWhite, kBlue},
-                    {23, 7, "\u2580", kWhite, kBlue},  // top bar
-                    {56, 7, "\u2580", kWhite, kBlue},
-                    {36, 8, "K", kWhite, kBlue},               // heading 1
-                    {23, 10, "\u2500", kWhite, kBlue},         // rule
-                    {29, 12, "\u25ba", kBarText, kLightGrey},  // the bar's marker
-                    {31, 12, "E", kBarText, kLightGrey},
-                    {50, 12, " ", kBarText, kLightGrey},
-                    {31, 13, "L", kWhite, kBlue},  // a hot letter
-                    {32, 13, "i", kLightGrey, kBlue},
-                    {31, 17, "Q", kWhite, kBlue},
-                    {22, 8, "\u2588", kDarkGrey, kBlack},  // shadow
-                    {54, 19, "\u2588", kDarkGrey, kBlack},
+                    {m.left, m.top, "\u2580", kWhite, kBlue},  // top bar
+                    {m.right, m.top, "\u2580", kWhite, kBlue},
+                    {m.HeadingColumn(static_cast<int>(netsubs::kMainMenuHeading1.size())), m.HeadingRow(1),
+                     "K", kWhite, kBlue},                                      // heading 1
+                    {m.left, m.rule_row, "\u2500", kWhite, kBlue},             // rule
+                    {m.marker_column, first, "\u25ba", kBarText, kLightGrey},  // the bar's marker
+                    {e2e::HotLetterColumn(" Enter/Edit Data"), first, "E", kBarText, kLightGrey},
+                    {m.topic_column + m.topic_width - 1, first, " ", kBarText, kLightGrey},
+                    {e2e::HotLetterColumn(" List all Net Subs"), list, "L", kWhite, kBlue},  // a hot letter
+                    {e2e::HotLetterColumn(" List all Net Subs") + 1, list, "i", kLightGrey, kBlue},
+                    {e2e::HotLetterColumn(" Quit"), e2e::QuitMenuRow(), "Q", kWhite, kBlue},
+                    {m.ShadowColumn(), m.top + 1, "\u2588", kDarkGrey, kBlack},  // shadow
+                    {m.right - 2, m.ShadowRow(), "\u2588", kDarkGrey, kBlack},
                     {15, 25, "\u2191", kWhite, kBlue},  // help line
                     {16, 25, "\u2193", kWhite, kBlue},
                     {2, 25, "\u2592", kWhite, kBlue},
                 });
-    EXPECT_EQ(s.Text(31, 15, 20), "Print to NETSUBS.TXT");
+    EXPECT_EQ(s.Text(m.topic_column + 1, e2e::MenuRow(" Print to NETSUBS.TXT"), 20), "Print to NETSUBS.TXT");
     EXPECT_FALSE(s.CursorVisible());
     EXPECT_TRUE(s.AltScreen());
     EXPECT_TRUE(std::filesystem::exists("netsubs.dat"));
@@ -170,7 +173,7 @@ TEST_F(TessaringovaleScreen, StockXtermGetsThe256ColourPalette) {
     VtermSession s(TSV_TESSARINGOVALE, TerminalOf(c.term, c.environment));
     ASSERT_TRUE(s.WaitUntil(MenuShown));
     s.WaitForQuiet();
-    const CellColours bar = s.Colours(31, 12);
+    const CellColours bar = s.Colours(e2e::MainMenu().topic_column + 1, e2e::FirstMenuRow());
     EXPECT_EQ(bar.fg, c.bar.fg);
     EXPECT_EQ(bar.bg, c.bar.bg);
     EXPECT_EQ(bar.bold, c.bar.bold);
@@ -258,7 +261,7 @@ TEST_F(TessaringovaleScreen, ASignalIgnoredAtStartStaysIgnored) {
   s.Signal(SIGHUP);
   EXPECT_FALSE(s.WaitForExit(200ms).has_value());
   s.PressKey(VTERM_KEY_DOWN);
-  ASSERT_TRUE(s.WaitUntil([](const VtermSession& v) { return BarOnRow(v, 13); }));
+  ASSERT_TRUE(s.WaitUntil([](const VtermSession& v) { return BarOnRow(v, e2e::MainMenu().TopicRow(2)); }));
   s.Type("q");
   EXPECT_EQ(s.WaitForExit(), 0);
 }
@@ -269,7 +272,7 @@ TEST_F(TessaringovaleScreen, CtrlCAndCtrlZAreKeys) {
   ASSERT_TRUE(s.WaitUntil(MenuShown));
   s.Send("\x03\x1a");
   s.PressKey(VTERM_KEY_DOWN);
-  ASSERT_TRUE(s.WaitUntil([](const VtermSession& v) { return BarOnRow(v, 13); }));
+  ASSERT_TRUE(s.WaitUntil([](const VtermSession& v) { return BarOnRow(v, e2e::MainMenu().TopicRow(2)); }));
   EXPECT_FALSE(s.WaitForExit(100ms).has_value());
 }
 
@@ -278,20 +281,21 @@ TEST_F(TessaringovaleScreen, MenuKeysAndTheMouse) {
   ASSERT_TRUE(s.WaitUntil(MenuShown));
   const auto bar_on = [](int row) { return [row](const VtermSession& v) { return BarOnRow(v, row); }; };
   s.PressKey(VTERM_KEY_END);
-  ASSERT_TRUE(s.WaitUntil(bar_on(17)));
+  ASSERT_TRUE(s.WaitUntil(bar_on(e2e::QuitMenuRow())));
   s.PressKey(VTERM_KEY_HOME);
-  ASSERT_TRUE(s.WaitUntil(bar_on(12)));
+  ASSERT_TRUE(s.WaitUntil(bar_on(e2e::FirstMenuRow())));
   s.MoveMouse(40, 5);
   s.MoveMouse(40, 9);
-  ASSERT_TRUE(s.WaitUntil(bar_on(13)));
+  ASSERT_TRUE(s.WaitUntil(bar_on(e2e::MainMenu().TopicRow(2))));
   s.ClickMouse(40, 9, 3);  // the right button: Esc's jump to Quit
-  ASSERT_TRUE(s.WaitUntil(bar_on(17)));
+  ASSERT_TRUE(s.WaitUntil(bar_on(e2e::QuitMenuRow())));
   s.PressKey(VTERM_KEY_HOME);
-  ASSERT_TRUE(s.WaitUntil(bar_on(12)));
+  ASSERT_TRUE(s.WaitUntil(bar_on(e2e::FirstMenuRow())));
   s.ClickMouse(40, 9);  // chooses " Enter/Edit Data"
   ASSERT_TRUE(s.WaitUntil(EditorShown));
   s.PressKey(VTERM_KEY_ESCAPE);
-  ASSERT_TRUE(s.WaitUntil([](const VtermSession& v) { return !EditorShown(v) && BarOnRow(v, 12); }));
+  ASSERT_TRUE(
+      s.WaitUntil([](const VtermSession& v) { return !EditorShown(v) && BarOnRow(v, e2e::FirstMenuRow()); }));
 }
 
 // The editor's keys show whether each key arrived as its code: a wrong code would leave
@@ -353,20 +357,25 @@ TEST_F(TessaringovaleScreen, TwentyFourRowsShowRowsTwoToTwentyFive) {
   VtermSession::Options options;
   options.rows = 24;
   VtermSession s(TSV_TESSARINGOVALE, options);
-  ASSERT_TRUE(s.WaitForText(33, 8, "Tessaringovale"));
+  ASSERT_TRUE(
+      s.WaitForText(e2e::MenuNameColumn(), e2e::TerminalRow(s, e2e::MenuNameRow()), "Tessaringovale"));
   s.WaitForQuiet();
-  EXPECT_EQ(s.Text(29, 11, 1), "\u25ba") << "the bar on screen row 12";
+  EXPECT_EQ(s.Text(e2e::MainMenu().marker_column, e2e::TerminalRow(s, e2e::FirstMenuRow()), 1), "\u25ba")
+      << "the bar on its screen row";
   EXPECT_EQ(s.Text(15, 24, 2), "\u2191\u2193") << "the help line on screen row 25";
   s.PressKey(VTERM_KEY_DOWN);
-  ASSERT_TRUE(s.WaitForText(29, 12, "\u25ba"));
+  ASSERT_TRUE(s.WaitForText(e2e::MainMenu().marker_column, e2e::TerminalRow(s, e2e::MainMenu().TopicRow(2)),
+                            "\u25ba"));
   s.PressKey(VTERM_KEY_ENTER);  // the listing's frame, rows 5 to 19
   ASSERT_TRUE(s.WaitForText(4, 5, "  # \u2502   Net Sub"));
   s.WaitForQuiet();
   EXPECT_EQ(s.Glyph(3, 4), U'\u2588');
   EXPECT_EQ(s.Glyph(3, 18), U'\u2588');
   s.PressKey(VTERM_KEY_ESCAPE);
-  ASSERT_TRUE(s.WaitForText(33, 8, "Tessaringovale"));
-  ASSERT_TRUE(s.WaitForText(29, 12, "\u25ba"));
+  ASSERT_TRUE(
+      s.WaitForText(e2e::MenuNameColumn(), e2e::TerminalRow(s, e2e::MenuNameRow()), "Tessaringovale"));
+  ASSERT_TRUE(s.WaitForText(e2e::MainMenu().marker_column, e2e::TerminalRow(s, e2e::MainMenu().TopicRow(2)),
+                            "\u25ba"));
   s.Type("q");
   EXPECT_EQ(s.WaitForExit(), 0);
 }
@@ -387,16 +396,16 @@ TEST_F(TessaringovaleScreen, SmallTerminalGetsTheNoticeUntilLargeEnough) {
   s.Resize(80, 25);
   ASSERT_TRUE(s.WaitUntil(MenuShown));
   s.WaitForQuiet();
-  EXPECT_TRUE(BarOnRow(s, 12));
+  EXPECT_TRUE(BarOnRow(s, e2e::FirstMenuRow()));
 
   s.PressKey(VTERM_KEY_DOWN);
-  ASSERT_TRUE(s.WaitUntil([](const VtermSession& v) { return BarOnRow(v, 13); }));
+  ASSERT_TRUE(s.WaitUntil([](const VtermSession& v) { return BarOnRow(v, e2e::MainMenu().TopicRow(2)); }));
   s.Resize(70, 25);
   ASSERT_TRUE(s.WaitUntil(notice_shown));
   s.Resize(100, 30);  // larger than needed: the screen stands at the top left
   ASSERT_TRUE(s.WaitUntil(MenuShown));
   s.WaitForQuiet();
-  EXPECT_TRUE(BarOnRow(s, 13));
+  EXPECT_TRUE(BarOnRow(s, e2e::MainMenu().TopicRow(2)));
   EXPECT_EQ(s.Text(1, 25, 2), "\u2592\u2592");
   EXPECT_EQ(s.Text(81, 1, 1), " ");
 }
@@ -447,14 +456,14 @@ TEST_F(TessaringovaleScreen, ColourlessTerminalInAPlainLocale) {
   ASSERT_TRUE(s.WaitUntil(MenuShown));
   s.WaitForQuiet();
   EXPECT_EQ(s.Text(1, 1, 1), "\u2592");  // the line-drawing set's checker board
-  EXPECT_EQ(s.Text(23, 10, 1), "\u2500");
+  EXPECT_EQ(s.Text(e2e::MainMenu().left, e2e::MainMenu().rule_row, 1), "\u2500");
   EXPECT_EQ(s.Colours(1, 1).fg, -1);
-  EXPECT_TRUE(s.Colours(29, 12).reverse);  // the highlight bar
-  EXPECT_FALSE(s.Colours(32, 13).reverse);
+  EXPECT_TRUE(s.Colours(e2e::MainMenu().marker_column, e2e::FirstMenuRow()).reverse);  // the highlight bar
+  EXPECT_FALSE(s.Colours(e2e::MainMenu().topic_column + 2, e2e::MainMenu().TopicRow(2)).reverse);
   s.Type("q");
   EXPECT_EQ(s.WaitForExit(), 0);
   EXPECT_EQ(s.Text(1, 1, 80), std::string(80, ' '));
-  EXPECT_EQ(s.Text(1, 12, 80), std::string(80, ' '));
+  EXPECT_EQ(s.Text(1, e2e::FirstMenuRow(), 80), std::string(80, ' '));
 }
 
 // A private IBM437 locale, as luit -encoding CP437 or a PC-ANSI terminal would use it;
@@ -533,7 +542,8 @@ TEST_F(TessaringovaleScreen, ColourlessPageBlankingHidesThePreviousPage) {
     VtermSession s(TSV_TESSARINGOVALE, TerminalOf(c.term, c.environment));
     ASSERT_TRUE(s.WaitUntil(MenuShown));
     s.WaitForQuiet();
-    EXPECT_EQ(s.Colours(29, 12).reverse, !c.colours) << "the bar stands out";
+    EXPECT_EQ(s.Colours(e2e::MainMenu().marker_column, e2e::FirstMenuRow()).reverse, !c.colours)
+        << "the bar stands out";
     s.Type("l");
     ASSERT_TRUE(s.WaitForText(5, 17, "9   Sub 9"));
     s.Type(" ");

@@ -171,7 +171,7 @@ TEST_F(TwoInstancesEditing, TheNewRecordIsCountOverCountAndAHeldListIsSaidSo) {
   a.Type("l");
   ASSERT_TRUE(WaitForMessage(a, "netsubs.dat is in use by another program - press a key"));
   a.Type("x");
-  ASSERT_TRUE(a.WaitForText(29, 13, "\u25BA List all Net Subs"));
+  ASSERT_TRUE(WaitForMenu(a, " List all Net Subs"));
   QuitBoth();
 }
 
