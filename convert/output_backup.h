@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The last result kept: before a run replaces an existing output file, its content is
-// copied to a backup beside it, named as DOS would (USERSNEW.BAK), in a new file that is
-// flushed and then renamed over the earlier backup, so that a crash leaves the earlier
-// backup or the new one, never half of one. The output file itself stays the same file
+// copied to a backup beside it, named as DOS would (USERSNEW.BAK), in a new file with the
+// output's owner, group and mode that is flushed and then renamed over the earlier backup, so that a crash
+// leaves the earlier backup or the new one, never half of one. The output file itself stays the same file
 // (its owner, mode and links), to be emptied and written by the run.
 #pragma once
 
@@ -24,7 +24,7 @@ struct BackupOutcome {
   std::string name;        // the backup, as on disk: the file a failure is about
   bool kept = false;       // the output's content is in the backup now
   bool is_input = false;   // refused: the backup's name is the list's own entry
-  bool is_output = false;  // refused: the output's name is its backup's (X.BAK)
+  bool is_output = false;  // refused: the output's file is its backup's entry (X.BAK)
 };
 
 enum class BackupStep {

@@ -63,15 +63,19 @@ void TakeOwnerAndMode(int fd, const struct stat& like) {
 
 IoResult CopyToNewFile(const RecordFile& from, std::string_view name) {
   if (!from.IsOpen()) return from.Opened().ok() ? IoResult{kGeneralFailure, 0} : from.Opened();
+  return CopyToNewFile(from.Descriptor().Get(), name);
+}
+
+IoResult CopyToNewFile(int from, std::string_view name) {
   struct stat info;
-  if (fstat(from.Descriptor().Get(), &info) != 0) return {DiskErrorOf(errno, Access::kRead), 0};
+  if (fstat(from, &info) != 0) return {DiskErrorOf(errno, Access::kRead), 0};
   const std::string path(name);
   if (unlink(path.c_str()) != 0 && errno != ENOENT) return {DiskErrorOf(errno, Access::kOpen), 0};
   FileDescriptor copy(
       open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600));
   if (!copy.IsOpen()) return {DiskErrorOf(errno, Access::kOpen), 0};
   TakeOwnerAndMode(copy.Get(), info);
-  IoResult result = CopyBytes(from.Descriptor().Get(), copy.Get(), info.st_size);
+  IoResult result = CopyBytes(from, copy.Get(), info.st_size);
   if (result.ok()) result = Flushed(copy.Get());
   if (result.ok()) {
     if (const int failed = copy.Close(); failed != 0) result = {DiskErrorOf(failed, Access::kClose), 0};
@@ -82,18 +86,22 @@ IoResult CopyToNewFile(const RecordFile& from, std::string_view name) {
 
 IoResult CopyFileOver(std::string_view name, const RecordFile& into) {
   if (!into.IsOpen()) return into.Opened().ok() ? IoResult{kGeneralFailure, 0} : into.Opened();
+  return CopyFileOver(name, into.Descriptor().Get());
+}
+
+IoResult CopyFileOver(std::string_view name, int into) {
   const std::string path(name);
   const FileDescriptor from(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   if (!from.IsOpen()) return {DiskErrorOf(errno, Access::kOpen), 0};
   struct stat source, target;
-  if (fstat(from.Get(), &source) != 0 || fstat(into.Descriptor().Get(), &target) != 0)
+  if (fstat(from.Get(), &source) != 0 || fstat(into, &target) != 0)
     return {DiskErrorOf(errno, Access::kRead), 0};
   if (!S_ISREG(source.st_mode)) return {kAccessDenied, 0};
   if (source.st_dev == target.st_dev && source.st_ino == target.st_ino) return {kAccessDenied, 0};
-  IoResult result = CopyBytes(from.Get(), into.Descriptor().Get(), source.st_size);
+  IoResult result = CopyBytes(from.Get(), into, source.st_size);
   if (!result.ok()) return result;
-  if (ftruncate(into.Descriptor().Get(), source.st_size) != 0) return {DiskErrorOf(errno, Access::kWrite), 0};
-  result = Flushed(into.Descriptor().Get());
+  if (ftruncate(into, source.st_size) != 0) return {DiskErrorOf(errno, Access::kWrite), 0};
+  result = Flushed(into);
   return result.ok() ? IoResult{kNoError, source.st_size} : result;
 }
 

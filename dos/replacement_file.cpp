@@ -69,23 +69,6 @@ long TemporaryOwner(std::string_view entry, std::string_view stem) {
   return end != attempt && *end == '\0' ? pid : 0;
 }
 
-// Removes the temporary files that runs which are no longer running left beside `target`
-// (killed by a signal no program can catch, or the machine stopped).
-void RemoveStaleTemporaries(const std::string& target) {
-  const std::string directory = DirectoryOf(target);
-  const std::string stem = TemporaryStem(target);
-  DIR* const dir = opendir(directory.empty() ? "." : directory.c_str());
-  if (dir == nullptr) return;
-  std::vector<std::string> stale;
-  while (const dirent* entry = readdir(dir)) {
-    const long pid = TemporaryOwner(entry->d_name, stem);
-    if (pid != 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
-      stale.push_back(directory + entry->d_name);
-  }
-  closedir(dir);
-  for (const std::string& path : stale) unlink(path.c_str());
-}
-
 // A file the user may not write: no write permission for anyone (DOS's read-only
 // attribute, which binds root too), or none for this user.
 bool IsReadOnly(const std::string& path, const struct stat& info) {
@@ -123,6 +106,26 @@ ErrorCode ReserveRoom(int fd, off_t size) {
 }
 
 }  // namespace
+
+std::string TemporaryNameBeside(const std::string& target, int attempt) {
+  return DirectoryOf(target) + TemporaryStem(target) + std::to_string(getpid()) + "-" +
+         std::to_string(attempt);
+}
+
+void RemoveStaleTemporaries(const std::string& target) {
+  const std::string directory = DirectoryOf(target);
+  const std::string stem = TemporaryStem(target);
+  DIR* const dir = opendir(directory.empty() ? "." : directory.c_str());
+  if (dir == nullptr) return;
+  std::vector<std::string> stale;
+  while (const dirent* entry = readdir(dir)) {
+    const long pid = TemporaryOwner(entry->d_name, stem);
+    if (pid != 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+      stale.push_back(directory + entry->d_name);
+  }
+  closedir(dir);
+  for (const std::string& path : stale) unlink(path.c_str());
+}
 
 ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
     : fd_(std::move(other.fd_)),
@@ -170,9 +173,8 @@ ReplacementFile ReplacementFile::Begin(std::string_view name, std::string_view k
 
 ErrorCode ReplacementFile::OpenBeside(const struct stat* old) {
   // Beside the target, so that the rename stays on one file system.
-  const std::string stem = DirectoryOf(target_) + TemporaryStem(target_) + std::to_string(getpid()) + "-";
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string candidate = stem + std::to_string(attempt);
+    std::string candidate = TemporaryNameBeside(target_, attempt);
     guard_ = std::make_unique<TemporaryFileGuard>(candidate.c_str());
     fd_ = FileDescriptor(open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666));
     if (fd_.IsOpen()) {

@@ -78,4 +78,11 @@ class ReplacementFile {
   std::unique_ptr<TemporaryFileGuard> guard_;  // removes temporary_ at an ending signal
 };
 
+// The temporary files beside a file that is replaced by a rename are named ".NAME.PID-N",
+// so that a later run can tell whose they are: TemporaryNameBeside gives this process's
+// N-th, RemoveStaleTemporaries removes those of runs that are no longer running (killed
+// by a signal no program can catch, or the machine stopped).
+std::string TemporaryNameBeside(const std::string& target, int attempt);
+void RemoveStaleTemporaries(const std::string& target);
+
 }  // namespace dos

@@ -20,6 +20,7 @@ void ShowMessageUntilKey(ui::Toolkit& toolkit, std::string_view text) {
   // Row 25 lies outside every screen's window, so the message gets a window of its own.
   toolkit.OpenWindow(3, kRow, 78, kRow, fg, ui::kBlack, 0);
   toolkit.PutCentred(kRow, fg, ui::kBlack, text);
+  toolkit.GotoXY(ui::CentredColumn(text), kRow);  // where a screen reader starts reading
   toolkit.ReadKey();
   toolkit.CloseWindow();
 }

@@ -14,6 +14,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <vector>
 
 #include "dos/file_copy.h"
@@ -46,8 +48,19 @@ bool Exists(const std::string& name) {
 
 dos::IoResult ErrnoResult(dos::Access access) { return {dos::DiskErrorOf(errno, access), 0}; }
 
-// Every name a step writes must be free for a file: a directory or a device of that name
-// refuses the step before anything is written.
+// True when `name` here is the entry of the file that the list's name leads to (the list
+// a symbolic link to netsubs.bak, say): moving or replacing that entry would take the
+// list's content away from under its link.
+bool IsTheListsEntry(const std::string& name) {
+  char list[PATH_MAX], here[PATH_MAX];
+  if (realpath(NetSubFileOnDisk().c_str(), list) == nullptr || realpath(".", here) == nullptr) return false;
+  std::string entry(here);
+  if (!entry.ends_with('/')) entry.push_back('/');
+  return entry.append(name) == list;
+}
+
+// Every name a step writes must be free for a file: a directory or a device of that name,
+// or the list's own file behind a link, refuses the step before anything is written.
 dos::IoResult CheckNamesFree(std::string& failed_file) {
   std::vector<std::string_view> names(kBackupNames.begin(), kBackupNames.end());
   names.insert(names.end(),
@@ -56,7 +69,7 @@ dos::IoResult CheckNamesFree(std::string& failed_file) {
     const std::string path = Resolved(name);
     struct stat info;
     if (lstat(path.c_str(), &info) != 0) continue;
-    if (!S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode)) {
+    if ((!S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode)) || IsTheListsEntry(path)) {
       failed_file = path;
       return {dos::kAccessDenied, 0};
     }

@@ -23,6 +23,7 @@ namespace glyph = ui::glyph;
 constexpr int kLinesPerPage = 10;
 constexpr int kFirstLineRow = 8;  // page line i stands on row kFirstLineRow - 1 + i
 
+constexpr int kHeadingColumn = 4, kHeadingRow = 6;
 constexpr int kNetIdColumn = 5;
 constexpr int kNetSubColumn = 9;
 constexpr int kCommentColumn = 39;
@@ -43,7 +44,7 @@ std::string RuleText() {
 void DrawFrame(ui::Toolkit& toolkit) {
   toolkit.CursorOff();
   toolkit.OpenWindow(3, 5, 78, 19, ui::kWhite, ui::kBlue, glyph::kFullBlock);
-  toolkit.PutText(4, 6, ui::kWhite, ui::kBlue, HeadingText());
+  toolkit.PutText(kHeadingColumn, kHeadingRow, ui::kWhite, ui::kBlue, HeadingText());
   toolkit.PutText(4, 7, ui::kWhite, ui::kBlue, RuleText());
   ShowHelpLine(toolkit, kHelpText);
 }
@@ -101,6 +102,12 @@ void ListNetSubs(ui::Toolkit& toolkit, NetSubList& netsubs) {
         DrawRecordLine(toolkit, line, record);
       }
     }
+    // The cursor, hidden, on the page's first record line (the heading on an empty
+    // page), for screen readers and braille displays, which follow it.
+    if (line > 1)
+      toolkit.GotoXY(kNetIdColumn, kFirstLineRow);
+    else
+      toolkit.GotoXY(kHeadingColumn, kHeadingRow);
     // Any key or typed character but Esc and PgUp pages on.
     const ui::KeyEvent key = toolkit.ReadKey();
     right_edge.RestoreTo(toolkit.screen());

@@ -10,8 +10,7 @@ namespace netsubs {
 int PrintListStep(ListingTarget target) {
   NetSubList netsubs;
   EnsureNetSubFile(netsubs);
-  PrinterStream printer =
-      target == ListingTarget::kPrinter ? PrinterStream::OpenFirstPrinter() : PrinterStream();
+  PrinterStream printer = target == ListingTarget::kPrinter ? PrinterStream::FirstPrinter() : PrinterStream();
   if (!PrintNetSubs(target, printer, netsubs)) EndListInUse();
   return 0;
 }

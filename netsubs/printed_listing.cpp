@@ -50,14 +50,16 @@ class ListingSink {
   virtual void Finish() = 0;
 };
 
+// The printer is open only while the listing goes to it.
 class PrinterSink : public ListingSink {
  public:
-  explicit PrinterSink(PrinterStream& printer) : printer_(printer) {}
+  explicit PrinterSink(PrinterStream& printer) : printer_(printer), open_(printer) {}
   void Put(std::string_view text) override { Check(printer_.Write(text), printer_.DevicePath()); }
   void Finish() override { Check(printer_.Write(kFormFeed), printer_.DevicePath()); }
 
  private:
   PrinterStream& printer_;
+  PrinterOpenForPrint open_;
 };
 
 // netsubs.txt, replaced on every run once the new listing is complete and flushed, so a

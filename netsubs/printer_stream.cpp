@@ -24,30 +24,46 @@ bool Exists(const char* path) {
 
 }  // namespace
 
-PrinterStream::PrinterStream(dos::FileDescriptor fd, std::string path, dos::ErrorCode open_error)
-    : fd_(std::move(fd)), path_(std::move(path)), open_error_(open_error) {}
-
-PrinterStream PrinterStream::OpenFirstPrinter() {
-  const bool only_usb = !Exists(kParallelPrinter) && Exists(kUsbPrinter);
-  return OpenDevice(only_usb ? kUsbPrinter : kParallelPrinter);
-}
+PrinterStream PrinterStream::FirstPrinter() { return PrinterStream(kParallelPrinter, true); }
 
 PrinterStream PrinterStream::OpenDevice(const std::string& path) {
-  dos::FileDescriptor fd(open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
-  const dos::ErrorCode open_error = fd.IsOpen() ? dos::kNoError : dos::PrinterOpenErrorOf(errno);
-  PrinterStream printer(std::move(fd), path, open_error);
-  termios mode;
-  if (printer.IsOpen() && tcgetattr(printer.fd_.Get(), &mode) == 0) {
-    termios raw = mode;
-    cfmakeraw(&raw);
-    if (tcsetattr(printer.fd_.Get(), TCSADRAIN, &raw) == 0) printer.terminal_mode_ = mode;
-  }
+  PrinterStream printer(path);
+  printer.Open();
   return printer;
 }
 
-PrinterStream::~PrinterStream() {
-  // A moved-from stream has no descriptor left, so only the owner gives the mode back.
+PrinterStream::PrinterStream(PrinterStream&& other) noexcept { *this = std::move(other); }
+
+PrinterStream& PrinterStream::operator=(PrinterStream&& other) noexcept {
+  if (this == &other) return *this;
+  Close();
+  fd_ = std::move(other.fd_);
+  path_ = std::move(other.path_);
+  first_printer_ = other.first_printer_;
+  open_error_ = other.open_error_;
+  terminal_mode_ = std::exchange(other.terminal_mode_, std::nullopt);
+  return *this;
+}
+
+void PrinterStream::Open() {
+  if (IsOpen() || path_.empty()) return;
+  if (first_printer_)
+    path_ = !Exists(kParallelPrinter) && Exists(kUsbPrinter) ? kUsbPrinter : kParallelPrinter;
+  fd_ = dos::FileDescriptor(open(path_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
+  open_error_ = IsOpen() ? dos::kNoError : dos::PrinterOpenErrorOf(errno);
+  termios mode;
+  if (IsOpen() && tcgetattr(fd_.Get(), &mode) == 0) {
+    termios raw = mode;
+    cfmakeraw(&raw);
+    if (tcsetattr(fd_.Get(), TCSADRAIN, &raw) == 0) terminal_mode_ = mode;
+  }
+}
+
+void PrinterStream::Close() {
   if (terminal_mode_ && IsOpen()) tcsetattr(fd_.Get(), TCSADRAIN, &*terminal_mode_);
+  terminal_mode_.reset();
+  fd_ = dos::FileDescriptor();
+  open_error_ = dos::kDriveNotReady;
 }
 
 dos::IoResult PrinterStream::Write(std::string_view bytes) {

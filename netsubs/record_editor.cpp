@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -254,6 +255,19 @@ bool HandleRecordKey(ui::Toolkit& toolkit, NetSubList& netsubs, Position& at, Ne
   return false;
 }
 
+// The field whose label or value a left click that ended the edit was on; elsewhere the
+// click steps to the next field as before.
+std::optional<int> ClickedField(const ui::Toolkit& toolkit) {
+  if (toolkit.LastKey() != key::kLeftButton || !toolkit.LastClick()) return std::nullopt;
+  const ui::ScreenPosition where = *toolkit.LastClick();
+  for (int f = 0; f < kFieldCount; ++f) {
+    const FormField& field = kFields[static_cast<std::size_t>(f)];
+    if (where.row == field.row && where.column >= kLabelColumn && where.column < kValueColumn + field.width)
+      return f + 1;
+  }
+  return std::nullopt;
+}
+
 void DrawRecordLine(ui::Toolkit& toolkit, const Position& at) {
   toolkit.PutCentred(8, ui::kWhite, ui::kBlue, "  Record # " + PositionText(at.n, at.count) + "  ");
 }
@@ -301,7 +315,10 @@ void EditNetSubFields(ui::Toolkit& toolkit, NetSubRecord& record) {
     toolkit.PutText(kValueColumn, f.row, ui::kLightGrey, ui::kBlue, ValueText(f, record));
   do {
     EditField(toolkit, kFields[static_cast<std::size_t>(field - 1)], record);
-    StepField(toolkit, field, kFieldCount);
+    if (const auto clicked = ClickedField(toolkit))
+      field = *clicked;
+    else
+      StepField(toolkit, field, kFieldCount);
   } while (!IsRecordKey(toolkit.LastKey()));
 }
 

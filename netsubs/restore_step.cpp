@@ -5,11 +5,13 @@
 #include <string>
 
 #include "dos/runtime_error.h"
+#include "dos/signals.h"
 #include "dos/transfer_all.h"
 #include "netsubs/list_backup.h"
 #include "netsubs/list_in_use.h"
 #include "netsubs/netsub_file.h"
 #include "netsubs/script_steps.h"
+#include "netsubs/text_output.h"
 
 namespace netsubs {
 namespace {
@@ -49,7 +51,11 @@ int RestoreListStep() {
                            ": " + std::to_string(restore.records_before) + " records before, " +
                            std::to_string(restore.records_after) + " after; " + std::string(kBackupNames[0]) +
                            " now holds the list it replaced\n";
-  dos::WriteAll(STDOUT_FILENO, line);
+  // The list is restored by now; a line that cannot be written still fails the step, with
+  // its own message rather than by SIGPIPE.
+  dos::IgnoreBrokenPipeSignal();
+  const dos::IoResult written = WriteStandardOutput(line);
+  dos::EndIfFailed(written, kOperation, StandardOutputPlace(written.error));
   return 0;
 }
 

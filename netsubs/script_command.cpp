@@ -36,13 +36,24 @@ std::optional<std::string> MismatchOf(const ScriptModifiers& modifiers, const do
   return std::nullopt;
 }
 
+// The step given, found by its name: the program's table holds the screen's options too,
+// which are neither steps nor modifiers.
+const ScriptStep* StepOf(const dos::GivenOption& option) {
+  for (const ScriptStep& step : kScriptSteps)
+    if (option.option->name == step.option.name) return &step;
+  return nullptr;
+}
+
 }  // namespace
 
 std::optional<int> RunScriptStep(std::span<const dos::GivenOption> given) {
-  if (given.empty()) return std::nullopt;
   const dos::GivenOption* step = nullptr;
-  for (const dos::GivenOption& option : given)
-    if (!option.option->modifier) step = &option;
+  bool modifier_given = false;
+  for (const dos::GivenOption& option : given) {
+    if (StepOf(option) != nullptr) step = &option;
+    modifier_given |= option.option->modifier;
+  }
+  if (step == nullptr && !modifier_given) return std::nullopt;
   const std::variant<ScriptModifiers, std::string> read = ReadScriptModifiers(given);
   if (const std::string* refused = std::get_if<std::string>(&read)) return Refuse(*refused);
   const ScriptModifiers& modifiers = std::get<ScriptModifiers>(read);
@@ -52,10 +63,7 @@ std::optional<int> RunScriptStep(std::span<const dos::GivenOption> given) {
   if (step == nullptr) return ImportListStep(modifiers.check_file, {true, modifiers.replace});
   if (step->option->name == "import")
     return ImportListStep(step->argument, {modifiers.check, modifiers.replace});
-  // The command line gives back the entry of kScriptCommandOptions it found; the steps'
-  // stand first, in the order of kScriptSteps.
-  return kScriptSteps[static_cast<std::size_t>(step->option - kScriptCommandOptions.data())].run(
-      step->argument);
+  return StepOf(*step)->run(step->argument);
 }
 
 }  // namespace netsubs

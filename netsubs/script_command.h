@@ -57,7 +57,8 @@ inline constexpr std::array<dos::CommandLineOption, kScriptOptions.size() + kScr
       return options;
     }();
 
-// Nothing when `given` names no step: the menu runs. Otherwise the step's exit status, or
+// Nothing when `given` names no step and no modifier (the screen's own options are no
+// steps): the menu runs. Otherwise the step's exit status, or
 // a refusal of modifiers that do not go with it (kUsageError). --wait lets the step wait
 // for a list that another program holds.
 std::optional<int> RunScriptStep(std::span<const dos::GivenOption> given);

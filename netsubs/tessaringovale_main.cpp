@@ -8,6 +8,7 @@
 #include "netsubs/interrupted_step.h"
 #include "netsubs/main_menu.h"
 #include "netsubs/printer_stream.h"
+#include "netsubs/program_options.h"
 #include "netsubs/script_command.h"
 #include "terminal/backend.h"
 #include "ui/toolkit.h"
@@ -28,7 +29,7 @@ constexpr dos::ProgramHelp kHelp{
     "Each of --export to --restore runs one step without the screen, then exits;\n"
     "--wait, --check and --replace go with them. A list in use by another program\n"
     "ends a step with status 32.\n",
-    netsubs::kScriptCommandOptions, true};
+    netsubs::kProgramOptions, true};
 
 }  // namespace
 
@@ -37,11 +38,12 @@ int main(int argc, char** argv) {
   if (const std::optional<int> answered = dos::AnswerCommandLine(argc, argv, kHelp, &given)) return *answered;
   dos::KeepStandardStreamsOpen();
   dos::IgnoreFileSizeSignal();
-  if (!given.empty()) netsubs::PutBackInterruptedStepForScript();
+  if (!netsubs::ScreenOptionsOnly(given)) netsubs::PutBackInterruptedStepForScript();
   if (const std::optional<int> stepped = netsubs::RunScriptStep(given)) return *stepped;
-  ui::TerminalBackend terminal(kHelp.name);
+  ui::TerminalBackend terminal(kHelp.name, netsubs::PlainScreenAsked(given));
   if (!terminal.Start()) return 1;
-  netsubs::PrinterStream printer = netsubs::PrinterStream::OpenFirstPrinter();
+  // Opened by each print and closed after it.
+  netsubs::PrinterStream printer = netsubs::PrinterStream::FirstPrinter();
   ui::Toolkit toolkit(terminal);
   // A terminal cannot tell the colours under its cursor; Quit clears in the terminal's own.
   const int status = netsubs::RunTessaringovale(toolkit, printer, ui::kLightGrey, ui::kBlack);

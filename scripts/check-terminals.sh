@@ -13,7 +13,7 @@
 # never a fixed sleep alone. As root it installs what it needs (xterm and its fonts, xvfb,
 # xdotool, xwd, screen, tmux) through scripts/install-packages.sh, as scripts/deps.sh does. .ci/run runs it.
 #
-#   ./scripts/check-terminals.sh [only]   # only: xterm, tmux or screen
+#   ./scripts/check-terminals.sh [only]   # only: xterm, tmux, screen or screen-in-xterm
 set -uo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 only=${1:-}
@@ -75,11 +75,19 @@ menu_text="List all Net Subs"
 
 without_xterm_version=""  # set: the program runs without XTERM_VERSION, as over ssh
 probe_bytes=""            # set: instead of the program, keep that many bytes typed in "typed"
+program_env=""            # set: NAME=VALUE words the program runs with (NO_COLOR=1)
 runner() {  # writes the script the terminal runs: the program, then its exit status
   local command="\"$program\""
+  [ -n "$program_env" ] && command="env $program_env $command"
   [ -n "$without_xterm_version" ] && command="unset XTERM_VERSION; $command"
   [ -n "$probe_bytes" ] && command="stty raw -echo; : >reading; head -c $probe_bytes >typed"
+  # In tmux the program starts once the client is there, as it would in a pane a user sees:
+  # what it asks of the terminal around tmux goes to the clients attached.
+  local until_attached=":"
+  [ "$terminal" = tmux ] && until_attached="for _ in \$(seq 100); do [ -e attached ] && break; sleep 0.1; done"
   cat >"$run_dir/run.sh" <<EOF
+tty > "$run_dir/tty"
+cd "$run_dir" && $until_attached
 cd "$run_dir" && $command
 echo \$? > "$run_dir/status"
 sleep 60
@@ -92,7 +100,10 @@ start() {  # terminal rows: start a run in a terminal of 80 columns and that man
   [ -f "$work/netsubs.seed" ] && cp "$work/netsubs.seed" "$run_dir/netsubs.dat"
   runner
   mark_at=0
-  if [ "$terminal" = xterm ]; then menu_text=Tessaringovale; else menu_text="List all Net Subs"; fi
+  case "$terminal" in
+    xterm | screen-in-xterm) menu_text=Tessaringovale ;;
+    *) menu_text="List all Net Subs" ;;
+  esac
   case "$terminal" in
     tmux)
       tmux -L "$socket" -f "$tmux_conf" new-session -d -s run -x 80 -y "$rows" "sh $run_dir/run.sh"
@@ -104,14 +115,18 @@ start() {  # terminal rows: start a run in a terminal of 80 columns and that man
         "screen -c $run_dir/screenrc -S tsv-check-$$ sh $run_dir/run.sh"
       attach_client "$rows"
       ;;
-    xterm)
-      local geometry=()
+    xterm | screen-in-xterm)
+      local geometry=() command=(sh "$run_dir/run.sh")
       [ "$rows" != default ] && geometry=(-geometry "80x$rows")
+      if [ "$terminal" = screen-in-xterm ]; then
+        printf 'source /etc/screenrc\nstartup_message off\n' >"$run_dir/screenrc"
+        command=(screen -c "$run_dir/screenrc" -S "tsv-check-$$" sh "$run_dir/run.sh")
+      fi
       # An xterm that could not reach the X server at once ("Can't open display", seen
       # under load) ends before it shows a window: it is started again, five tries in all.
       xterm_window=""
       for _try in 1 2 3 4 5; do
-        xterm "${geometry[@]}" "${xterm_args[@]}" -l -lf "$run_dir/xterm.log" -e sh "$run_dir/run.sh" &
+        xterm "${geometry[@]}" "${xterm_args[@]}" -l -lf "$run_dir/xterm.log" -e "${command[@]}" &
         xterm_pid=$!
         for _ in $(seq 150); do
           xterm_window=$(xdotool search --pid "$xterm_pid" 2>/dev/null | head -1)
@@ -139,7 +154,8 @@ attach_client() {  # rows of the pane
     xterm -geometry "80x$(($1 + 1))" -e tmux -L "$socket" attach -t run &
     client_pid=$!
     for _ in $(seq 100); do
-      [ "$(tmux -L "$socket" display -p -t run '#{client_height} #{pane_height}' 2>/dev/null)" = "$(($1 + 1)) $1" ] && return 0
+      [ "$(tmux -L "$socket" display -p -t run '#{client_height} #{pane_height}' 2>/dev/null)" = "$(($1 + 1)) $1" ] &&
+        { : >"$run_dir/attached"; return 0; }
       kill -0 "$client_pid" 2>/dev/null || break
       sleep 0.1
     done
@@ -155,6 +171,13 @@ stop() {
     tmux | screen)
       [ "$terminal" = screen ] && screen -S "tsv-check-$$" -X quit >/dev/null 2>&1
       tmux -L "$socket" kill-server 2>/dev/null
+      # Until the server has gone: the next run's new-session would otherwise join it, and
+      # a tmux.conf of its own would not be read (seen with allow-passthrough).
+      for _ in $(seq 50); do tmux -L "$socket" list-sessions >/dev/null 2>&1 || break; sleep 0.1; done
+      ;;
+    screen-in-xterm)
+      screen -S "tsv-check-$$" -X quit >/dev/null 2>&1
+      kill "$xterm_pid" 2>/dev/null; wait "$xterm_pid" 2>/dev/null
       ;;
     xterm) kill "$xterm_pid" 2>/dev/null; wait "$xterm_pid" 2>/dev/null ;;
   esac
@@ -164,7 +187,9 @@ stop() {
 # From here on, capture shows only what is new. In xterm the log of everything the
 # program wrote stands in for a capture, so only texts written after the mark count.
 mark() {
-  [ "$terminal" = xterm ] && mark_at=$(stat -c %s "$run_dir/xterm.log" 2>/dev/null || echo 0)
+  case "$terminal" in
+    xterm | screen-in-xterm) mark_at=$(stat -c %s "$run_dir/xterm.log" 2>/dev/null || echo 0) ;;
+  esac
   return 0
 }
 
@@ -174,7 +199,7 @@ capture() {
     # GNU screen's hardcopy does not keep the glyphs in UTF-8 (the shade comes out as one
     # byte), so what screen shows is read from the tmux pane it runs in.
     tmux | screen) tmux -L "$socket" capture-pane -p -t run ;;
-    xterm) tail -c +$((mark_at + 1)) "$run_dir/xterm.log" 2>/dev/null ;;
+    xterm | screen-in-xterm) tail -c +$((mark_at + 1)) "$run_dir/xterm.log" 2>/dev/null ;;
   esac
 }
 
@@ -187,7 +212,7 @@ seen() {
     tail -c 240
 }
 # A log cannot tell what is gone from the screen: in xterm this holds by default.
-gone() { [ "$terminal" = xterm ] || ! shows "$1"; }
+gone() { [ "$terminal" = xterm ] || [ "$terminal" = screen-in-xterm ] || ! shows "$1"; }
 
 # The bounds are generous, for a machine busy with a build beside; a check that passes
 # waits only as long as the terminal takes.
@@ -219,9 +244,9 @@ keys() {
   local k
   for k in "$@"; do
     case "$terminal:$k" in
-      xterm:type:*) xdotool type --delay 20 -- "${k#type:}" ;;
+      xterm:type:* | screen-in-xterm:type:*) xdotool type --delay 20 -- "${k#type:}" ;;
       *:type:*) tmux -L "$socket" send-keys -t run -l -- "${k#type:}" ;;
-      xterm:*) xdotool key --clearmodifiers "$(xdotool_name "$k")" ;;
+      xterm:* | screen-in-xterm:*) xdotool key --clearmodifiers "$(xdotool_name "$k")" ;;
       *) tmux -L "$socket" send-keys -t run "$k" ;;
     esac
     if [ "$k" = Escape ]; then sleep 0.4; else sleep 0.08; fi
@@ -574,21 +599,48 @@ check_bar_pixels() {
   stop
 }
 
-# Mouse, where the terminal reports it: a move down moves the bar, a left click chooses
-# the highlighted topic, the right button leaves the editor and in the menu moves the bar
-# to Quit.
+# The pixel in the middle of cell column, row of the checked xterm's window (25 rows, 2
+# pixels of border), as "x y".
+cell_pixel() {
+  local WIDTH HEIGHT
+  eval "$(xdotool getwindowgeometry --shell "$xterm_window" | grep -E '^(WIDTH|HEIGHT)=')"
+  local cw=$(((WIDTH - 4) / 80)) ch=$(((HEIGHT - 4) / 25))
+  echo $((2 + ($1 - 1) * cw + cw / 2)) $((2 + ($2 - 1) * ch + ch / 2))
+}
+pointer_to() { xdotool mousemove --window "$xterm_window" $(cell_pixel "$1" "$2"); sleep 0.2; }
+click_at() { pointer_to "$1" "$2"; xdotool click "${3:-1}"; sleep 0.2; }
+
+# Mouse, where the terminal reports it: a move down moves the bar one step; a left click
+# runs the topic under the pointer, not the highlighted one; one on a field of the editor
+# goes to that field; the right button leaves the editor and in the menu moves the bar to
+# Quit.
 check_mouse() {
   start 25
   if menu_up "mouse"; then
     mark
-    xdotool mousemove_relative 0 5   # the first report only says where the pointer is
-    sleep 0.2
-    xdotool mousemove_relative 0 40  # three rows down
-    sleep 0.2
-    xdotool click 1
-    if wait_for "Press any key for next page"; then pass "mouse: a move down moves the bar, a left click chooses"
-    else fail "mouse: move and left click" "the listing did not open"; fi
-    keys Escape Home
+    pointer_to 40 12  # the first report only says where the pointer is
+    pointer_to 40 14  # a move down: the bar one step down, on " List all Net Subs"
+    click_at 40 15    # " Print to NETSUBS.TXT"
+    if wait_until test -s "$run_dir/netsubs.txt"; then
+      pass "mouse: a click runs the topic under the pointer, not the one the moves highlighted"
+    else
+      fail "mouse: a click under the pointer" "netsubs.txt was not written"
+    fi
+    mark
+    click_at 40 13
+    if wait_for "Press any key for next page"; then pass "mouse: a click on \" List all Net Subs\" lists"
+    else fail "mouse: a click on the listing's topic" "the listing did not open"; fi
+    keys Escape
+    mark
+    click_at 40 12
+    if wait_for "Record #"; then
+      click_at 45 12  # the Comment field
+      keys type:abc F10
+      back_in_menu
+    else
+      fail "mouse: a click on \" Enter/Edit Data\"" "the editor did not open"
+    fi
+    keys Home
     mark
     keys Enter
     wait_for "Record #" || fail "mouse" "Enter did not open the editor"
@@ -600,11 +652,147 @@ check_mouse() {
     sleep 0.3
     keys Enter
     expect_exit_zero "mouse: the right button in the menu moves the bar to Quit"
+    record 0 "" abc | expect_file "mouse: a click on the Comment field goes there"
+  fi
+  stop
+}
+
+# The cursor, hidden, stands on the chosen topic's first letter, where screen readers and
+# braille displays look: read from the multiplexer (tmux: the pane; screen: the tmux pane
+# it runs in). xterm cannot be asked from outside; the end-to-end tests read it there.
+cursor_now() { tmux -L "$socket" display -p -t run '#{cursor_x},#{cursor_y}'; }
+check_cursor_row() {
+  start 25
+  if menu_up "cursor"; then
+    local topic row
+    for topic in Down:13 Down:14 End:17 Home:12 Up:17; do
+      keys "${topic%:*}"
+      row=${topic#*:}
+      if wait_until test "$(cursor_now)" = "30,$((row - 1))"; then :; else
+        fail "cursor after ${topic%:*}" "at $(cursor_now) (from 0,0), not 30,$((row - 1))"
+        row=""
+        break
+      fi
+    done
+    [ -n "$row" ] && pass "the cursor on the chosen topic's first letter after Down, Down, End, Home, Up"
+    keys q
+  fi
+  stop
+}
+
+# What the screen shows, to compare one moment with another: xterm's pixels, the
+# multiplexer's cells with their colours.
+screen_image() {
+  case "$terminal" in
+    xterm) xwd -silent -id "$xterm_window" | md5sum ;;
+    *) tmux -L "$socket" capture-pane -e -p -t run | md5sum ;;
+  esac
+}
+image_is() { [ "$(screen_image)" = "$1" ]; }
+image_is_not() { [ "$(screen_image)" != "$1" ]; }
+
+# Text another program writes to the terminal (wall does so) stays until Ctrl-L, which
+# makes the screen exactly the program's again.
+check_repaint() {
+  start 25
+  if menu_up "Ctrl-L"; then
+    sleep 0.5
+    local before
+    before=$(screen_image)
+    printf '\r\n\033[31;43mBroadcast message from root: the system is going down\033[0m\r\n' >"$(cat "$run_dir/tty")"
+    if ! wait_until image_is_not "$before"; then
+      fail "Ctrl-L" "the message written to $(cat "$run_dir/tty") did not show"
+    else
+      keys C-l
+      if wait_until image_is "$before"; then pass "Ctrl-L after a write to the terminal gives back every cell"
+      else fail "Ctrl-L" "the screen is not what it was before the write"; fi
+    fi
+    keys q
+    expect_exit_zero "Q after Ctrl-L"
+  fi
+  stop
+}
+
+# In 8 colours, and with NO_COLOR, the backdrop's shade meets the top bar on row 7 without
+# running into a solid band (xterm's bold shade): in each cell of columns 1 to 20 the
+# commonest colour covers about half the pixels, not all of them.
+row_share() {  # row from to: the mean share of each cell's commonest colour in xterm's pixels
+  ROW=$1 FROM=$2 TO=$3 perl -0777 -ne '
+    my @h = unpack("N25", $_);
+    my ($header, $width, $height, $order, $bpp, $line, $ncolours) = @h[0, 4, 5, 7, 11, 12, 19];
+    exit unless $bpp == 32;
+    my $at = $header + 12 * $ncolours;
+    my ($cw, $ch) = (int(($width - 4) / 80), int(($height - 4) / 25));
+    my ($sum, $n) = (0, 0);
+    for my $col ($ENV{FROM} .. $ENV{TO}) {
+      my (%count, $all);
+      for my $y (2 + ($ENV{ROW} - 1) * $ch .. 2 + $ENV{ROW} * $ch - 1) {
+        for my $x (2 + ($col - 1) * $cw .. 2 + $col * $cw - 1) {
+          my $p = substr($_, $at + $y * $line + 4 * $x, 4);
+          $count{($order ? unpack("N", $p) : unpack("V", $p)) & 0xFFFFFF}++; $all++;
+        }
+      }
+      my ($top) = sort { $b <=> $a } values %count;
+      $sum += $top / $all; $n++;
+    }
+    printf("%.2f\n", $sum / $n);'
+}
+
+check_shade_pixels() {  # check-name
+  without_xterm_version=1
+  start 25
+  if menu_up "$1"; then
+    wait_until bar_found
+    sleep 0.5
+    local share
+    share=$(xwd -silent -id "$xterm_window" | row_share 7 1 20)
+    if [ -z "$share" ]; then fail "$1" "the window could not be read"
+    elif awk "BEGIN { exit !($share < 0.75) }"; then pass "$1: row 7 is shade, not a band (commonest colour $share of each cell)"
+    else fail "$1" "row 7 is a solid band (commonest colour $share of each cell)"; fi
+    keys q
+  fi
+  without_xterm_version=""
+  stop
+}
+
+# Alt-D, Alt-2 and Alt-0 from the keyboard of the xterm the user sees, around tmux or GNU
+# screen or none: held with Alt ("alt") or as Esc and then the key ("esc", `pause`
+# seconds apart). xdotool drives that xterm's keyboard, not the multiplexer's send-keys.
+keyboard_window=""
+alt_key() {  # how pause key
+  if [ "$1" = alt ]; then xdotool key --clearmodifiers "alt+$3"
+  else xdotool key --clearmodifiers Escape; sleep "$2"; xdotool key --clearmodifiers "$3"; fi
+  sleep 0.3
+}
+check_alt_by_keyboard() {  # how pause check-name
+  start 25
+  if menu_up "$3"; then
+    if [ "$terminal" = tmux ]; then keyboard_window=$(xdotool search --pid "$client_pid" 2>/dev/null | head -1)
+    else keyboard_window=$xterm_window; fi
+    xdotool mousemove --window "$keyboard_window" 100 100 2>/dev/null
+    xdotool windowfocus "$keyboard_window" 2>/dev/null
+    sleep 0.3
+    xdotool type --delay 50 -- e; sleep 0.5
+    xdotool key --clearmodifiers Tab; xdotool type --delay 50 -- abc
+    alt_key "$1" "$2" d
+    xdotool type --delay 50 -- x
+    alt_key "$1" "$2" 2
+    xdotool key --clearmodifiers Tab; xdotool type --delay 50 -- y
+    mark
+    alt_key "$1" "$2" 0
+    back_in_menu && xdotool type -- q
+    expect_exit_zero "$3: Q after Alt-0"
+    { record 0 x ""; record 0 y ""; } | expect_file "$3: Alt-D empties the field, Alt-2 saves, Alt-0 saves and leaves"
   fi
   stop
 }
 
 run_checks() {
+  if [ "$terminal" = screen-in-xterm ]; then  # only what differs from screen inside tmux
+    check_alt_by_keyboard alt 0 "Alt keys in screen in xterm"
+    check_alt_by_keyboard esc 0.03 "Esc, then the key within the Esc delay, in screen in xterm"
+    return
+  fi
   check_menu_keys
   check_field_keys
   check_alt_keys
@@ -614,8 +802,15 @@ run_checks() {
   [ "$terminal" != xterm ] && check_nothing_left
   check_80x24
   check_resize
+  check_repaint
+  [ "$terminal" != xterm ] && check_cursor_row
   case "$terminal" in
     xterm)
+      check_alt_by_keyboard esc 0.03 "Esc, then the key within the Esc delay"
+      check_shade_pixels "8 colours"
+      program_env=NO_COLOR=1
+      check_shade_pixels "NO_COLOR"
+      program_env=""
       check_colours "bar colours (TERM=xterm)"
       xterm_args=(-tn xterm-256color)
       check_colours "bar colours (TERM=xterm-256color)"
@@ -623,7 +818,15 @@ run_checks() {
       check_bar_pixels
       check_mouse
       ;;
-    tmux) check_colours "bar colours (TERM=$(tmux_default_terminal))" ;;
+    tmux)
+      check_colours "bar colours (TERM=$(tmux_default_terminal))"
+      check_alt_by_keyboard esc 0.2 "Esc, then the key within tmux's escape-time, in tmux in xterm"
+      tmux_conf="$work/passthrough.conf"
+      printf 'set -g allow-passthrough on
+' >"$tmux_conf"
+      check_alt_by_keyboard alt 0 "Alt keys in tmux (allow-passthrough on) in xterm"
+      tmux_conf=/dev/null
+      ;;
   esac
 }
 
@@ -645,7 +848,7 @@ if [ -z "$only" ] || [ "$only" = xterm ]; then
   run_checks
 fi
 
-for terminal in tmux screen; do
+for terminal in tmux screen screen-in-xterm; do
   [ -n "$only" ] && [ "$only" != "$terminal" ] && continue
   run_checks
 done

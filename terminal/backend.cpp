@@ -20,6 +20,7 @@
 #include "dos/signals.h"
 #include "terminal/console.h"
 #include "terminal/curses_wide.h"
+#include "terminal/multiplexer.h"
 #include "terminal/restore.h"
 #include "terminal/small_terminal_notice.h"
 #include "terminal/terminfo.h"
@@ -36,6 +37,7 @@ constexpr std::string_view kAllMotionOff = "\x1b[?1003l";
 // saved first (XTSAVE) and put back on the way out (XTRESTORE).
 constexpr std::string_view kAltSendsEscOn = "\x1b[?1036s\x1b[?1036h";
 constexpr std::string_view kAltSendsEscRestore = "\x1b[?1036r";
+constexpr std::string_view kAltSendsEscOnly = "\x1b[?1036h";
 
 // DECSCUSR 0: the cursor shape the user's terminal is set to.
 constexpr std::string_view kDefaultCursorShape = "\x1b[0 q";
@@ -88,6 +90,7 @@ void RestoreNormally(const std::string& before_endwin, const std::string& after_
 struct SwitchedOn {
   bool mouse = false;
   bool alt_sends_esc = false;
+  Multiplexer alt_sends_esc_around = Multiplexer::kNone;  // asked of the terminal around it
   bool cursor_shapes = false;
   bool linux_console = false;
 };
@@ -99,12 +102,14 @@ void ArmRestore(const SwitchedOn& on) {
   std::string own;
   if (on.mouse) own += kAllMotionOff;
   if (on.alt_sends_esc) own += kAltSendsEscRestore;
+  own += PassedThrough(on.alt_sends_esc_around, kAltSendsEscRestore);
   if (on.cursor_shapes) own += kDefaultCursorShape;
   if (on.linux_console) own += kConsoleBellDefault;
   const std::string clear = CapabilitiesText({"sgr0", "op", "clear"});
   std::string again;
   if (on.mouse) again += kAllMotionOn;
   if (on.alt_sends_esc) again += kAltSendsEscOn;
+  again += PassedThrough(on.alt_sends_esc_around, kAltSendsEscOn);
   SetJobControlBytes(own, again);
 
   const std::string before_endwin = own + clear;
@@ -193,6 +198,7 @@ bool TerminalBackend::Start() {
     return false;
   }
   started_ = true;
+  plain_ = plain_ || policy.plain;
 
   bool every_glyph_a_character = true;
   for (int b = 0; b < 256; ++b) {
@@ -217,6 +223,10 @@ bool TerminalBackend::Start() {
   // and the key, the form the key decoder reads.
   on.alt_sends_esc = Capability("smm") != nullptr;
   if (on.alt_sends_esc) Emit(kAltSendsEscOn);
+  // Inside tmux or GNU screen the request goes to the terminal around it, as xterm there
+  // would send Alt-D as the letter ä; a terminal that does not know it ignores it.
+  on.alt_sends_esc_around = multiplexer_ = MultiplexerOf(std::getenv("TMUX"), std::getenv("STY"));
+  Emit(PassedThrough(on.alt_sends_esc_around, kAltSendsEscOn));
 
   const std::string_view type = termname();
   linux_console_ = on.linux_console = IsLinuxConsoleType(type);
@@ -246,6 +256,12 @@ KeyEvent TerminalBackend::ReadKey(const Screen& screen) {
     if (!LargeEnough()) WaitUntilLargeEnough();
     Present(screen);
     const DecodedInput input = decoder_.ReadOne(mouse_, -1);
+    // Ctrl-L repaints the whole terminal from the cell buffer, on every screen, as a
+    // resize does: text another program wrote over it (a wall message) is gone.
+    if (input.kind == DecodedInput::Kind::kKey && input.key.IsKey(key::kRepaint)) {
+      Repaint();
+      continue;
+    }
     if (input.kind == DecodedInput::Kind::kKey) return input.key;
     if (input.kind == DecodedInput::Kind::kResize) RedrawAll();
     if (input.kind == DecodedInput::Kind::kEnd) EndWithoutTerminal(*this, program_name_);
@@ -258,9 +274,20 @@ void TerminalBackend::Beep(int hertz, int milliseconds) {
 }
 
 void TerminalBackend::RedrawAll() {
+  // A client that attached to tmux since (a resize tells of it) gets the Alt-key mode
+  // too; the mode as found stays the one saved first.
+  Emit(PassedThrough(multiplexer_, kAltSendsEscOnly));
   drawn_valid_ = false;
   drawn_shape_.reset();
   clear();
+}
+
+// What another program wrote may also have changed the colours in force or shown the
+// cursor: both are put back to what ncurses takes them to be, and it draws everything.
+void TerminalBackend::Repaint() {
+  const bool cursor_hidden = drawn_shape_ == CursorShape::kHidden;
+  Emit(CapabilitiesText({"sgr0", "op", cursor_hidden ? "civis" : "cnorm"}));
+  RedrawAll();
 }
 
 int TerminalBackend::HiddenTopRows() const { return LINES < kRows ? kRows - LINES : 0; }
@@ -282,6 +309,13 @@ void TerminalBackend::Present(const Screen& screen) {
   PlaceCursor(screen.cursor);
   wnoutrefresh(stdscr);
   doupdate();
+  // tmux drops a pass-through that comes while it redraws the pane, as it does around the
+  // switch to the alternate screen: the Alt-key mode is asked again once the first screen
+  // is out (without this it was lost in three of four starts in check-terminals.sh).
+  if (!alt_keys_asked_after_first_screen_) {
+    Emit(PassedThrough(multiplexer_, kAltSendsEscOnly));
+    alt_keys_asked_after_first_screen_ = true;
+  }
 }
 
 int TerminalBackend::PairOf(const CellLook& look) {
@@ -293,9 +327,10 @@ int TerminalBackend::PairOf(const CellLook& look) {
 
 // `row` is the terminal's, counted from 1.
 void TerminalBackend::DrawCell(int column, int row, const Cell& cell) {
-  const CellLook look = LookOf(cell.fg, cell.bg, depth_);
+  const std::uint8_t ch = plain_ && IsScenery(cell) ? ' ' : cell.ch;
+  const CellLook look = LookOf(cell.fg, cell.bg, depth_, BoldChangesGlyph(ch));
   const attr_t attributes = (look.bold ? A_BOLD : A_NORMAL) | (look.reverse ? A_REVERSE : A_NORMAL);
-  const DrawnGlyph& glyph = glyphs_[look.blank ? ' ' : cell.ch];
+  const DrawnGlyph& glyph = glyphs_[look.blank ? ' ' : ch];
   if (glyph.encodable) {
     const wchar_t text[2] = {glyph.character, L'\0'};
     cchar_t shown;
@@ -303,18 +338,19 @@ void TerminalBackend::DrawCell(int column, int row, const Cell& cell) {
     mvwadd_wch(stdscr, row - 1, column - 1, &shown);
     return;
   }
-  const chtype ch = glyph.fallback.line_drawing != 0
-                        ? NCURSES_ACS(glyph.fallback.line_drawing)
-                        : static_cast<chtype>(static_cast<unsigned char>(glyph.fallback.ascii));
-  mvwaddch(stdscr, row - 1, column - 1, ch | attributes | COLOR_PAIR(PairOf(look)));
+  const chtype drawn = glyph.fallback.line_drawing != 0
+                           ? NCURSES_ACS(glyph.fallback.line_drawing)
+                           : static_cast<chtype>(static_cast<unsigned char>(glyph.fallback.ascii));
+  mvwaddch(stdscr, row - 1, column - 1, drawn | attributes | COLOR_PAIR(PairOf(look)));
 }
 
+// The cursor goes where the screen puts it also when it is hidden: screen readers and
+// braille displays follow it to what is chosen.
 void TerminalBackend::PlaceCursor(const Cursor& cursor) {
   const int row = cursor.row - drawn_hidden_rows_;
-  // A hidden cursor may stay wherever drawing left it, which saves the bytes of moving it.
   const bool hidden = cursor.shape == CursorShape::kHidden || row < 1;
-  leaveok(stdscr, hidden ? TRUE : FALSE);
-  if (!hidden) wmove(stdscr, row - 1, cursor.column - 1);
+  leaveok(stdscr, FALSE);
+  wmove(stdscr, std::max(row, 1) - 1, cursor.column - 1);
   SetCursorShape(hidden ? CursorShape::kHidden : cursor.shape);
 }
 
@@ -346,6 +382,7 @@ void TerminalBackend::WaitUntilLargeEnough() {
     const DecodedInput input = decoder_.ReadOne(mouse_, -1);
     if (input.kind == DecodedInput::Kind::kEnd) EndWithoutTerminal(*this, program_name_);
     if (input.kind == DecodedInput::Kind::kKey && input.key.IsKey(kCtrlC)) LeaveFromNotice();
+    if (input.kind == DecodedInput::Kind::kKey && input.key.IsKey(key::kRepaint)) clearok(curscr, TRUE);
   }
   flushinp();  // keys typed before the resize was seen
   RedrawAll();
@@ -355,11 +392,14 @@ void TerminalBackend::ShowSmallTerminalNotice() {
   erase();
   const CellLook look = LookOf(kLightGrey, kBlack, depth_);
   attrset(COLOR_PAIR(PairOf(look)));
-  for (const NoticeLine& line : SmallTerminalNotice(COLS, LINES))
+  const std::vector<NoticeLine> lines = SmallTerminalNotice(COLS, LINES);
+  for (const NoticeLine& line : lines)
     mvaddnstr(line.row, line.column, line.text.c_str(), static_cast<int>(line.text.size()));
   attrset(A_NORMAL);
   SetCursorShape(CursorShape::kHidden);
-  leaveok(stdscr, TRUE);
+  // The cursor, hidden, at the start of the notice, where a screen reader begins.
+  leaveok(stdscr, FALSE);
+  if (!lines.empty()) wmove(stdscr, std::min(lines.front().row, LINES - 1), lines.front().column);
   wnoutrefresh(stdscr);
   doupdate();
   drawn_valid_ = false;

@@ -7,6 +7,9 @@
 // on the screen and a screen built up by many writes goes out once. A resize, or a
 // terminal that has grown large enough again, redraws everything from the cell buffer.
 //
+// Ctrl-L, on every screen, draws the whole terminal again from the cell buffer, as a
+// resize does; no screen sees the key.
+//
 // A terminal of 24 rows (a default xterm, tmux with its status line) shows rows 2 to 25,
 // as row 1 of every screen holds only backdrop; a smaller one shows a notice instead, from
 // which Ctrl-C leaves the program.
@@ -25,6 +28,7 @@
 #include "terminal/glyphs.h"
 #include "terminal/keys.h"
 #include "terminal/mouse.h"
+#include "terminal/multiplexer.h"
 #include "terminal/terminal.h"
 
 namespace ui {
@@ -35,8 +39,11 @@ constexpr int kLeftFromNoticeStatus = 130;
 
 class TerminalBackend final : public Terminal {
  public:
-  // `program_name` begins the messages the backend writes on standard error.
-  explicit TerminalBackend(std::string_view program_name) : program_name_(program_name) {}
+  // `program_name` begins the messages the backend writes on standard error. `plain`
+  // (or TESSARINGOVALE_PLAIN set) draws the backdrop and the shadows as blanks, for
+  // screen readers and braille displays; every text, the bar and the frames stay.
+  explicit TerminalBackend(std::string_view program_name, bool plain = false)
+      : program_name_(program_name), plain_(plain) {}
   ~TerminalBackend() override;  // gives the terminal back if Finish did not
   TerminalBackend(const TerminalBackend&) = delete;
   TerminalBackend& operator=(const TerminalBackend&) = delete;
@@ -67,13 +74,17 @@ class TerminalBackend final : public Terminal {
   void WaitUntilLargeEnough();
   void ShowSmallTerminalNotice();
   void RedrawAll();
+  void Repaint();
   int HiddenTopRows() const;
 
   std::string program_name_;
+  bool plain_ = false;
   bool started_ = false;
   ColourDepth depth_ = ColourDepth::kNone;
   ColourPairs pairs_;
   bool linux_console_ = false;
+  Multiplexer multiplexer_ = Multiplexer::kNone;  // tmux or GNU screen around the program
+  bool alt_keys_asked_after_first_screen_ = false;
   std::string underline_cursor_;   // the sequences that set the cursor's shape; empty where
   std::string half_block_cursor_;  // the terminal cannot
 

@@ -150,7 +150,7 @@ short AnsiOfPcColour(std::uint8_t pc_colour) { return kAnsiOfPc[pc_colour & 7]; 
 int Xterm256OfPcColour(std::uint8_t pc_colour) { return kXterm256OfPc[pc_colour & 15]; }
 int RgbOfPcColour(std::uint8_t pc_colour) { return kPcPalette[pc_colour & 15]; }
 
-CellLook LookOf(std::uint8_t fg, std::uint8_t bg, ColourDepth depth) {
+CellLook LookOf(std::uint8_t fg, std::uint8_t bg, ColourDepth depth, bool bold_changes_glyph) {
   fg &= 15;
   bg &= 7;
   const bool bright = (fg & kBright) != 0;
@@ -172,14 +172,16 @@ CellLook LookOf(std::uint8_t fg, std::uint8_t bg, ColourDepth depth) {
     case ColourDepth::kEight:
       look.fg = drawn_fg & 7;
       look.bg = AnsiOfPcColour(bg);
-      look.bold = (drawn_fg & kBright) != 0;
+      // A shade or a block stays in its colour without the brightness: white is light
+      // grey, dark grey the black of a shadow.
+      look.bold = (drawn_fg & kBright) != 0 && !bold_changes_glyph;
       break;
     case ColourDepth::kNone:
       // Black and white as on a monochrome adapter: bright is bold, and the light grey
       // background (bars, fields) shows reversed; other backgrounds are black. Where the
       // colours would hide a character (the listing blanks a page blue on blue), it is
       // hidden here too.
-      look.bold = bright;
+      look.bold = bright && !bold_changes_glyph;
       look.reverse = bg == kLightGrey;
       look.blank = fg == bg;
       break;

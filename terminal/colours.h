@@ -57,8 +57,11 @@ short AnsiOfPcColour(std::uint8_t pc_colour);
 int Xterm256OfPcColour(std::uint8_t pc_colour);
 int RgbOfPcColour(std::uint8_t pc_colour);
 
-// `fg` 0-15 and `bg` 0-7 as the PC palette; higher bits are ignored.
-CellLook LookOf(std::uint8_t fg, std::uint8_t bg, ColourDepth depth);
+// `fg` 0-15 and `bg` 0-7 as the PC palette; higher bits are ignored. With
+// `bold_changes_glyph` (a shade or a block, which xterm's bold font runs together into
+// solid bands) bold never stands in for a bright colour: with 8 colours the glyph is drawn
+// in the colour without its brightness, and a monochrome screen draws it plain.
+CellLook LookOf(std::uint8_t fg, std::uint8_t bg, ColourDepth depth, bool bold_changes_glyph = false);
 
 // How many colour pairs the terminal needs for `depth`, pair 0 included.
 int PairCountOf(ColourDepth depth);

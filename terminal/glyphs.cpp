@@ -55,4 +55,18 @@ constexpr std::array<FallbackGlyph, 256> kFallbacks = BuildFallbacks();
 
 FallbackGlyph FallbackGlyphOf(std::uint8_t byte) { return kFallbacks[byte]; }
 
+namespace {
+constexpr std::uint8_t kLightShade = 176, kDarkShade = 178;
+constexpr std::uint8_t kFullBlock = 219, kUpperHalfBlock = 223;
+}  // namespace
+
+bool IsScenery(const Cell& cell) {
+  if (cell.ch >= kLightShade && cell.ch <= kDarkShade) return true;
+  return cell.ch == kFullBlock && cell.fg == kDarkGrey && cell.bg == kBlack;
+}
+
+bool BoldChangesGlyph(std::uint8_t byte) {
+  return (byte >= kLightShade && byte <= kDarkShade) || (byte >= kFullBlock && byte <= kUpperHalfBlock);
+}
+
 }  // namespace ui

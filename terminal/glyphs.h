@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "terminal/screen.h"
+
 namespace ui {
 
 struct FallbackGlyph {
@@ -17,5 +19,15 @@ struct FallbackGlyph {
 };
 
 FallbackGlyph FallbackGlyphOf(std::uint8_t byte);
+
+// The scenery a plain screen draws as blanks, so that a screen read row by row is its
+// words: the shades (the backdrop, the editor's shadow and corners) and the full blocks
+// of a shadow (dark grey on black). The listing's frame of full blocks, the bars and the
+// rules are kept.
+bool IsScenery(const Cell& cell);
+
+// Glyphs whose look a bold font changes, as xterm's bold shades run together into solid
+// bands: the shades and the block elements.
+bool BoldChangesGlyph(std::uint8_t byte);
 
 }  // namespace ui

@@ -17,6 +17,8 @@ namespace key {
 // extended key, so no key ever has it as its code.
 constexpr KeyCode kNoPcCode = 0;
 constexpr KeyCode kBackspace = 8;
+// Ctrl-L: the terminal repaints the whole screen; no screen ever sees it.
+constexpr KeyCode kRepaint = 12;
 constexpr KeyCode kTab = 9;
 constexpr KeyCode kEnter = 13;
 constexpr KeyCode kEsc = 27;

@@ -2,7 +2,8 @@
 // One key press as the screens see it: a key, named by its PC code (terminal/key_codes.h), or a
 // typed character, named by itself. The two never stand for each other: a typed letter
 // whose glyph has a number above 127 in code page 437 is still a letter, not the key or
-// mouse action of that number, and no key types text.
+// mouse action of that number, and no key types text. A mouse button pressed is a key
+// that also tells where the pointer stood.
 #pragma once
 
 #include <optional>
@@ -11,10 +12,23 @@
 
 namespace ui {
 
+// A place on the screen, counted from 1 as the screen's own positions.
+struct ScreenPosition {
+  int column = 0;
+  int row = 0;
+  friend constexpr bool operator==(const ScreenPosition&, const ScreenPosition&) = default;
+};
+
 class KeyEvent {
  public:
   static constexpr KeyEvent Key(KeyCode code) { return KeyEvent(false, code); }
   static constexpr KeyEvent Typed(char32_t character) { return KeyEvent(true, character); }
+  // A mouse button pressed with the pointer at `where`.
+  static constexpr KeyEvent Click(KeyCode button, ScreenPosition where) {
+    KeyEvent event(false, button);
+    event.where_ = where;
+    return event;
+  }
 
   constexpr bool IsTyped() const { return typed_; }
   constexpr bool IsKey(KeyCode code) const { return !typed_ && value_ == code; }
@@ -36,6 +50,12 @@ class KeyEvent {
   // The character typed (Unicode); 0 for a key.
   constexpr char32_t Character() const { return typed_ ? value_ : 0; }
 
+  // Where the pointer stood for a click; nothing for any other key or a typed character.
+  constexpr std::optional<ScreenPosition> Where() const {
+    if (where_.column == 0) return std::nullopt;
+    return where_;
+  }
+
   friend constexpr bool operator==(const KeyEvent&, const KeyEvent&) = default;
 
  private:
@@ -43,6 +63,7 @@ class KeyEvent {
 
   bool typed_;
   char32_t value_;
+  ScreenPosition where_{};  // column 0: no position
 };
 
 }  // namespace ui

@@ -320,18 +320,32 @@ int KeyDecoder::NextCode(int timeout_ms) {
   return ReadWithinEscDelay();
 }
 
+// ncurses may parse more than one report at a time (a press and its release that arrived
+// with a key after them) and then gives the latest first and signals only one: every
+// report queued is taken, in the order the terminal sent them, and the keys they give
+// come one by one.
 DecodedInput KeyDecoder::MouseInput(MouseTracker& mouse) {
-  MEVENT event{};
-  if (getmouse(&event) != OK) return input_guard_fired != 0 ? kNoPcKey : DecodedInput{};
-  const MouseReport report{MouseActionOf(event.bstate), event.x, event.y};
-  if (const auto k = mouse.KeyOf(report)) return {DecodedInput::Kind::kKey, KeyEvent::Key(*k)};
-  return {};
+  std::vector<MEVENT> reports;
+  for (MEVENT event{}; getmouse(&event) == OK; event = MEVENT{}) reports.push_back(event);
+  if (reports.empty()) return input_guard_fired != 0 ? kNoPcKey : DecodedInput{};
+  for (auto report = reports.rbegin(); report != reports.rend(); ++report)
+    if (const auto k = mouse.KeyOf({MouseActionOf(report->bstate), report->x, report->y}))
+      mouse_keys_.push_back(*k);
+  return NextMouseKey();
+}
+
+DecodedInput KeyDecoder::NextMouseKey() {
+  if (mouse_keys_.empty()) return {};
+  const KeyEvent key = mouse_keys_.front();
+  mouse_keys_.pop_front();
+  return {DecodedInput::Kind::kKey, key};
 }
 
 // A unit that ended a key is kept and comes first, as ncurses gives back a key put back
 // to it (ungetch).
 DecodedInput KeyDecoder::ReadOne(MouseTracker& mouse, int timeout_ms) {
   using Kind = DecodedInput::Kind;
+  if (!mouse_keys_.empty()) return NextMouseKey();
   for (;;) {
     InputUnit unit;
     if (held_) {

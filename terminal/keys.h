@@ -10,6 +10,7 @@
 // mouse are acted on here.
 #pragma once
 
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,12 +52,14 @@ class KeyDecoder {
   int NextCode(int timeout_ms);
   int NextInput(int timeout_ms);
   DecodedInput MouseInput(MouseTracker& mouse);
+  DecodedInput NextMouseKey();
 
   ShiftStateProbe probe_;
   int input_fd_;
   KeyParser parser_;
-  std::optional<InputUnit> held_;  // a unit that ended a key and begins the next
-  int failed_reads_ = 0;           // waits in a row that failed though input was there
+  std::optional<InputUnit> held_;    // a unit that ended a key and begins the next
+  int failed_reads_ = 0;             // waits in a row that failed though input was there
+  std::deque<KeyEvent> mouse_keys_;  // keys of mouse reports taken but not yet given
 };
 
 // Sets the current ncurses screen up for reading keys as KeyDecoder expects: raw mode (so

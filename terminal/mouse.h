@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "terminal/key_codes.h"
+#include "terminal/key_event.h"
 
 namespace ui {
 
@@ -25,9 +26,10 @@ class MouseTracker {
   // How many of the screen's top rows the terminal does not show, so that positions it
   // reports count from the screen's own top row.
   void SetHiddenTopRows(int rows) { hidden_top_rows_ = rows; }
-  // The key a report gives, if any. Buttons and the wheel give theirs wherever the pointer
+  // The key a report gives, if any. A button gives its code and where the pointer stood
+  // on the screen; the wheel gives a move up or down, one a notch, wherever the pointer
   // is; a move gives the direction of its larger component.
-  std::optional<KeyCode> KeyOf(const MouseReport& report);
+  std::optional<KeyEvent> KeyOf(const MouseReport& report);
 
  private:
   struct Position {

@@ -75,6 +75,7 @@ TerminalPolicy TerminalPolicyFor(const char* terminal_type, const EnvironmentLoo
   // GNU screen (which sets STY) holds a lone Esc back while mouse reporting is on, waiting
   // to see whether a mouse report follows, so Esc would never arrive by itself there.
   policy.mouse = !IsSet(variable, "STY");
+  policy.plain = IsSet(variable, kPlainVariable);
   return policy;
 }
 

@@ -21,7 +21,13 @@ struct TerminalPolicy {
   std::vector<std::string> richer_types;
   bool colours = true;  // NO_COLOR (set, not empty): drawn as on a monochrome screen
   bool mouse = true;    // off inside GNU screen
+  // TESSARINGOVALE_PLAIN (set, not empty): the backdrop and the shadows drawn as blanks,
+  // for screen readers and braille displays.
+  bool plain = false;
 };
+
+// The variable that asks for the plain drawing, as --plain does.
+inline constexpr const char* kPlainVariable = "TESSARINGOVALE_PLAIN";
 
 // `terminal_type` is TERM (nullptr where unset). `colours_of` is asked only about TERM's
 // own description, and only when a terminal known to draw more colours is named.

@@ -89,10 +89,27 @@ class BarMenu {
                        title.text.substr(*hot, 1));
   }
 
+  // The bar on `pick`, and the cursor, shown or not, on the first letter of its topic:
+  // screen readers and braille displays follow the cursor.
+  void ShowBar(int pick) {
+    DrawTopic(pick, true);
+    const std::string& title = menu_.topics[pick - 1].text;
+    const std::size_t first = std::min(title.find_first_not_of(' '), title.size());
+    toolkit_.GotoXY(layout_.topic_column + static_cast<int>(first), layout_.TopicRow(pick));
+  }
+
   void MoveBar(int& pick, int to) {
     DrawTopic(pick, false);
     pick = to;
-    DrawTopic(pick, true);
+    ShowBar(pick);
+  }
+
+  // The topic whose row of the panel `where` lies on.
+  std::optional<int> TopicAt(ScreenPosition where) const {
+    const int topic = where.row - layout_.first_topic_row + 1;
+    if (topic < 1 || topic > TopicCount() || where.column < layout_.left || where.column > layout_.right)
+      return std::nullopt;
+    return topic;
   }
 
   // The topic whose hot letter `letter` is, searched from `from` downwards and wrapping.
@@ -184,15 +201,25 @@ MenuChoice Toolkit::RunMenu(const MenuSpec& menu, int pick, AfterMenu after) {
   const Cursor cursor_before = screen_.cursor;
   pick = std::clamp(pick, 1, count);
   bar.DrawPanel();
-  bar.DrawTopic(pick, true);
+  bar.ShowBar(pick);
   CursorOff();
 
   MenuCode code = kMenuChosen;
   for (bool chosen = false; !chosen;) {
     // A typed character outside printable ASCII has no code and so does nothing here.
-    const auto pc_code = ReadKey().PcCode();
+    const KeyEvent event = ReadKey();
+    const auto pc_code = event.PcCode();
     if (!pc_code) continue;
     const KeyCode key = *pc_code;
+    // A left click chooses the topic under the pointer, and where there is none, nothing:
+    // never a topic the pointer was not on.
+    if (key == key::kLeftButton && event.Where()) {
+      if (const auto topic = bar.TopicAt(*event.Where())) {
+        bar.MoveBar(pick, *topic);
+        chosen = true;
+      }
+      continue;
+    }
     if (IsLetter(key)) {
       if (const auto topic = bar.TopicOfLetter(pick, key)) {
         bar.MoveBar(pick, *topic);

@@ -107,10 +107,10 @@ void ShowCursor(Toolkit& toolkit, FieldPlace place, const FieldEdit& edit) {
 void Refuse(Toolkit& toolkit) { toolkit.Beep(kRefusalBeepHertz, kRefusalBeepMs); }
 
 // Runs the field's keys until an ending key that `may_end` takes, or an allowed Esc.
-// Returns that key. Typed characters only ever type (or are refused); only keys end the
-// edit or edit the text.
+// Returns that key as it came, a click with where it was. Typed characters only ever type
+// (or are refused); only keys end the edit or edit the text.
 template <typename Takes, typename MayEnd>
-KeyCode RunFieldKeys(Toolkit& toolkit, FieldPlace place, FieldEdit& edit, Takes takes, MayEnd may_end) {
+KeyEvent RunFieldKeys(Toolkit& toolkit, FieldPlace place, FieldEdit& edit, Takes takes, MayEnd may_end) {
   const FieldSettings& settings = toolkit.field_settings;
   for (;;) {
     DrawField(toolkit, place, edit.width, edit.text);
@@ -126,9 +126,9 @@ KeyCode RunFieldKeys(Toolkit& toolkit, FieldPlace place, FieldEdit& edit, Takes 
     }
     const KeyCode key = *event.PcCode();
     if (settings.IsEndingKey(key)) {
-      if (may_end(edit.text)) return key;
+      if (may_end(edit.text)) return event;
     } else if (key == key::kEsc && settings.esc_allowed) {
-      return key;
+      return event;
     } else if (!ApplyEditingKey(edit, key)) {
       Refuse(toolkit);
     }
@@ -158,6 +158,7 @@ void ShowRangeMessage(Toolkit& toolkit, int field_row, int minimum, int maximum)
   const std::uint8_t fg = toolkit.IsMonochrome() ? kWhite : kLightRed;
   toolkit.OpenWindow(first, row, last, row, fg, kBlack, 0);
   toolkit.PutText(first, row, fg, kBlack, message);
+  toolkit.GotoXY(first, row);  // the cursor on the message while it stands
   toolkit.ReadKey();
   toolkit.CloseWindow();
 }
@@ -165,6 +166,11 @@ void ShowRangeMessage(Toolkit& toolkit, int field_row, int minimum, int maximum)
 std::string NumberFieldText(std::uint8_t value) { return value == 0 ? std::string() : NumberText(value); }
 
 }  // namespace
+
+void Toolkit::TakeEndingKey(const KeyEvent& ending) {
+  last_key_ = *ending.PcCode();
+  last_click_ = ending.Where();
+}
 
 void Toolkit::EditText(int column, int row, int width, std::string& text) {
   const CursorShape shape_before = screen_.cursor.shape;
@@ -174,7 +180,7 @@ void Toolkit::EditText(int column, int row, int width, std::string& text) {
   edit.text = text.substr(0, edit.width);
   edit.cursor = edit.text.size();
 
-  last_key_ = RunFieldKeys(*this, place, edit, TakesAnyCharacter, [](const std::string&) { return true; });
+  TakeEndingKey(RunFieldKeys(*this, place, edit, TakesAnyCharacter, [](const std::string&) { return true; }));
   if (field_settings.IsEndingKey(last_key_)) text = edit.text;
   DrawField(*this, place, edit.width, text);
   screen_.cursor.shape = shape_before;
@@ -199,7 +205,7 @@ void Toolkit::EditNumber(int column, int row, int width, std::uint8_t& value, in
     ShowRangeMessage(*this, row, minimum, maximum);
     return false;
   };
-  last_key_ = RunFieldKeys(*this, place, edit, IsDigit, in_range);
+  TakeEndingKey(RunFieldKeys(*this, place, edit, IsDigit, in_range));
   // An emptied field keeps the value.
   if (field_settings.IsEndingKey(last_key_) && !edit.text.empty())
     value = static_cast<std::uint8_t>(ValueOfDigits(edit.text));

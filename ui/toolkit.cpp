@@ -16,8 +16,10 @@ void Toolkit::PutText(int column, int row, std::uint8_t fg, std::uint8_t bg, std
   }
 }
 
+int CentredColumn(std::string_view text) { return 40 - static_cast<int>(text.size()) / 2; }
+
 void Toolkit::PutCentred(int row, std::uint8_t fg, std::uint8_t bg, std::string_view text) {
-  PutText(40 - static_cast<int>(text.size()) / 2, row, fg, bg, text);
+  PutText(CentredColumn(text), row, fg, bg, text);
 }
 
 void Toolkit::FillArea(int x1, int y1, int x2, int y2, std::uint8_t fg, std::uint8_t bg, std::uint8_t ch) {

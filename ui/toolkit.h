@@ -7,6 +7,7 @@
 #include <bitset>
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -108,6 +109,8 @@ class Toolkit {
   FieldSettings field_settings;
   // The key that ended the latest field edit.
   KeyCode LastKey() const { return last_key_; }
+  // Where the pointer stood when a click ended the latest field edit; nothing otherwise.
+  std::optional<ScreenPosition> LastClick() const { return last_click_; }
 
   // Edit a field of `width` cells from column, row in place; the ending key is left for
   // LastKey.
@@ -127,8 +130,14 @@ class Toolkit {
   Terminal& terminal_;
   Screen screen_;
   std::vector<SavedWindow> windows_;
+  void TakeEndingKey(const KeyEvent& ending);
+
   KeyCode last_key_ = 0;
+  std::optional<ScreenPosition> last_click_;
 };
+
+// The column PutCentred writes `text` from.
+int CentredColumn(std::string_view text);
 
 // The decimal text of a number, nothing added.
 std::string NumberText(std::int32_t value);

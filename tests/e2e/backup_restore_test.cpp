@@ -162,6 +162,38 @@ TEST(Backups, NeverWriteThroughALinkOrAnotherSpelling) {
   EXPECT_EQ(ReadFileBytes("NetSubs.Dat"), original);
 }
 
+// The list a link to a file of a backup's name here: moving that file down (or replacing
+// it) would leave the link on the old content and the step's result in a backup, with the
+// step reported done. Each step is refused before it writes anything.
+TEST(Backups, OfAListThatIsALinkToABackupsNameAreRefused) {
+  ScopedTempDir dir;
+  const Bytes original = ShuffledList(6, 3);
+  WriteText("in.csv", "netid,netsub,comment\r\n7,Seven,\r\n");
+  struct Case {
+    const char* target;
+    std::vector<std::string> step;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"netsubs.bak", {"--sort"}, "Runtime error 5 at SortNetSubs (netsubs.bak)\n"},
+      {"netsubs.bk1", {"--import", "in.csv"}, "Runtime error 5 at ImportNetSubs (netsubs.bk1)\n"},
+      {"netsubs.bki", {"--sort"}, "Runtime error 5 at SortNetSubs (netsubs.bki)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    fs::remove("netsubs.dat");
+    WriteFileBytes(c.target, original);
+    fs::create_symlink(c.target, "netsubs.dat");
+    const ProgramOutput refused = RunStep(c.step);
+    EXPECT_EQ(refused.status, 5);
+    EXPECT_EQ(refused.err, c.err);
+    EXPECT_TRUE(fs::is_symlink("netsubs.dat"));
+    EXPECT_EQ(ReadFileBytes("netsubs.dat"), original);
+    EXPECT_FALSE(fs::exists("netsubs.run"));
+    fs::remove(c.target);
+  }
+}
+
 // Through a symbolic link the list is the file the link names; the backup is a copy beside
 // the link, and the link stays a link.
 TEST(Backups, OfAListBehindASymbolicLinkAreCopiesBesideTheLink) {

@@ -33,7 +33,7 @@ const Program kPrograms[] = {
     {TSV_TESSARINGOVALE, "tessaringovale", "netsubs.dat",
      "Usage: tessaringovale [--help | --version | --export[=FILE] | --import=FILE |\n"
      "                       --sort | --print-to-file | --print | --restore |\n"
-     "                       --wait[=SECONDS] | --check[=FILE] | --replace]\n"},
+     "                       --wait[=SECONDS] | --check[=FILE] | --replace | --plain]\n"},
     {TSV_TELEGARD_CONVERT, "telegard-convert", "USER.LST",
      "Usage: telegard-convert [--help | --version | --check | --input=FILE |\n"
      "                         --output=FILE]\n"},
@@ -145,6 +145,7 @@ TEST(CommandLine, TessaringovaleAnswersWithoutStartingItsScreen) {
     ScopedTempDir dir;
     e2e::VtermSession::Options options;
     options.arguments = {argument};
+    options.rows = 40;  // the whole help, without scrolling
     e2e::VtermSession session(std::filesystem::absolute(TSV_TESSARINGOVALE), options);
     EXPECT_EQ(session.WaitForExit(), std::string(argument) == "--help" ? 0 : 2) << argument;
     EXPECT_FALSE(session.AltScreen()) << argument;

@@ -246,6 +246,18 @@ TEST(ConverterBackup, ABackupNameThatIsTheListOrTheOutputIsRefused) {
   EXPECT_EQ(as_output.status, 5);
   EXPECT_EQ(as_output.err, "telegard-convert: RESULT.BAK: access denied (the name its backup would take)\n");
   EXPECT_EQ(ReadFileBytes("RESULT.BAK"), Bytes(1013, 0x43));
+
+  // An output that is a link to its backup's name: the backup's rename would take the
+  // output's file away, and the run would write its result over the backup.
+  WriteFileBytes("USER.LST", list);
+  fs::remove("USERSNEW");
+  WriteFileBytes("USERSNEW.BAK", Bytes(1013, 0x44));
+  fs::create_symlink("USERSNEW.BAK", "USERSNEW");
+  const ProgramOutput as_link = Telegard();
+  EXPECT_EQ(as_link.status, 5);
+  EXPECT_EQ(as_link.err, "telegard-convert: USERSNEW: access denied (the name its backup would take)\n");
+  EXPECT_EQ(ReadFileBytes("USERSNEW.BAK"), Bytes(1013, 0x44));
+  EXPECT_TRUE(fs::is_symlink("USERSNEW"));
 }
 
 // Under a file-size limit of 512 bytes: a backup that cannot be written stops the run

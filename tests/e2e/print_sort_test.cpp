@@ -4,6 +4,8 @@
 // test decides what printer it finds.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -74,6 +76,37 @@ TEST_F(PrintEndToEnd, PrintToPrinterReachesTheFirstPrinterDevice) {
     s.Type("q");
     EXPECT_EQ(s.WaitForExit(), 0);
   }
+}
+
+// Whether process `pid` holds a descriptor of `path`'s file.
+bool HoldsOpen(pid_t pid, const std::filesystem::path& path) {
+  struct stat wanted;
+  if (stat(path.c_str(), &wanted) != 0) return false;
+  std::error_code error;
+  for (const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+    struct stat held;
+    if (stat(fd.path().c_str(), &held) == 0 && held.st_dev == wanted.st_dev && held.st_ino == wanted.st_ino)
+      return true;
+  }
+  return false;
+}
+
+// The printer is the program's only while it prints: before and after, another program
+// (a spooler) opens it alone. A click on " Print to Printer" prints, as the key does.
+TEST_F(PrintEndToEnd, ThePrinterIsOpenOnlyWhileItPrints) {
+  WriteFileBytes("printer.out", {});
+  e2e::VtermSession s("/usr/bin/unshare", InPrivateDev("lp0"));
+  ASSERT_TRUE(e2e::WaitForMenu(s));
+  s.WaitForQuiet();
+  ASSERT_TRUE(std::filesystem::exists("/proc/" + std::to_string(s.Pid()) + "/fd"));
+  EXPECT_FALSE(HoldsOpen(s.Pid(), "printer.out")) << "at start-up";
+  const std::string at = "40;" + std::to_string(e2e::MenuRow(" Print to Printer"));
+  s.Send("\x1b[<0;" + at + "M\x1b[<0;" + at + "m");
+  ASSERT_TRUE(e2e::WaitForMenu(s, " Print to Printer"));
+  EXPECT_EQ(ReadFileText("printer.out"), listing_ + "\f");
+  EXPECT_FALSE(HoldsOpen(s.Pid(), "printer.out")) << "after the print";
+  s.Type("q");
+  EXPECT_EQ(s.WaitForExit(), 0);
 }
 
 TEST_F(PrintEndToEnd, PrintToNetsubsTxtWritesTheListingAndNothingToThePrinter) {

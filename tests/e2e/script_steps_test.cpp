@@ -309,6 +309,13 @@ TEST(ScriptSteps, AStepWhoseStandardOutputCannotBeWrittenFails) {
        "Runtime error 101 at SortNetSubs (standard output)\n"},
       {"sort, a reader gone", "--sort", e2e::StandardOutput::kBrokenPipe, false, 109,
        "Runtime error 109 at SortNetSubs (standard output: broken pipe)\n"},
+      // The sorts above left netsubs.bak for the restore.
+      {"restore, closed", "--restore", e2e::StandardOutput::kClosed, false, 6,
+       "Runtime error 6 at RestoreNetSubs (standard output: closed)\n"},
+      {"restore, a full disk", "--restore", e2e::StandardOutput::kDiskFull, false, 101,
+       "Runtime error 101 at RestoreNetSubs (standard output)\n"},
+      {"restore, a reader gone", "--restore", e2e::StandardOutput::kBrokenPipe, false, 109,
+       "Runtime error 109 at RestoreNetSubs (standard output: broken pipe)\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

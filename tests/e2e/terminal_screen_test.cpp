@@ -241,6 +241,28 @@ TEST_F(TessaringovaleScreen, TheUsersOwnTerminalModesComeBack) {
   }
 }
 
+// Inside tmux or GNU screen the request for Alt keys as Esc and the key goes through to
+// the terminal around it (xterm would send Alt-D as ä), and its mode is given back there.
+TEST_F(TessaringovaleScreen, AltKeysAreAskedOfTheTerminalAroundAMultiplexer) {
+  const struct {
+    const char* variable;
+    const char* on;
+    const char* back;
+  } cases[] = {
+      {"TMUX", "\x1bPtmux;\x1b\x1b[?1036s\x1b\x1b[?1036h\x1b\\", "\x1bPtmux;\x1b\x1b[?1036r\x1b\\"},
+      {"STY", "\x1bP\x1b[?1036s\x1b[?1036h\x1b\\", "\x1bP\x1b[?1036r\x1b\\"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.variable);
+    VtermSession s(TSV_TESSARINGOVALE, TerminalOf("screen-256color", {{c.variable, "x"}}));
+    ASSERT_TRUE(s.WaitUntil(MenuShown));
+    EXPECT_NE(s.Output().find(c.on), std::string::npos);
+    s.Type("q");
+    EXPECT_EQ(s.WaitForExit(), 0);
+    EXPECT_NE(s.Output().find(c.back), std::string::npos);
+  }
+}
+
 TEST_F(TessaringovaleScreen, AnEndingSignalGivesTheTerminalBackAndEnds) {
   for (int signal_number : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
     SCOPED_TRACE(signal_number);
@@ -291,7 +313,7 @@ TEST_F(TessaringovaleScreen, MenuKeysAndTheMouse) {
   ASSERT_TRUE(s.WaitUntil(bar_on(e2e::QuitMenuRow())));
   s.PressKey(VTERM_KEY_HOME);
   ASSERT_TRUE(s.WaitUntil(bar_on(e2e::FirstMenuRow())));
-  s.ClickMouse(40, 9);  // chooses " Enter/Edit Data"
+  s.ClickMouse(40, e2e::FirstMenuRow());  // on " Enter/Edit Data": chooses it
   ASSERT_TRUE(s.WaitUntil(EditorShown));
   s.PressKey(VTERM_KEY_ESCAPE);
   ASSERT_TRUE(

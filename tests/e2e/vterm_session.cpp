@@ -167,6 +167,10 @@ void VtermSession::ClickMouse(int column, int row, int button) {
   FlushInput();
 }
 
+void VtermSession::WriteFromElsewhere(std::string_view bytes) {
+  vterm_input_write(vterm_, bytes.data(), bytes.size());
+}
+
 void VtermSession::Resize(int columns, int rows) {
   columns_ = columns;
   rows_ = rows;

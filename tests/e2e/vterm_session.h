@@ -89,6 +89,10 @@ class VtermSession {
   void MoveMouse(int column, int row);
   void ClickMouse(int column, int row, int button = 1);  // 1 left, 3 right
 
+  // Shows `bytes` on the terminal as another program writing to it does (wall, a
+  // background job): the program is not told.
+  void WriteFromElsewhere(std::string_view bytes);
+
   // Changes the terminal's size, as a user resizing the window does.
   void Resize(int columns, int rows);
   // Sends the program a signal, as `kill` does.

@@ -46,6 +46,31 @@ TEST(PrinterStream, HandsEachWriteToTheDeviceAtOnceWithBytesUnchanged) {
   close(reader);
 }
 
+// A print opens the printer for its length only, unless it was open already; a write
+// after the close is drive not ready, never a success.
+TEST(PrinterStream, APrintHoldsThePrinterOnlyWhileItPrints) {
+  ScopedTempDir dir;
+  testing_support::WriteFileBytes("lp0", {});  // a file stands in
+  PrinterStream printer = PrinterStream::OpenDevice("lp0");
+  ASSERT_TRUE(printer.IsOpen());
+  printer.Close();
+  EXPECT_FALSE(printer.IsOpen());
+  {
+    netsubs::PrinterOpenForPrint print(printer);
+    EXPECT_TRUE(printer.IsOpen());
+    EXPECT_EQ(printer.Write("one\r\n").error, dos::kNoError);
+  }
+  EXPECT_FALSE(printer.IsOpen());
+  EXPECT_EQ(testing_support::ReadFileText("lp0"), "one\r\n");
+  EXPECT_EQ(printer.Write("lost").error, dos::kDriveNotReady);
+  printer.Open();
+  { netsubs::PrinterOpenForPrint print(printer); }
+  EXPECT_TRUE(printer.IsOpen());
+  EXPECT_EQ(printer.Write("two\r\n").error, dos::kNoError);
+  printer.Close();
+  EXPECT_EQ(testing_support::ReadFileText("lp0"), "two\r\n");  // opened again, from its start
+}
+
 // A serial printer is a terminal device: its line discipline would turn LF into CR LF.
 TEST(PrinterStream, ATerminalDeviceGetsEveryByteUnchangedAndItsModeBackAfterwards) {
   int master = -1, slave = -1;

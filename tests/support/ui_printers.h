@@ -19,10 +19,12 @@ inline void PrintTo(const Cell& cell, std::ostream* out) {
        << ", bg " << static_cast<int>(cell.bg) << "}";
 }
 
-// "key 59", "typed U+E9", or "typed U+61 'a'" for a character a field can hold.
+// "key 59", "key 133 at 40,12" for a click, "typed U+E9", or "typed U+61 'a'" for a
+// character a field can hold.
 inline void PrintTo(const KeyEvent& event, std::ostream* out) {
   if (!event.IsTyped()) {
-    *out << "key " << *event.PcCode();
+    *out << "key " << static_cast<int>(*event.PcCode());
+    if (const auto where = event.Where()) *out << " at " << where->column << "," << where->row;
     return;
   }
   *out << "typed U+" << std::hex << std::uppercase << static_cast<std::uint32_t>(event.Character())

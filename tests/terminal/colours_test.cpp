@@ -41,6 +41,39 @@ TEST(TerminalColoursTest, BrightForegroundsByDepth) {
   }
 }
 
+// Where bold would change a shade's or a block's look (xterm's bold font runs them into
+// solid bands), it is drawn in its colour without the brightness with 8 colours (white as
+// light grey, a shadow's dark grey as black) and plain without colours. Other glyphs and
+// other depths are drawn as ever.
+TEST(TerminalColoursTest, ShadesAndBlocksAreNeverBold) {
+  struct Case {
+    ColourDepth depth;
+    std::uint8_t fg, bg;
+    bool bold_changes_glyph;
+    int ansi_fg;
+    bool bold;
+  };
+  const Case cases[] = {
+      {ColourDepth::kEight, ui::kWhite, ui::kBlue, true, 7, false},      // the backdrop
+      {ColourDepth::kEight, ui::kDarkGrey, ui::kBlack, true, 0, false},  // the editor's shadow
+      {ColourDepth::kEight, ui::kLightRed, ui::kBlack, true, 1, false},
+      {ColourDepth::kEight, ui::kLightGrey, ui::kBlue, true, 7, false},  // not bright: as ever
+      {ColourDepth::kEight, ui::kWhite, ui::kBlue, false, 7, true},      // a letter stays bold
+      {ColourDepth::kSixteen, ui::kWhite, ui::kBlue, true, 15, false},
+      {ColourDepth::kNone, ui::kWhite, ui::kBlue, true, 7, false},
+      {ColourDepth::kNone, ui::kWhite, ui::kBlue, false, 7, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.depth) << ": " << int(c.fg) << " on " << int(c.bg) << " "
+                                    << c.bold_changes_glyph);
+    const ui::CellLook look = LookOf(c.fg, c.bg, c.depth, c.bold_changes_glyph);
+    if (c.depth != ColourDepth::kNone) {
+      EXPECT_EQ(look.fg, c.ansi_fg);
+    }
+    EXPECT_EQ(look.bold, c.bold);
+  }
+}
+
 // The 256-colour entries nearest to the PC palette, worked out by hand from the cube's
 // levels (0, 95, 135, 175, 215, 255) and the grey ramp (8, 18, ... 238): light grey and
 // dark grey come from the ramp, brown keeps its green of 0x55 as the cube's 95.

@@ -31,4 +31,26 @@ TEST(TerminalGlyphsTest, ScreenFurnitureUsesTheLineDrawingSet) {
   EXPECT_EQ(ui::FallbackGlyphOf(130).ascii, 'e');
 }
 
+// A plain screen blanks the backdrop's and the shadows' cells and nothing else: the
+// listing's frame is full blocks too, but white on blue.
+TEST(TerminalGlyphsTest, SceneryIsTheShadesAndTheShadowsBlocks) {
+  struct Case {
+    ui::Cell cell;
+    bool scenery;
+  };
+  const Case cases[] = {
+      {{177, ui::kWhite, ui::kBlue}, true},      // the backdrop
+      {{177, ui::kDarkGrey, ui::kBlack}, true},  // the editor's shadow
+      {{176, ui::kWhite, ui::kBlue}, true},       {{178, ui::kWhite, ui::kBlue}, true},
+      {{219, ui::kDarkGrey, ui::kBlack}, true},   // the menu's shadow
+      {{219, ui::kWhite, ui::kBlue}, false},      // the listing's frame
+      {{223, ui::kWhite, ui::kBlue}, false},      // a top bar
+      {{196, ui::kWhite, ui::kBlue}, false},      // a rule
+      {{16, ui::kWhite, ui::kLightGrey}, false},  // the bar's marker
+      {{'E', ui::kWhite, ui::kLightGrey}, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ui::IsScenery(c.cell), c.scenery) << int(c.cell.ch) << " " << int(c.cell.fg);
+}
+
 }  // namespace

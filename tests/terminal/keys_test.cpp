@@ -20,6 +20,8 @@ namespace key = ui::key;
 constexpr KeyCode kNone = key::kNoPcCode;
 constexpr KeyEvent K(KeyCode code) { return KeyEvent::Key(code); }
 constexpr KeyEvent T(char32_t character) { return KeyEvent::Typed(character); }
+// A click where the terminal's report puts it, counted from 1 as both count.
+constexpr KeyEvent C(KeyCode button, int column, int row) { return KeyEvent::Click(button, {column, row}); }
 
 struct Case {
   const char* terminal;
@@ -67,16 +69,17 @@ const Case kCases[] = {
     {"xterm-256color", "a lead byte cut short by an arrow", "\xc3\x1bOB", {K(kNone), K(key::kDown)}},
     {"xterm-256color", "a lead byte at the end of the input", "\xc3", {K(kNone)}},
     {"xterm-256color", "Alt with a letter of no Alt code", "\x1b\xc3\xa9x", {K(kNone), T('x')}},
-    {"xterm-256color", "the left button", "\x1b[<0;10;5M", {K(key::kLeftButton)}},
-    {"xterm-256color", "a left click, press and release together", "\x1b[<0;10;5M\x1b[<0;10;5m", {K(key::kLeftButton)}},
-    {"xterm-256color", "the right button", "\x1b[<2;10;5M\x1b[<2;10;5m", {K(key::kRightButton)}},
+    {"xterm-256color", "the left button", "\x1b[<0;10;5M", {C(key::kLeftButton, 10, 5)}},
+    {"xterm-256color", "a left click, press and release together", "\x1b[<0;10;5M\x1b[<0;10;5m", {C(key::kLeftButton, 10, 5)}},
+    {"xterm-256color", "a click and a letter right after it", "\x1b[<0;10;5M\x1b[<0;10;5mc", {C(key::kLeftButton, 10, 5), T('c')}},
+    {"xterm-256color", "the right button", "\x1b[<2;10;5M\x1b[<2;10;5m", {C(key::kRightButton, 10, 5)}},
     {"xterm-256color", "the wheel", "\x1b[<64;10;5M\x1b[<65;10;5M", {K(key::kMouseUp), K(key::kMouseDown)}},
     {"xterm-256color", "a move: the first report is the reference", "\x1b[<35;10;5M\x1b[<35;10;5M\x1b[<35;10;8M", {K(key::kMouseDown)}},
     {"xterm-256color", "the larger movement wins", "\x1b[<35;10;5M\x1b[<35;7;6M", {K(key::kMouseLeft)}},
     {"tmux-256color", "Ctrl-PgUp, Ctrl-PgDn, Shift-Tab", "\x1b[5;5~\x1b[6;5~\x1b[Z", {K(key::kCtrlPgUp), K(key::kCtrlPgDn), K(key::kShiftTab)}},
     {"tmux-256color", "Home and End", "\x1b[1~\x1b[4~", {K(key::kHome), K(key::kEnd)}},
     {"tmux-256color", "Alt-D", "\x1b" "d", {K(key::kAltD)}},
-    {"tmux-256color", "a click in X10 form", "\x1b[M 0%", {K(key::kLeftButton)}},
+    {"tmux-256color", "a click in X10 form", "\x1b[M 0%", {C(key::kLeftButton, 16, 5)}},
     {"screen-256color", "Ctrl-PgUp and Ctrl-PgDn, not in its description", "\x1b[5;5~\x1b[6;5~", {K(key::kCtrlPgUp), K(key::kCtrlPgDn)}},
     {"screen-256color", "Shift-Tab and Alt-D", "\x1b[Z\x1b" "d", {K(key::kShiftTab), K(key::kAltD)}},
     {"screen-256color", "Shift-F1, Ctrl-F10, Ctrl-Left, not in its description", "\x1b[1;2P\x1b[21;5~\x1b[1;5D",

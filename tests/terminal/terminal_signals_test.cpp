@@ -58,9 +58,12 @@ TEST(StopSignal, TheWrapRunsAroundTheLibrarysHandler) {
   EXPECT_EQ(run.traced, "ulal");
 }
 
-// No library handler, nothing to wrap: the default stop stays.
+// No library handler, nothing to wrap: the default stop stays. The child starts from the
+// default itself, as a test before it in this program may have started ncurses, whose
+// handler the child would inherit.
 TEST(StopSignal, WithoutALibraryHandlerNothingIsWrapped) {
   const CaseRun run = RunCase([] {
+    SetHandler(SIGTSTP, SIG_DFL);
     ui::WrapStopSignal(UndoModes, SetModesAgain);
     return HandlerOf(SIGTSTP) == SIG_DFL ? 0 : 1;
   });

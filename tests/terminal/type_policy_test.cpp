@@ -78,6 +78,13 @@ TEST(TerminalPolicyTest, ColoursAndMouseByEnvironment) {
   }
 }
 
+TEST(TerminalPolicyTest, PlainDrawingByEnvironment) {
+  EXPECT_FALSE(PolicyFor("xterm-256color", {}, 256).plain);
+  EXPECT_TRUE(PolicyFor("xterm-256color", {{"TESSARINGOVALE_PLAIN", "1"}}, 256).plain);
+  EXPECT_FALSE(PolicyFor("xterm-256color", {{"TESSARINGOVALE_PLAIN", ""}}, 256).plain);
+  EXPECT_TRUE(PolicyFor("xterm-256color", {{"TESSARINGOVALE_PLAIN", "1"}, {"NO_COLOR", "1"}}, 256).plain);
+}
+
 TEST(TerminalPolicyTest, AsksTheColoursOnlyOfTermsOwnDescriptionAndOnlyForAKnownTerminal) {
   std::vector<std::string> asked;
   const auto colours_of = [&](const char* type) {

@@ -94,4 +94,48 @@ TEST(BarMenu, TheHotLetterIsTheTopicsOwn) {
   }
 }
 
+// A left click chooses the topic whose row of the panel it is on, from its left edge to its
+// right one, and elsewhere nothing; a click with no position (no terminal reports one)
+// chooses the highlighted topic. The cursor stands on the chosen topic's first letter.
+TEST(BarMenu, AClickChoosesTheTopicUnderIt) {
+  ui::MenuSpec menu;
+  menu.topics = {{" Alpha", 'A'}, {" Beta", 'B'}, {" Gamma", 'G'}};
+  menu.gap = 2;
+  menu.left_column = 10;
+  menu.top_row = 3;
+  const ui::MenuLayout l = ui::LayoutOf(menu);
+  const auto click = [](int column, int row) {
+    return ui::KeyEvent::Click(ui::key::kLeftButton, {column, row});
+  };
+  const struct {
+    std::vector<ui::KeyEvent> keys;
+    int chosen;
+  } cases[] = {
+      {{click(l.left, l.TopicRow(2))}, 2},
+      {{click(l.right, l.TopicRow(3))}, 3},
+      {{click(l.left - 1, l.TopicRow(2)), click(l.right + 1, l.TopicRow(2)), click(l.marker_column, l.top),
+        click(l.marker_column, l.TopicRow(3) + 1), ui::KeyEvent::Key(ui::key::kEnter)},
+       1},
+      {{ui::KeyEvent::Key(ui::key::kLeftButton)}, 1},
+  };
+  for (const auto& c : cases) {
+    testing_support::ScriptedTerminal terminal;
+    for (const ui::KeyEvent& key : c.keys) terminal.Push(key);
+    ui::Toolkit toolkit{terminal};
+    const ui::MenuChoice choice = toolkit.RunMenu(menu, 1, ui::AfterMenu::kRestoreScreen);
+    EXPECT_EQ(choice.pick, c.chosen);
+    EXPECT_EQ(terminal.KeysLeft(), 0u);
+    for (const ui::Screen& s : terminal.snapshots()) EXPECT_EQ(s.cursor.row, l.TopicRow(1));
+  }
+  testing_support::ScriptedTerminal terminal{ui::key::kDown, ui::key::kEnd, ui::key::kEnter};
+  ui::Toolkit toolkit{terminal};
+  toolkit.RunMenu(menu, 1, ui::AfterMenu::kRestoreScreen);
+  for (std::size_t wait = 0; wait < 3; ++wait) {
+    const ui::Cursor cursor = terminal.snapshots()[wait].cursor;
+    EXPECT_EQ(cursor.column, l.topic_column + 1) << "on the letter after the topic's blank";
+    EXPECT_EQ(cursor.row, l.TopicRow(std::vector<int>{1, 2, 3}[wait]));
+    EXPECT_EQ(cursor.shape, ui::CursorShape::kHidden);
+  }
+}
+
 }  // namespace
