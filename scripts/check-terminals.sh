@@ -129,7 +129,9 @@ start() {  # terminal rows: start a run in a terminal of 80 columns and that man
         xterm "${geometry[@]}" "${xterm_args[@]}" -l -lf "$run_dir/xterm.log" -e "${command[@]}" &
         xterm_pid=$!
         for _ in $(seq 150); do
-          xterm_window=$(xdotool search --pid "$xterm_pid" 2>/dev/null | head -1)
+          # Viewable, not only created: the pointer is moved onto it next, and keys go
+          # where the pointer is.
+          xterm_window=$(xdotool search --onlyvisible --pid "$xterm_pid" 2>/dev/null | head -1)
           [ -n "$xterm_window" ] && break
           kill -0 "$xterm_pid" 2>/dev/null || break
           sleep 0.1
@@ -515,16 +517,25 @@ check_colours() {  # check-name
 check_national_letters() {
   local letters="äöüéèàáçñß£ÇÅ─╝╔╚╨╟╦"
   [ "$terminal" = xterm ] && letters="äöüéèàáçñß£"
-  # First that the terminal sends them at all, to a plain reader of its input.
+  # First that the terminal sends them at all, to a plain reader of its input. xdotool
+  # types a letter that the keyboard map lacks by binding it to a spare key for the moment,
+  # and an xterm slow to take the new map (a loaded machine) drops all of them: no program
+  # of ours takes part here, so the probe is tried up to three times.
   probe_bytes=$(printf '%s' "$letters" | wc -c)
-  start 25
-  wait_until test -e "$run_dir/reading" || fail "typed letters" "the reader did not start within 10 seconds"
-  keys "type:$letters"
-  exit_status >/dev/null
-  if printf '%s' "$letters" | cmp -s - "$run_dir/typed"; then pass "the terminal sends the letters typed, in UTF-8"
-  else fail "typed letters" "the terminal did not send them as typed (got: $(od -An -tx1 "$run_dir/typed" 2>/dev/null | head -c 80))"; fi
+  local try sent="" sent_bytes=""
+  for try in 1 2 3; do
+    start 25
+    wait_until test -e "$run_dir/reading" || fail "typed letters" "the reader did not start within 10 seconds"
+    keys "type:$letters"
+    exit_status >/dev/null
+    printf '%s' "$letters" | cmp -s - "$run_dir/typed" && sent=yes
+    [ -n "$sent" ] || sent_bytes=$(od -An -tx1 "$run_dir/typed" 2>/dev/null | head -c 80)
+    stop
+    [ -n "$sent" ] && break
+  done
+  if [ -n "$sent" ]; then pass "the terminal sends the letters typed, in UTF-8 (try $try)"
+  else fail "typed letters" "the terminal did not send them as typed in three tries (got: $sent_bytes)"; fi
   probe_bytes=""
-  stop
   start 25
   if menu_up "typed letters"; then
     mark
