@@ -375,6 +375,9 @@ TEST(JobControl, StopAndContinueGiveAndTakeEveryModeAndKillEndsAStoppedJob) {
     ASSERT_TRUE(s.WaitUntil(MenuShown));
     EXPECT_TRUE(s.WaitUntil([](const VtermSession& v) { return v.MouseMode() == VTERM_PROP_MOUSE_MOVE; }));
     EXPECT_NE(s.Output().find("\x1b[?1036s\x1b[?1036h", stopped_at), std::string::npos);
+    // The terminal library empties the input queue as it takes the terminal back after fg:
+    // the key waits until the program has done so and drawn again.
+    s.WaitForQuiet(100ms);
     s.PressKey(VTERM_KEY_DOWN);  // the menu still answers
     ASSERT_TRUE(
         s.WaitUntil([](const VtermSession& v) { return e2e::BarOnRow(v, e2e::MainMenu().TopicRow(2)); }));
