@@ -60,6 +60,24 @@ static_assert(QuitTopicOf(kTopics) == static_cast<int>(kTopics.size()), "Quit is
 static_assert(MainMenuLayout(kTopics).ShadowRow() < kSortCountLineRow,
               "the menu would cover the sort's count line, which stays on the backdrop");
 
+// clang-format off
+constexpr auto kMenuKeys = std::to_array<ui::KeyHelpRow>({
+    {"Down, Right, Space",  "bar to the next topic (Quit to the first)"},
+    {"Up, Left",            "bar to the previous topic"},
+    {"Home, End",           "bar to the first, to the last topic"},
+    {"Enter",               "runs the topic under the bar"},
+    {"Left button",         "runs the topic clicked"},
+    {"Letter in white",     "runs its topic at once (either case)"},
+    {"Esc, right button",   "bar to Quit"},
+    {"Mouse up or left",    "bar to the previous topic, stops at first"},
+    {"Mouse down",          "bar to the next topic, stops at Quit"},
+    {"Ctrl-L",              "draws the screen again"},
+    {"F1, Alt-1",           "this help"},
+});
+// clang-format on
+constexpr ui::KeyHelp kMenuHelp{"Keys of the main menu", kMenuKeys};
+static_assert(ui::KeyHelpFits(kMenuHelp), "the menu's keys do not fit the help window");
+
 std::string HelpLine() {
   return ui::glyph::Run(ui::glyph::kUpArrow) + ui::glyph::Run(ui::glyph::kDownArrow) +
          " keys move bar.  <Enter> selects desired option.";
@@ -78,7 +96,8 @@ int RunTessaringovale(ui::Toolkit& toolkit, PrinterStream& printer, std::span<co
                       std::uint8_t quit_fg, std::uint8_t quit_bg) {
   toolkit.FillArea(1, 1, ui::kColumns, ui::kRows, ui::kWhite, ui::kBlue, ui::glyph::kShade);
   int pick = 1;
-  const ui::MenuSpec menu = MainMenuSpec(topics);
+  ui::MenuSpec menu = MainMenuSpec(topics);
+  menu.help = &kMenuHelp;
   MakeFieldSettings(toolkit.field_settings);
   NetSubList netsubs;
   EnsureNetSubFile(netsubs);

@@ -24,7 +24,9 @@
 
 #include "dos/dos_error.h"
 #include "netsubs/help_line.h"
+#include "netsubs/netsub_deletion.h"
 #include "netsubs/netsub_file.h"
+#include "netsubs/netsub_find.h"
 #include "ui/screen_glyphs.h"
 
 namespace netsubs {
@@ -57,9 +59,45 @@ constexpr int kFirstFieldRow = kFields.front().row, kLastFieldRow = kFields.back
 // The keys that end the editing of a record, as against moving between its fields.
 constexpr std::array<ui::KeyCode, 6> kRecordKeys{key::kEsc,  key::kF2,   key::kF10,
                                                  key::kPgUp, key::kPgDn, key::kRightButton};
+// The editor's own keys beyond those: fields refuse them elsewhere, so the editor makes
+// them end a field for as long as it runs.
+constexpr std::array<ui::KeyCode, 5> kListKeys{key::kF7, key::kAlt7, key::kF8, key::kAlt8, key::kCtrlG};
 
 bool IsRecordKey(ui::KeyCode k) {
-  return std::find(kRecordKeys.begin(), kRecordKeys.end(), k) != kRecordKeys.end();
+  return std::ranges::find(kRecordKeys, k) != kRecordKeys.end() ||
+         std::ranges::find(kListKeys, k) != kListKeys.end();
+}
+
+// clang-format off
+constexpr auto kEditorKeys = std::to_array<ui::KeyHelpRow>({
+    {"Down, Tab, Enter / Up",  "next / previous field, round the three"},
+    {"Left, Right, Home, End", "move in the field"},
+    {"Ins",                    "switches between overwrite and insert"},
+    {"Del, Backspace",         "delete under the cursor, before it"},
+    {"Alt-D",                  "empties the field"},
+    {"F2, Alt-2",              "saves, goes on to the next record"},
+    {"F10, Alt-0",             "saves and leaves"},
+    {"PgUp, PgDn",             "previous, next record, saving a stored one"},
+    {"F7, Alt-7",              "finds a text in Net Sub or Comment"},
+    {"Ctrl-G",                 "goes to a record by its number (#N at F7)"},
+    {"F8, Alt-8",              "deletes this record once Y is pressed"},
+    {"Esc",                    "leaves; a change to this record is dropped"},
+    {"Mouse up, down",         "previous, next field"},
+    {"Left button",            "the field clicked; elsewhere the next"},
+    {"Right button",           "leaves as Esc does"},
+    {"Ctrl-L",                 "draws the screen again"},
+    {"F1, Alt-1",              "this help"},
+});
+// clang-format on
+constexpr ui::KeyHelp kEditorHelp{"Keys of the editor", kEditorKeys};
+static_assert(ui::KeyHelpFits(kEditorHelp), "the editor's keys do not fit the help window");
+
+// The program's field settings with the editor's own keys and its help, while it runs.
+ui::FieldSettings EditorFieldSettings(const ui::FieldSettings& program) {
+  ui::FieldSettings settings = program;
+  for (const ui::KeyCode k : kListKeys) settings.ending_keys.set(k);
+  settings.help = &kEditorHelp;
+  return settings;
 }
 
 std::string HelpText() {
@@ -220,8 +258,97 @@ bool SaveRecord(ui::Toolkit& toolkit, NetSubList& netsubs, Position& at, NetSubR
   return false;
 }
 
+// Before the editor leaves a record for a find, a go-to or a deletion, the record is
+// dealt with as PgDn deals with it: a changed stored record is saved (over the record as
+// read), an unchanged one is not written. The new record is added as F2 adds it once
+// something was typed into it, so that nothing typed is lost; left blank, it is not.
+bool LeaveRecord(ui::Toolkit& toolkit, NetSubList& netsubs, Position& at, NetSubRecord& record) {
+  if (at.is_new && !at.stale && IsUnchanged(at, record)) return true;
+  return SaveRecord(toolkit, netsubs, at, record);
+}
+
+constexpr int kPromptWidth = 30;  // as wide as the text fields
+
+// A record number the prompt may take: 0 to the count, the count being the new record.
+// Out of range, the number field's refusal, and the prompt is edited again.
+bool InRangeOrRefused(ui::Toolkit& toolkit, const Position& at, std::int32_t n) {
+  if (n <= at.count) return true;
+  ui::RefuseOutOfRange(toolkit, 25, 0, at.count);
+  return false;
+}
+
+bool GoToRecord(ui::Toolkit& toolkit, NetSubList& netsubs, Position& at, NetSubRecord& record,
+                std::int32_t n) {
+  return LeaveRecord(toolkit, netsubs, at, record) && MoveToRecord(toolkit, netsubs, at, n, record);
+}
+
+// Ctrl-G: the number of the record to show, as the record line counts.
+bool AskAndGoTo(ui::Toolkit& toolkit, NetSubList& netsubs, Position& at, NetSubRecord& record) {
+  LookAtCount(netsubs, at);
+  std::optional<std::int32_t> n;
+  const std::string label = "Go to record (0 to " + ui::NumberText(at.count) + "): ";
+  const auto asked = AskOnRow25(toolkit, label, "", kPromptWidth, {}, [&](const std::string& text) {
+    n = RecordNumberIn(text, false);
+    return !n || InRangeOrRefused(toolkit, at, *n);  // no number: nothing to go to
+  });
+  return asked && n && GoToRecord(toolkit, netsubs, at, record, *n);
+}
+
+// F7: the next record after this one whose Net Sub or Comment holds the text, wrapping
+// once round the list; "#N" goes to record N. The prompt starts empty and names the text
+// looked for last, which Enter or F7 on the empty prompt finds again: the next one.
+bool AskAndFind(ui::Toolkit& toolkit, NetSubList& netsubs, Position& at, NetSubRecord& record,
+                std::string& last_text) {
+  LookAtCount(netsubs, at);
+  const std::string label = last_text.empty() ? "Find: " : "Find [" + last_text + "]: ";
+  const auto asked =
+      AskOnRow25(toolkit, label, "", kPromptWidth, {key::kF7, key::kAlt7}, [&](const std::string& text) {
+        const auto n = RecordNumberIn(text, true);
+        return !n || InRangeOrRefused(toolkit, at, *n);
+      });
+  if (!asked) return false;
+  if (const auto n = RecordNumberIn(*asked, true)) return GoToRecord(toolkit, netsubs, at, record, *n);
+  if (!asked->empty()) last_text = *asked;
+  if (last_text.empty() || !LeaveRecord(toolkit, netsubs, at, record)) return false;
+  const dos::RecordFile list = OpenNetSubFileToRead(netsubs);
+  if (list.IsLockedElsewhere()) {
+    ShowListInUse(toolkit);
+    return false;
+  }
+  const std::optional<std::int32_t> found = FindNetSub(list, at.is_new ? 0 : at.n + 1, last_text);
+  if (!found) {
+    ShowMessageUntilKey(toolkit, "Not found: " + last_text + " - press a key");
+    return false;
+  }
+  return MoveToRecord(toolkit, netsubs, at, *found, record);
+}
+
+// F8: after a Y, the record shown goes from the list (backed up first) and the editor
+// shows the record that now stands at its place, or the new record when it was the last.
+// Refused, the list is as it was and the editor stays where it is.
+bool AskAndDelete(ui::Toolkit& toolkit, NetSubList& netsubs, Position& at, NetSubRecord& record) {
+  LookAtCount(netsubs, at);
+  if (at.is_new) {
+    EndBeep(toolkit);
+    return false;
+  }
+  const std::string question =
+      "Delete record " + ui::NumberText(at.n) + " of " + ui::NumberText(at.count) + "? (Y/N)";
+  if (!AskYesOnRow25(toolkit, question) || !LeaveRecord(toolkit, netsubs, at, record)) return false;
+  const NetSubDeletion deleted = DeleteNetSub(netsubs, at.n, at.as_read);
+  if (!deleted.ok()) {
+    EndBeep(toolkit);
+    ShowMessageUntilKey(toolkit, "Record not deleted: " + ReasonOf(deleted) + " - press a key");
+    // As after a refused save: the next record key shows the record as it now stands.
+    at.stale = deleted.outcome != NetSubDeletion::Outcome::kInUse;
+    return false;
+  }
+  return MoveToRecord(toolkit, netsubs, at, at.n, record, false);
+}
+
 // Acts on the key that ended the fields; true when the editor is done.
-bool HandleRecordKey(ui::Toolkit& toolkit, NetSubList& netsubs, Position& at, NetSubRecord& record) {
+bool HandleRecordKey(ui::Toolkit& toolkit, NetSubList& netsubs, Position& at, NetSubRecord& record,
+                     std::string& find_text) {
   bool moved = false;
   switch (toolkit.LastKey()) {
     case key::kF2:
@@ -248,6 +375,11 @@ bool HandleRecordKey(ui::Toolkit& toolkit, NetSubList& netsubs, Position& at, Ne
         moved = (at.is_new || SaveRecord(toolkit, netsubs, at, record)) &&
                 MoveToRecord(toolkit, netsubs, at, at.n - 1, record);
       break;
+    case key::kF7:
+    case key::kAlt7: moved = AskAndFind(toolkit, netsubs, at, record, find_text); break;
+    case key::kCtrlG: moved = AskAndGoTo(toolkit, netsubs, at, record); break;
+    case key::kF8:
+    case key::kAlt8: moved = AskAndDelete(toolkit, netsubs, at, record); break;
     default:  // Esc and the right button leave without writing
       return true;
   }
@@ -327,8 +459,10 @@ void EditNetSubs(ui::Toolkit& toolkit, std::int32_t start, NetSubList& netsubs) 
   const ui::SavedCells strip = StripBeyondWindow(toolkit.screen());
   DrawWindow(toolkit);
   ShowHelpLine(toolkit, HelpText());
+  const ui::ScopedFieldSettings editor_keys(toolkit, EditorFieldSettings(toolkit.field_settings));
   NetSubRecord record;
   Position at;
+  std::string find_text;
   // A list held by another instance is said so; after the key it is looked at again.
   const std::int32_t first = start >= 0 ? start : kNewRecord;
   if (!MoveToRecord(toolkit, netsubs, at, first, record))
@@ -337,7 +471,7 @@ void EditNetSubs(ui::Toolkit& toolkit, std::int32_t start, NetSubList& netsubs) 
   while (!done) {
     DrawRecordLine(toolkit, at);
     EditNetSubFields(toolkit, record);
-    done = HandleRecordKey(toolkit, netsubs, at, record);
+    done = HandleRecordKey(toolkit, netsubs, at, record, find_text);
   }
   toolkit.CloseWindow();
   strip.RestoreTo(toolkit.screen());

@@ -387,6 +387,81 @@ check_listing_keys() {
   stop
 }
 
+# The editor's keys beyond paging, and their Alt forms: F1 and Alt-1 show the help (in the
+# menu too) and any key closes it; F7 and Alt-7 find a text, F7 on the empty prompt the
+# next; F8 and Alt-8 ask before they delete, and only Y deletes. Each record's Net Sub is
+# one digit four times, so that the next record's shows whole even in xterm's log, where
+# only the cells that change are written.
+help_gone() { wait_until gone "Press any key to go back"; }
+check_list_keys() {
+  for id in 1 2 3 4; do record "$id" "$id$id$id$id" "note $id"; done >"$work/netsubs.seed"
+  start 25
+  if menu_up "list keys"; then
+    local key
+    for key in F1 M-1; do
+      mark
+      keys "$key"
+      if wait_for "Keys of the main menu"; then
+        keys x
+        if help_gone && wait_for "$menu_text"; then pass "${key/M-/Alt-} in the menu shows its help, a key closes it"
+        else fail "${key/M-/Alt-} in the menu" "the help did not close"; fi
+      else
+        fail "${key/M-/Alt-} in the menu" "no help showed"
+      fi
+    done
+    keys e
+    wait_for "Record # 4/4" || fail "list keys" "the editor did not open on 4/4"
+    for key in F1 M-1; do
+      mark
+      keys "$key"
+      if wait_for "Keys of the editor"; then
+        keys Enter
+        if help_gone; then pass "${key/M-/Alt-} in the editor shows its help, a key closes it"
+        else fail "${key/M-/Alt-} in the editor" "the help did not close"; fi
+      else
+        fail "${key/M-/Alt-} in the editor" "no help showed"
+      fi
+    done
+    mark
+    keys F7 "type:NOTE 2" Enter
+    if wait_for "2222"; then pass "F7 finds a Comment in any case"; else fail "F7" "record 1 did not show"; fi
+    mark
+    keys M-7 type:note Enter
+    if wait_for "3333"; then pass "Alt-7 finds the next from the record shown"
+    else fail "Alt-7" "record 2 did not show"; fi
+    mark
+    keys F7 F7
+    if wait_for "4444"; then pass "F7 on the empty prompt finds the next"
+    else fail "F7 F7" "record 3 did not show"; fi
+    keys PPage
+    mark
+    keys F8
+    if wait_for "Delete record 2 of 4? (Y/N)"; then
+      keys n
+      mark
+      keys M-8
+      if wait_for "Delete record 2 of 4? (Y/N)"; then
+        mark
+        keys y
+        if wait_for "4444"; then pass "F8 asks, N keeps the record, Alt-8 and Y delete it"
+        else fail "Alt-8, Y" "the editor did not show the record after it in its place"; fi
+      else
+        fail "Alt-8" "no question showed"
+      fi
+    else
+      fail "F8" "no question showed"
+    fi
+    mark
+    keys Escape
+    back_in_menu && keys q
+    expect_exit_zero "Q after the list keys"
+    { record 1 1111 "note 1"; record 2 2222 "note 2"; record 4 4444 "note 4"; } |
+      expect_file "F8 took record 2 out, the others in order"
+  fi
+  rm -f "$work/netsubs.seed"
+  stop
+}
+
 menu_gone() { ! capture | grep -aqE "Tessaringovale|Enter/Edit Data|▒"; }
 
 # Nothing of the program may stay on the screen after Quit (GNU screen's altscreen is off,
@@ -809,6 +884,7 @@ run_checks() {
   check_alt_keys
   check_paging_keys
   check_listing_keys
+  check_list_keys
   check_national_letters
   [ "$terminal" != xterm ] && check_nothing_left
   check_80x24

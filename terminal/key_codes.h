@@ -16,6 +16,7 @@ namespace key {
 // pressed, and no screen takes it for anything of its own. On the PC 0 only introduces an
 // extended key, so no key ever has it as its code.
 constexpr KeyCode kNoPcCode = 0;
+constexpr KeyCode kCtrlG = 7;
 constexpr KeyCode kBackspace = 8;
 // Ctrl-L: the terminal repaints the whole screen; no screen ever sees it.
 constexpr KeyCode kRepaint = 12;
@@ -40,6 +41,8 @@ constexpr KeyCode kShiftTab = 143;
 constexpr KeyCode kAltD = 160;
 constexpr KeyCode kF1 = 187;
 constexpr KeyCode kF2 = 188;
+constexpr KeyCode kF7 = 193;
+constexpr KeyCode kF8 = 194;
 constexpr KeyCode kF10 = 196;
 constexpr KeyCode kHome = 199;
 constexpr KeyCode kUp = 200;
@@ -63,6 +66,8 @@ constexpr KeyCode kCtrlPgDn = 246;
 constexpr KeyCode kCtrlHome = 247;
 // Alt-1 to Alt-8 in order; Alt-9 and Alt-0 would pass 255 (Alt-0 stands in for F10).
 constexpr KeyCode kAlt1 = 248;
+constexpr KeyCode kAlt7 = 254;
+constexpr KeyCode kAlt8 = 255;
 }  // namespace key
 
 }  // namespace ui

@@ -32,7 +32,7 @@ struct FixedKey {
 constexpr std::array<FixedKey, 29> kFixedKeys{{
     {KEY_F(1), key::kF1},          {KEY_F(2), key::kF2},        {KEY_F(3), 189},
     {KEY_F(4), 190},               {KEY_F(5), 191},             {KEY_F(6), 192},
-    {KEY_F(7), 193},               {KEY_F(8), 194},             {KEY_F(9), 195},
+    {KEY_F(7), key::kF7},          {KEY_F(8), key::kF8},           {KEY_F(9), 195},
     {KEY_F(10), key::kF10},        {KEY_F(11), key::kNoPcCode}, {KEY_F(12), key::kNoPcCode},
     {KEY_HOME, key::kHome},        {KEY_UP, key::kUp},          {KEY_PPAGE, key::kPgUp},
     {KEY_LEFT, key::kLeft},        {KEY_RIGHT, key::kRight},    {KEY_END, key::kEnd},

@@ -211,6 +211,10 @@ MenuChoice Toolkit::RunMenu(const MenuSpec& menu, int pick, AfterMenu after) {
     const auto pc_code = event.PcCode();
     if (!pc_code) continue;
     const KeyCode key = *pc_code;
+    if (menu.help != nullptr && IsHelpKey(key)) {
+      ShowKeyHelp(*this, *menu.help);
+      continue;
+    }
     // A left click chooses the topic under the pointer, and where there is none, nothing:
     // never a topic the pointer was not on.
     if (key == key::kLeftButton && event.Where()) {

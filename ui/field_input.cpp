@@ -129,6 +129,8 @@ KeyEvent RunFieldKeys(Toolkit& toolkit, FieldPlace place, FieldEdit& edit, Takes
       if (may_end(edit.text)) return event;
     } else if (key == key::kEsc && settings.esc_allowed) {
       return event;
+    } else if (settings.help != nullptr && IsHelpKey(key)) {
+      ShowKeyHelp(toolkit, *settings.help);
     } else if (!ApplyEditingKey(edit, key)) {
       Refuse(toolkit);
     }
@@ -167,6 +169,11 @@ std::string NumberFieldText(std::uint8_t value) { return value == 0 ? std::strin
 
 }  // namespace
 
+void RefuseOutOfRange(Toolkit& toolkit, int field_row, int minimum, int maximum) {
+  Refuse(toolkit);
+  ShowRangeMessage(toolkit, field_row, minimum, maximum);
+}
+
 void Toolkit::TakeEndingKey(const KeyEvent& ending) {
   last_key_ = *ending.PcCode();
   last_click_ = ending.Where();
@@ -201,8 +208,7 @@ void Toolkit::EditNumber(int column, int row, int width, std::uint8_t& value, in
     if (digits.empty()) return true;
     const long long typed = ValueOfDigits(digits);
     if (typed >= minimum && typed <= maximum) return true;
-    Refuse(*this);
-    ShowRangeMessage(*this, row, minimum, maximum);
+    RefuseOutOfRange(*this, row, minimum, maximum);
     return false;
   };
   TakeEndingKey(RunFieldKeys(*this, place, edit, IsDigit, in_range));

@@ -16,6 +16,7 @@
 #include "terminal/key_event.h"
 #include "terminal/screen.h"
 #include "terminal/terminal.h"
+#include "ui/key_help.h"
 #include "ui/menu_layout.h"
 
 namespace ui {
@@ -27,6 +28,9 @@ struct FieldSettings {
   std::uint8_t bg = kLightGrey;
   bool esc_allowed = true;
   std::bitset<256> ending_keys;
+  // The help of the screen whose fields these are, shown on F1 and Alt-1; none: they are
+  // refused as any other key.
+  const KeyHelp* help = nullptr;
 
   bool IsEndingKey(KeyCode k) const { return ending_keys.test(k); }
 };
@@ -55,6 +59,7 @@ struct MenuSpec {
   std::uint8_t bar_fg = kWhite;  // the top bar, the rule and the marker
   int gap = 5;                   // columns left and right of the topics
   bool esc_allowed = false;
+  const KeyHelp* help = nullptr;  // shown on F1 and Alt-1; none: they do nothing
 };
 
 // Where the menu of `menu` stands.
@@ -135,6 +140,27 @@ class Toolkit {
   KeyCode last_key_ = 0;
   std::optional<ScreenPosition> last_click_;
 };
+
+// Other field settings for as long as it lives; the toolkit's own come back after it.
+class ScopedFieldSettings {
+ public:
+  ScopedFieldSettings(Toolkit& toolkit, const FieldSettings& settings)
+      : toolkit_(toolkit), saved_(toolkit.field_settings) {
+    toolkit.field_settings = settings;
+  }
+  ~ScopedFieldSettings() { toolkit_.field_settings = saved_; }
+  ScopedFieldSettings(const ScopedFieldSettings&) = delete;
+  ScopedFieldSettings& operator=(const ScopedFieldSettings&) = delete;
+
+ private:
+  Toolkit& toolkit_;
+  FieldSettings saved_;
+};
+
+// The number field's refusal: the beep, then " Error! Value must be in the range MINIMUM
+// to MAXIMUM - press a key " centred on the row below `field_row` (above it on the last
+// row) until a key; the cells under it come back.
+void RefuseOutOfRange(Toolkit& toolkit, int field_row, int minimum, int maximum);
 
 // The column PutCentred writes `text` from.
 int CentredColumn(std::string_view text);

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/screen_compare.h"
 #include "tests/support/screen_expectations.h"
 #include "tests/support/scripted_terminal.h"
 #include "tests/support/temp_dir.h"
@@ -151,6 +152,21 @@ TEST_F(MainProgram, EachTopicRunsItsScreenAndTheMenuComesBackOnIt) {
     EXPECT_EQ(menu.At(1, 25), (Cell{'x', 0, 7})) << "columns 1 and 2 keep what the screen left";
   }
   EXPECT_EQ(BarRow(terminal.snapshots().back()), kLayout.TopicRow(kQuit)) << "Esc moved the bar to Quit";
+}
+
+// F1 and Alt-1 show the menu's keys; the key that closes the help is taken, and the menu
+// under it is as it was, the bar where it stood.
+TEST_F(MainProgram, HelpShowsTheMenusKeysAndGivesTheMenuBack) {
+  EXPECT_EQ(Run({key::kDown, key::kF1, 'q', key::kAlt1, key::kEnter, key::kEnter, 'q'}), 0);
+  const auto& shots = terminal.snapshots();
+  ASSERT_EQ(shots.size(), 7u);
+  for (const std::size_t help : {2u, 4u}) {
+    EXPECT_TRUE(testing_support::ScreenHolds(shots[help], "Keys of the main menu")) << help;
+    EXPECT_TRUE(testing_support::ScreenHolds(shots[help], "F1, Alt-1")) << help;
+    EXPECT_EQ(testing_support::FirstDifference(shots[help + 1], shots[help - 1]), "") << help;
+  }
+  EXPECT_EQ(topics_run, (std::vector<int>{2})) << "neither closing key chose a topic";
+  EXPECT_TRUE(terminal.beeps().empty());
 }
 
 TEST_F(MainProgram, QuitClearsTheScreenInTheStartColoursWithTheCursorTopLeft) {

@@ -52,6 +52,19 @@ inline std::string FieldShown(const ui::Screen& screen, int row) {
   return text.erase(text.find_last_not_of(' ') + 1);
 }
 
+// "4/5 Sub 3": the editor's record line's position and the Net Sub shown.
+inline std::string EditorShown(const ui::Screen& screen) {
+  const std::string line = RowText(screen, 8);
+  const std::size_t at = line.find("Record # ");
+  if (at == std::string::npos) return "(no record line)";
+  const std::size_t from = at + 9;
+  return line.substr(from, line.find(' ', from) - from) + " " + FieldShown(screen, 11);
+}
+
+inline bool Row25Says(const ui::Screen& screen, const std::string& text) {
+  return RowText(screen, 25).find(text) != std::string::npos;
+}
+
 // `text` placed from `column` on a blank row segment of `width` cells starting at `from`.
 inline void Place(std::string& segment, int from, int column, std::string_view text) {
   const std::size_t at = static_cast<std::size_t>(column - from);

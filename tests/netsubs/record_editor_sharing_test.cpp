@@ -6,9 +6,12 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "netsubs/list_backup.h"
 #include "netsubs/listing_screen.h"
 #include "netsubs/record_editor.h"
 #include "tests/netsubs/data_sync_probe.h"
@@ -21,9 +24,10 @@ namespace {
 using netsubs::NetSubRecord;
 using testing_support::BytesOfRecords;
 using testing_support::DataSyncProbe;
-using testing_support::FieldShown;
+using testing_support::EditorShown;
 using testing_support::MakeNetSub;
 using testing_support::NetSubScreenFixture;
+using testing_support::Row25Says;
 using testing_support::RowText;
 using testing_support::WriteFileBytes;
 namespace key = ui::key;
@@ -40,17 +44,6 @@ struct Editor {
   testing_support::ScriptedTerminal& terminal = fixture.terminal;
   ui::Toolkit& toolkit = fixture.toolkit;
 };
-
-// "4/5 Sub 3": the record line's position and the Net Sub shown.
-std::string Shown(const ui::Screen& screen) {
-  const std::string line = RowText(screen, 8);
-  const std::size_t from = line.find("Record # ") + 9;
-  return line.substr(from, line.find(' ', from) - from) + " " + FieldShown(screen, 11);
-}
-
-bool Row25Says(const ui::Screen& screen, const std::string& text) {
-  return RowText(screen, 25).find(text) != std::string::npos;
-}
 
 // Records whose Net IDs run downwards, so that a sort reverses them.
 std::vector<NetSubRecord> Descending(int count) {
@@ -80,8 +73,8 @@ TEST(EditorBesideAnotherInstance, PagingOverAnUnchangedRecordWritesNothing) {
     EXPECT_EQ(e.FileBytes(), BytesOfRecords(c.theirs)) << c.what;
     EXPECT_EQ(DataSyncProbe::Get().calls, 0) << c.what;
     const auto& shots = e.terminal.snapshots();
-    EXPECT_EQ(Shown(shots[3]), "4/5 " + std::string(c.theirs[4].NetSub.view())) << c.what;
-    EXPECT_EQ(Shown(shots[4]), "3/5 " + std::string(c.theirs[3].NetSub.view())) << c.what;
+    EXPECT_EQ(EditorShown(shots[3]), "4/5 " + std::string(c.theirs[4].NetSub.view())) << c.what;
+    EXPECT_EQ(EditorShown(shots[4]), "3/5 " + std::string(c.theirs[3].NetSub.view())) << c.what;
   }
 }
 
@@ -111,11 +104,11 @@ TEST(EditorBesideAnotherInstance, AChangeOverAnotherInstancesEditOfTheRecordIsRe
     auto expected = theirs;
     if (c.refused) {
       EXPECT_TRUE(Row25Says(shots[5], "Record not saved: changed by another program - press a key"));
-      EXPECT_EQ(Shown(shots[6]), "3/5 Sub 3!") << "what was typed is kept";
-      EXPECT_EQ(Shown(shots[7]), "3/5 Theirs") << "then the record as it stands";
+      EXPECT_EQ(EditorShown(shots[6]), "3/5 Sub 3!") << "what was typed is kept";
+      EXPECT_EQ(EditorShown(shots[7]), "3/5 Theirs") << "then the record as it stands";
     } else {
       expected[3].NetSub.Assign("Sub 3!");
-      EXPECT_EQ(Shown(shots[5]), "4/5 Sub 4");
+      EXPECT_EQ(EditorShown(shots[5]), "4/5 Sub 4");
     }
     EXPECT_EQ(e.FileBytes(), BytesOfRecords(expected)) << c.their_record;
   }
@@ -133,9 +126,9 @@ TEST(EditorBesideAnotherInstance, TheNewRecordFollowsARecordTheOtherInstanceAdde
   e.terminal.BeforeRead(7, [&] { ASSERT_TRUE(netsubs::WriteNetSub(list, 2, theirs).ok()); });
   e.Run();
 
-  EXPECT_EQ(Shown(e.terminal.ScreenAtKey(key::kPgDn)), "2/2 Mine");
-  EXPECT_EQ(Shown(e.terminal.ScreenAtKey(key::kF2)), "3/3 Mine") << "after the PgDn's beep";
-  EXPECT_EQ(Shown(e.terminal.ScreenAtKey(key::kEsc)), "4/4 ");
+  EXPECT_EQ(EditorShown(e.terminal.ScreenAtKey(key::kPgDn)), "2/2 Mine");
+  EXPECT_EQ(EditorShown(e.terminal.ScreenAtKey(key::kF2)), "3/3 Mine") << "after the PgDn's beep";
+  EXPECT_EQ(EditorShown(e.terminal.ScreenAtKey(key::kEsc)), "4/4 ");
   records.push_back(theirs);
   records.push_back(MakeNetSub(9, "Mine", ""));
   EXPECT_EQ(e.FileBytes(), BytesOfRecords(records));
@@ -158,6 +151,60 @@ TEST(EditorBesideAnotherInstance, AListHeldByAnotherInstanceIsSaidSo) {
     EXPECT_EQ(message.At(13, 25).fg, ui::kLightRed);
     EXPECT_EQ(e.terminal.KeysLeft(), 0u) << "the listing ends after the message";
     EXPECT_EQ(e.toolkit.OpenWindowCount(), 0);
+  }
+}
+
+// F8 and Y while another instance has been at work: a deletion is made only while the
+// list still holds the record as the editor read it, and never under another's lock or
+// beside another's interrupted step. Refused, the list is as the other instance left it
+// and no backup is made; an edit of another record does not stand in the way.
+TEST(EditorBesideAnotherInstance, ADeletionIsRefusedWhereTheRecordChangedOrTheListIsHeld) {
+  struct Case {
+    const char* what;
+    std::function<void()> meanwhile;  // at the wait for the Y
+    bool hold;                        // another instance reads the list all along
+    std::string reason;               // empty: deleted
+  };
+  const auto records = Descending(5);
+  auto edited = records, other_edited = records, sorted = records;
+  edited[3].NetSub.Assign("Theirs");
+  other_edited[1].NetSub.Assign("Theirs");
+  std::reverse(sorted.begin(), sorted.end());
+  const auto write = [](const std::vector<NetSubRecord>& list) {
+    return [list] { WriteFileBytes("netsubs.dat", BytesOfRecords(list)); };
+  };
+  const Case cases[] = {
+      {"the record edited", write(edited), false, "changed by another program"},
+      {"the list sorted", write(sorted), false, "changed by another program"},
+      {"the list shortened past it", write(Descending(3)), false, "changed by another program"},
+      {"the list read by another instance", [] {}, true, "in use by another program"},
+      {"another's step interrupted", [] { WriteFileBytes("netsubs.run", {'s'}); }, false,
+       "netsubs.run: access denied"},
+      {"another record edited", write(other_edited), false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Editor e(records);
+    std::optional<testing_support::LockHolder> reader;
+    if (c.hold) reader.emplace("netsubs.dat", dos::RecordFile::Mode::kReadOnly);
+    e.terminal.Push({key::kPgUp, key::kPgUp, key::kF8, 'y', 'x', key::kEsc});
+    std::vector<std::uint8_t> theirs;
+    e.terminal.BeforeRead(4, [&] {
+      c.meanwhile();
+      theirs = e.FileBytes();
+    });
+    e.Run();
+
+    auto deleted = other_edited;
+    deleted.erase(deleted.begin() + 3);
+    EXPECT_EQ(e.FileBytes(), c.reason.empty() ? BytesOfRecords(deleted) : theirs);
+    EXPECT_EQ(std::filesystem::exists("netsubs.bak"), c.reason.empty());
+    if (!c.reason.empty()) {
+      EXPECT_TRUE(
+          Row25Says(e.terminal.ScreenAtKey('x'), "Record not deleted: " + c.reason + " - press a key"))
+          << RowText(e.terminal.ScreenAtKey('x'), 25);
+      EXPECT_EQ(e.terminal.beeps().size(), 1u);
+    }
   }
 }
 
@@ -234,8 +281,53 @@ TEST(EditorOnAFailingDisk, ANewRecordThatCannotBeStoredLeavesTheListAsItWas) {
     const bool flush = kind == Kind::kFlushFails;
     EXPECT_TRUE(Row25Says(terminal.ScreenAtKey('x'), "Record not saved: disk write error - press a key"))
         << flush;
-    EXPECT_EQ(Shown(terminal.ScreenAtKey(key::kEsc)), "25/25 New") << flush;
+    EXPECT_EQ(EditorShown(terminal.ScreenAtKey(key::kEsc)), "25/25 New") << flush;
     EXPECT_EQ(after, before) << flush;
+  }
+}
+
+// A deletion whose flush fails is taken back: the list is put back from its backup and
+// the editor says so; the list keeps every record, in order. When even that cannot be
+// flushed the mark stays, and the next start puts the list back.
+TEST(EditorOnAFailingDisk, ADeletionWhoseFlushFailsIsTakenBack) {
+  struct Case {
+    const char* what;
+    bool put_back_fails;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"put back at once", false, "Record not deleted: disk write error - press a key"},
+      {"put back at the next start", true,
+       "Record not deleted: disk write error; undone at next start - press a key"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto records = Descending(5);
+    Editor e(records);
+    e.terminal.Push({key::kPgUp, key::kPgUp, key::kF8, 'y', 'x', key::kEsc});
+    auto& probe = DataSyncProbe::Get();
+    bool failing = false;
+    probe.on_call = [&] {
+      // The list cut to four records is flushed: that flush fails, and with it all after.
+      failing = failing || probe.size_at_last_call == 4 * 163;
+      probe.fail_with = failing && (c.put_back_fails || probe.size_at_last_call == 4 * 163) ? ENOSPC : 0;
+    };
+    std::vector<std::uint8_t> at_message;
+    e.terminal.BeforeRead(5, [&] { at_message = e.FileBytes(); });
+    e.Run();
+    DataSyncProbe::Reset();
+
+    EXPECT_TRUE(failing) << "the deletion's flush was reached";
+    EXPECT_TRUE(Row25Says(e.terminal.ScreenAtKey('x'), c.message))
+        << RowText(e.terminal.ScreenAtKey('x'), 25);
+    if (!c.put_back_fails) {
+      EXPECT_EQ(at_message, BytesOfRecords(records));
+      EXPECT_FALSE(std::filesystem::exists(netsubs::kBulkStepMarkName));
+    } else {
+      EXPECT_TRUE(std::filesystem::exists(netsubs::kBulkStepMarkName)) << "for the next start";
+      EXPECT_EQ(netsubs::PutBackInterruptedStep().outcome, netsubs::PutBackAtStart::Outcome::kPutBack);
+    }
+    EXPECT_EQ(e.FileBytes(), BytesOfRecords(records));
   }
 }
 
