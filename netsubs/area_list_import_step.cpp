@@ -47,31 +47,30 @@ void TellLongTags(std::string_view file, const std::vector<int>& lines) {
 }
 
 // Every whole record of the open list.
-std::vector<NetSubRecord> RecordsIn(const dos::RecordFile& list) {
+std::vector<NetSubRecord> RecordsIn(NetSubList& netsubs, const dos::RecordFile& list) {
   std::vector<NetSubRecord> records(static_cast<std::size_t>(NetSubCountOf(list)));
   const std::span<NetSubRecord> all(records);
   if (!all.empty())
-    EndIfListStepFailed(list.ReadAt(0, {reinterpret_cast<std::uint8_t*>(all.data()), all.size_bytes()}),
-                        kOperation);
+    EndIfListStepFailed(
+        netsubs, list.ReadAt(0, {reinterpret_cast<std::uint8_t*>(all.data()), all.size_bytes()}), kOperation);
   return records;
 }
 
 // The records of the list as it stands, for a check that writes nothing: none when there
 // is no list.
-std::vector<NetSubRecord> RecordsNowInList() {
-  const dos::RecordFile list = OpenNetSubFileToRead();
+std::vector<NetSubRecord> RecordsNowInList(NetSubList& netsubs) {
+  const dos::RecordFile list = OpenNetSubFileToRead(netsubs);
   if (list.IsLockedElsewhere()) EndListInUse();
   if (!list.IsOpen() && list.Opened().error == dos::kFileNotFound) return {};
-  EndIfListStepFailed(list.Opened(), kOperation);
-  return RecordsIn(list);
+  EndIfListStepFailed(netsubs, list.Opened(), kOperation);
+  return RecordsIn(netsubs, list);
 }
 
 // "3 areas added to netsubs.dat under Net ID 5, 147 already there" on standard output, or
 // "3 areas would be added ..." for a check.
-void TellAdded(const AreasToAdd& added, std::uint8_t net_id, bool check_only) {
+void TellAdded(const NetSubList& netsubs, const AreasToAdd& added, std::uint8_t net_id, bool check_only) {
   std::string told = Counted(added.records.size(), "area", "areas");
-  told.append(check_only ? " would be added to " : " added to ")
-      .append(dos::ShownArgument(NetSubFileOnDisk()));
+  told.append(check_only ? " would be added to " : " added to ").append(dos::ShownArgument(netsubs.OnDisk()));
   told.append(" under Net ID ").append(std::to_string(net_id)).append(", ");
   told.append(std::to_string(added.already_there)).append(" already there");
   if (added.repeated > 0)
@@ -96,20 +95,22 @@ int ImportAreaListStep(std::string_view file, AreaListForm form, std::uint8_t ne
     return 1;
   }
   TellLongTags(file, parsed.long_tag_lines);
+  NetSubList netsubs;
   if (check_only) {
-    TellAdded(NewAreasOf(parsed.areas, net_id, RecordsNowInList()), net_id, true);
+    TellAdded(netsubs, NewAreasOf(parsed.areas, net_id, RecordsNowInList(netsubs)), net_id, true);
     return 0;
   }
   // The tags are compared under the lock of the append: an instance that adds an area
   // meanwhile is not raced.
   AreasToAdd added;
   StoreImportedRecords(
+      netsubs,
       [&](const dos::RecordFile& list) {
-        added = NewAreasOf(parsed.areas, net_id, RecordsIn(list));
+        added = NewAreasOf(parsed.areas, net_id, RecordsIn(netsubs, list));
         return std::span<const NetSubRecord>(added.records);
       },
       ImportedRecordsGo::kAfterTheList, kOperation);
-  TellAdded(added, net_id, false);
+  TellAdded(netsubs, added, net_id, false);
   return 0;
 }
 

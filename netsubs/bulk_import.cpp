@@ -30,9 +30,9 @@ dos::ErrorCode ReadToEnd(int fd, std::string& text) {
 
 // "tessaringovale: netsubs.dat: 30 records added, numbers 5 to 34", for a step about to end
 // by a signal after its write.
-void TellAppended(std::size_t count, std::int32_t first) {
+void TellAppended(const NetSubList& netsubs, std::size_t count, std::int32_t first) {
   std::string told(kProgram);
-  told.append(": ").append(dos::ShownArgument(NetSubFileOnDisk())).append(": ");
+  told.append(": ").append(dos::ShownArgument(netsubs.OnDisk())).append(": ");
   told.append(std::to_string(count)).append(count == 1 ? " record" : " records").append(" added");
   if (count > 0) {
     told.append(", numbers ").append(std::to_string(first + 1)).append(" to ");
@@ -43,9 +43,9 @@ void TellAppended(std::size_t count, std::int32_t first) {
 
 // "tessaringovale: netsubs.dat: replaced by 12 records", for a step about to end by a
 // signal after its write.
-void TellReplaced(std::size_t count) {
+void TellReplaced(const NetSubList& netsubs, std::size_t count) {
   std::string told(kProgram);
-  told.append(": ").append(dos::ShownArgument(NetSubFileOnDisk())).append(": replaced by ");
+  told.append(": ").append(dos::ShownArgument(netsubs.OnDisk())).append(": replaced by ");
   told.append(std::to_string(count)).append(count == 1 ? " record" : " records");
   dos::WriteAll(STDERR_FILENO, told + "\n");
 }
@@ -98,15 +98,16 @@ void ReportImportInput(std::string_view file, std::string_view what) {
   dos::WriteAll(STDERR_FILENO, report);
 }
 
-void StoreImportedRecords(const ImportedRecords& pick, ImportedRecordsGo where, std::string_view operation) {
+void StoreImportedRecords(NetSubList& netsubs, const ImportedRecords& pick, ImportedRecordsGo where,
+                          std::string_view operation) {
   const bool replace = where == ImportedRecordsGo::kOverTheList;
-  EnsureNetSubFile();
-  auto list = OpenNetSubFileToWrite();
+  EnsureNetSubFile(netsubs);
+  auto list = OpenNetSubFileToWrite(netsubs);
   if (list.IsLockedElsewhere()) EndListInUse();
-  if (!list.IsOpen()) dos::RuntimeError(list.Opened().error, dos::PlaceOf(operation, NetSubFileOnDisk()));
+  if (!list.IsOpen()) dos::RuntimeError(list.Opened().error, dos::PlaceOf(operation, netsubs.OnDisk()));
   const std::span<const NetSubRecord> records = pick(list);
   if (records.empty() && !replace) {
-    EndIfListStepFailed(list.Close(), operation);
+    EndIfListStepFailed(netsubs, list.Close(), operation);
     return;
   }
   // SIGTERM and the like wait until the records are all in the list and the step has
@@ -125,7 +126,7 @@ void StoreImportedRecords(const ImportedRecords& pick, ImportedRecordsGo where, 
     ReplaceRecords(list, records, operation);
     EndIfBulkStepFailed(step.End(), operation);
     EndIfBulkStepFailed(list.Close(), operation);
-    if (hold.HasHeld()) TellReplaced(records.size());
+    if (hold.HasHeld()) TellReplaced(netsubs, records.size());
     return;
   }
   std::int32_t first = 0;
@@ -133,7 +134,7 @@ void StoreImportedRecords(const ImportedRecords& pick, ImportedRecordsGo where, 
   if (appended.ok()) {
     EndIfBulkStepFailed(step.End(), operation);
     EndIfBulkStepFailed(list.Close(), operation);
-    if (hold.HasHeld()) TellAppended(records.size(), first);
+    if (hold.HasHeld()) TellAppended(netsubs, records.size(), first);
     return;
   }
   // Taken back: the list is as it was, and the step is over. Otherwise the records may be

@@ -13,6 +13,7 @@
 
 #include "dos/record_file.h"
 #include "netsubs/netsub_csv.h"
+#include "netsubs/netsub_file.h"
 #include "netsubs/netsub_record.h"
 
 namespace netsubs {
@@ -36,13 +37,14 @@ using ImportedRecords = std::function<std::span<const NetSubRecord>(const dos::R
 // Where an import's records go: after the records of the list, or over them (--replace).
 enum class ImportedRecordsGo { kAfterTheList, kOverTheList };
 
-// Stores the records that `pick` gives in the list (created when missing) as one bulk step
+// Stores the records that `pick` gives in `netsubs` (created when missing) as one bulk step
 // (netsubs/list_backup.h: the backup first), under the exclusive lock, flushed: all of
 // them or none. Appended, none to add writes nothing, not even a backup; over the list,
 // they become the whole list, which keeps its owner, mode and links. A list in use by
 // another program ends the step with its status; a failure ends the program with its
 // runtime error at "operation (the list)", which says whether the list is as it was. A
 // signal that comes during the write waits until standard error says what was written.
-void StoreImportedRecords(const ImportedRecords& pick, ImportedRecordsGo where, std::string_view operation);
+void StoreImportedRecords(NetSubList& netsubs, const ImportedRecords& pick, ImportedRecordsGo where,
+                          std::string_view operation);
 
 }  // namespace netsubs

@@ -30,17 +30,20 @@ constexpr std::string_view kProgram = "tessaringovale";
 constexpr std::int32_t kBlockRecords = 256;
 constexpr std::size_t kRefusalsShown = 50;
 
-void Check(const dos::IoResult& result) { EndIfListStepFailed(result, kOperation); }
+void Check(NetSubList& netsubs, const dos::IoResult& result) {
+  EndIfListStepFailed(netsubs, result, kOperation);
+}
 
 // Calls `each` with every record of Net ID `net_id` (every record when none) and its number.
-void ForEachChosen(const dos::RecordFile& list, std::int32_t count, std::optional<std::uint8_t> net_id,
+void ForEachChosen(NetSubList& netsubs, const dos::RecordFile& list, std::int32_t count,
+                   std::optional<std::uint8_t> net_id,
                    const std::function<void(std::int32_t, const NetSubRecord&)>& each) {
   std::vector<NetSubRecord> block(static_cast<std::size_t>(kBlockRecords));
   for (std::int32_t first = 0; first < count; first += kBlockRecords) {
     const std::span<NetSubRecord> read(block.data(),
                                        static_cast<std::size_t>(std::min(kBlockRecords, count - first)));
-    Check(
-        list.ReadAt(NetSubOffset(first), {reinterpret_cast<std::uint8_t*>(read.data()), read.size_bytes()}));
+    Check(netsubs, list.ReadAt(NetSubOffset(first),
+                               {reinterpret_cast<std::uint8_t*>(read.data()), read.size_bytes()}));
     for (std::size_t n = 0; n < read.size(); ++n)
       if (!net_id || read[n].NetId == *net_id) each(first + static_cast<std::int32_t>(n), read[n]);
   }
@@ -55,18 +58,19 @@ std::string RefusalLine(std::int32_t n, const NetSubRecord& record, const std::s
   return line;
 }
 
-TextOutput OpenOutput(std::string_view file) {
+TextOutput OpenOutput(std::string_view file, NetSubList& netsubs) {
   if (file.empty() || file == kStandardStream) return TextOutput::StandardOutput(kOperation);
-  return TextOutput::NamedOutput(file, kOperation);
+  return TextOutput::NamedOutput(file, kOperation, netsubs);
 }
 
 }  // namespace
 
 int ExportEcholistStep(std::string_view file, std::optional<std::uint8_t> net_id) {
-  dos::RecordFile list = OpenNetSubFileToRead();
-  Check(list.Opened());
+  NetSubList netsubs;
+  dos::RecordFile list = OpenNetSubFileToRead(netsubs);
+  Check(netsubs, list.Opened());
   const dos::IoResult size = list.Size();
-  Check(size);
+  Check(netsubs, size);
   const std::int32_t count = NetSubCountOfSize(size.count);
 
   std::string refusals;
@@ -74,7 +78,7 @@ int ExportEcholistStep(std::string_view file, std::optional<std::uint8_t> net_id
   // Code page 437 bytes that all happen to be UTF-8 would be read back as other characters.
   std::optional<std::int32_t> first_beyond_ascii;
   bool all_utf8 = true;
-  ForEachChosen(list, count, net_id, [&](std::int32_t n, const NetSubRecord& record) {
+  ForEachChosen(netsubs, list, count, net_id, [&](std::int32_t n, const NetSubRecord& record) {
     ++chosen;
     longest = std::max(longest, record.NetSub.size());
     if (!first_beyond_ascii && IsReadAsUtf8(record.Comment.view())) first_beyond_ascii = n;
@@ -96,16 +100,16 @@ int ExportEcholistStep(std::string_view file, std::optional<std::uint8_t> net_id
     if (refused > 0)
       refusals += std::string(kProgram) + ": an echolist cannot carry these records; nothing was written\n";
     else
-      refusals += std::string(kProgram) + ": " + dos::ShownArgument(NetSubFileOnDisk()) +
+      refusals += std::string(kProgram) + ": " + dos::ShownArgument(netsubs.OnDisk()) +
                   " holds no record of Net ID " + std::to_string(*net_id) + "; nothing was written\n";
     dos::WriteAll(STDERR_FILENO, refusals);
     return 1;
   }
 
   const std::size_t column = EcholistDescriptionColumn(longest);
-  TextOutput output = OpenOutput(file);
+  TextOutput output = OpenOutput(file, netsubs);
   std::string text;
-  ForEachChosen(list, count, net_id, [&](std::int32_t, const NetSubRecord& record) {
+  ForEachChosen(netsubs, list, count, net_id, [&](std::int32_t, const NetSubRecord& record) {
     AppendEcholistLine(text, record, column);
     if (text.size() >= 64 * 1024) {
       output.Put(text);
@@ -114,7 +118,7 @@ int ExportEcholistStep(std::string_view file, std::optional<std::uint8_t> net_id
   });
   output.Put(text);
   output.Finish();
-  Check(list.Close());
+  Check(netsubs, list.Close());
   return 0;
 }
 

@@ -21,9 +21,9 @@ constexpr std::string_view kOperation = "ImportNetSubs";
 
 // "12 records would be added to netsubs.dat, which holds 30" (or "would replace the 30 of
 // netsubs.dat") on standard output, for a check that found every line good.
-int TellChecked(std::size_t count, bool replace) {
-  const dos::RecordFile list = OpenNetSubFileToRead();
-  const std::string name = dos::ShownArgument(NetSubFileOnDisk());
+int TellChecked(NetSubList& netsubs, std::size_t count, bool replace) {
+  const dos::RecordFile list = OpenNetSubFileToRead(netsubs);
+  const std::string name = dos::ShownArgument(netsubs.OnDisk());
   const std::string held = list.IsLockedElsewhere() ? "" : std::to_string(NetSubCountOf(list));
   std::string told = std::to_string(count).append(count == 1 ? " record would " : " records would ");
   if (replace)
@@ -44,10 +44,11 @@ int ImportListStep(std::string_view file, ImportMode mode) {
     ReportImportProblems(file, parsed.problems, parsed.problems_not_kept);
     return 1;
   }
-  if (mode.check_only) return TellChecked(parsed.records.size(), mode.replace);
-  StoreImportedRecords([&parsed](const dos::RecordFile&) { return std::span(parsed.records); },
-                       mode.replace ? ImportedRecordsGo::kOverTheList : ImportedRecordsGo::kAfterTheList,
-                       kOperation);
+  NetSubList netsubs;
+  if (mode.check_only) return TellChecked(netsubs, parsed.records.size(), mode.replace);
+  StoreImportedRecords(
+      netsubs, [&parsed](const dos::RecordFile&) { return std::span(parsed.records); },
+      mode.replace ? ImportedRecordsGo::kOverTheList : ImportedRecordsGo::kAfterTheList, kOperation);
   return 0;
 }
 
