@@ -662,4 +662,27 @@ ParsedCsv ParseCsv(std::string_view text) {
   return ParseRecords<','>(text);
 }
 
+bool IsUtf8Text(std::string_view text) {
+  for (std::size_t at = 0; at < text.size();)
+    if (DecodeUtf8(text, at) == kNotUtf8) return false;
+  return true;
+}
+
+std::optional<std::string> Cp437OfUtf8(std::string_view text, std::string& why) {
+  std::string bytes;
+  bytes.reserve(text.size());
+  for (std::size_t at = 0; at < text.size();) {
+    const std::int32_t code = DecodeUtf8(text, at);
+    const int byte = code == kNotUtf8 ? -1 : CsvGlyphBytes().ByteOf(static_cast<char32_t>(code));
+    if (byte < 0) {
+      why = code == kNotUtf8
+                ? "is not UTF-8 text"
+                : "holds " + CodePointText(code) + ", a character that code page 437 does not have";
+      return std::nullopt;
+    }
+    bytes.push_back(static_cast<char>(byte));
+  }
+  return bytes;
+}
+
 }  // namespace netsubs

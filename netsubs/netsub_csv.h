@@ -6,6 +6,7 @@
 // each of those characters back to its byte, so any list goes through the text unchanged.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,5 +59,12 @@ struct ParsedCsv {
 // makes semicolons the separator. A text that is not UTF-8 is named so once, at the first
 // line that shows it, with the first bad byte; lines ended by a CR alone are named so.
 ParsedCsv ParseCsv(std::string_view text);
+
+// For other texts that the import reads the way it reads a CSV: whether all of `text` is
+// UTF-8, and `text` turned into the bytes its characters stand for (CsvByteOf). Nothing
+// when a character stands for none, and `why` then says which ("holds U+20AC, a character
+// that code page 437 does not have").
+bool IsUtf8Text(std::string_view text);
+std::optional<std::string> Cp437OfUtf8(std::string_view text, std::string& why);
 
 }  // namespace netsubs

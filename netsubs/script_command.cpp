@@ -21,15 +21,42 @@ int Refuse(const std::string& reason) {
   return dos::kUsageError;
 }
 
+// The names of the steps whose row `takes`, for a refusal: "'--import-na', '--import-areas' or
+// '--export-na'".
+template <typename Takes>
+std::string StepNames(Takes takes) {
+  std::string names;
+  std::size_t left = 0;
+  for (const ScriptStep& step : kScriptSteps) left += takes(step);
+  for (const ScriptStep& step : kScriptSteps) {
+    if (!takes(step)) continue;
+    names.append("'--").append(step.option.name).append("'");
+    --left;
+    names.append(left > 1 ? ", " : left == 1 ? " or " : "");
+  }
+  return names;
+}
+
 // Why the modifiers do not go with `step` (none: no step given), or nothing.
-std::optional<std::string> MismatchOf(const ScriptModifiers& modifiers, const dos::GivenOption* step) {
-  const bool import = step != nullptr && step->option->name == "import";
+std::optional<std::string> MismatchOf(const ScriptModifiers& modifiers, const ScriptStep* step) {
+  const NetIdUse use = step != nullptr ? step->net_id : NetIdUse::kNone;
+  if (modifiers.net_id && use == NetIdUse::kNone)
+    return std::string("option '--netid' goes with ").append(StepNames([](const ScriptStep& row) {
+      return row.net_id != NetIdUse::kNone;
+    }));
+  if (!modifiers.net_id && use == NetIdUse::kRequired)
+    return std::string("option '--")
+        .append(step->option.name)
+        .append("' needs '--netid=N', the Net ID its areas get");
+  const bool import = step != nullptr && step->option.name == "import";
   const bool check_step = modifiers.check && !modifiers.check_file.empty();
   if (check_step && step != nullptr)
-    return "option '--check=FILE' is a step of its own; with '--" + std::string(step->option->name) +
-           "' give '--check' alone";
-  if (modifiers.check && !check_step && !import)
-    return "option '--check' needs FILE, or goes with '--import'";
+    return std::string("option '--check=FILE' is a step of its own; with '--")
+        .append(step->option.name)
+        .append("' give '--check' alone");
+  if (modifiers.check && !check_step && !(step != nullptr && step->checks))
+    return std::string("option '--check' needs FILE, or goes with ")
+        .append(StepNames([](const ScriptStep& row) { return row.checks; }));
   if (modifiers.replace && !import && !check_step)
     return "option '--replace' goes with '--import' or '--check'";
   if (step == nullptr && !check_step) return "option '--wait' goes with a step";
@@ -47,10 +74,14 @@ const ScriptStep* StepOf(const dos::GivenOption& option) {
 }  // namespace
 
 std::optional<int> RunScriptStep(std::span<const dos::GivenOption> given) {
-  const dos::GivenOption* step = nullptr;
+  const dos::GivenOption* chosen = nullptr;
+  const ScriptStep* step = nullptr;
   bool modifier_given = false;
   for (const dos::GivenOption& option : given) {
-    if (StepOf(option) != nullptr) step = &option;
+    if (const ScriptStep* found = StepOf(option)) {
+      chosen = &option;
+      step = found;
+    }
     modifier_given |= option.option->modifier;
   }
   if (step == nullptr && !modifier_given) return std::nullopt;
@@ -61,9 +92,7 @@ std::optional<int> RunScriptStep(std::span<const dos::GivenOption> given) {
 
   const dos::LockWait wait(modifiers.wait);
   if (step == nullptr) return ImportListStep(modifiers.check_file, {true, modifiers.replace});
-  if (step->option->name == "import")
-    return ImportListStep(step->argument, {modifiers.check, modifiers.replace});
-  return StepOf(*step)->run(step->argument);
+  return step->run(chosen->argument, modifiers);
 }
 
 }  // namespace netsubs

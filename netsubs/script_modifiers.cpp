@@ -18,6 +18,15 @@ std::optional<std::chrono::seconds> WaitOf(std::string_view text) {
   return std::chrono::seconds(seconds);
 }
 
+// The Net ID of --netid=N: a whole number from 0 to 255.
+std::optional<std::uint8_t> NetIdOf(std::string_view text) {
+  unsigned value = 256;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || value > 255)
+    return std::nullopt;
+  return static_cast<std::uint8_t>(value);
+}
+
 bool Is(const dos::GivenOption& given, std::string_view name) { return given.option->name == name; }
 
 }  // namespace
@@ -36,6 +45,11 @@ std::variant<ScriptModifiers, std::string> ReadScriptModifiers(std::span<const d
       modifiers.check_file = option.argument;
     } else if (Is(option, "replace")) {
       modifiers.replace = true;
+    } else if (Is(option, "netid")) {
+      modifiers.net_id = NetIdOf(option.argument);
+      if (!modifiers.net_id)
+        return std::string("invalid --netid '").append(dos::ShownArgument(option.argument)) +
+               "': a Net ID is a number from 0 to 255";
     }
   }
   return modifiers;

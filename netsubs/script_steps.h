@@ -6,8 +6,11 @@
 // status N), as in the menu.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string_view>
 
+#include "netsubs/echolist.h"
 #include "netsubs/printed_listing.h"
 
 namespace netsubs {
@@ -30,6 +33,21 @@ struct ImportMode {
 // then nothing is written and the status is 1. A check ends there, or with the count of
 // the records it would add (or replace) on standard output and status 0.
 int ImportListStep(std::string_view file, ImportMode mode = {});
+
+// --import-na FILE|- and --import-areas FILE|- with --netid=N: adds each area of an
+// echolist or an AREAS.BBS whose tag network N does not hold yet (in any case) as a record
+// of Net ID N, all or none as --import, and says on standard output how many were added
+// and how many were there already. A text that is not that form is refused whole, and
+// each bad line named; then nothing is written and the status is 1. A check ends before
+// the list is written, saying how many areas would be added.
+int ImportAreaListStep(std::string_view file, AreaListForm form, std::uint8_t net_id,
+                       bool check_only = false);
+
+// --export-na [FILE] [--netid=N]: the list, or the records of Net ID N, as an echolist to
+// standard output or FILE, in the list's order. A record that no echolist line can carry
+// (a Net Sub that is empty or holds a blank) is named on standard error, and then nothing
+// is written and the status is 1.
+int ExportEcholistStep(std::string_view file, std::optional<std::uint8_t> net_id);
 
 // --sort: the menu's sort; its count line's text on standard output once done.
 int SortListStep();

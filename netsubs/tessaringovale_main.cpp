@@ -27,8 +27,9 @@ constexpr dos::ProgramHelp kHelp{
     "The printer is /dev/lp0, or /dev/usb/lp0 where only that one exists; printing\n"
     "needs write access to it (group lp).\n"
     "Each of --export to --restore runs one step without the screen, then exits;\n"
-    "--wait, --check and --replace go with them. A list in use by another program\n"
-    "ends a step with status 32.\n",
+    "--wait, --check, --replace and --netid go with them (--netid with --import-na,\n"
+    "--import-areas and --export-na). A list in use by another program ends a step\n"
+    "with status 32.\n",
     netsubs::kProgramOptions, true};
 
 }  // namespace

@@ -112,6 +112,8 @@ TEST(BusyList, WithoutWaitAListInUseIsSaidSoAndNothingIsWritten) {
   const std::vector<std::uint8_t> list = BytesOfRecords({MakeNetSub(9, "Kept", "")});
   WriteFileBytes("netsubs.dat", list);
   WriteText("in.csv", "netid,netsub,comment\r\n1,New,\r\n");
+  WriteText("in.na", "; an echolist\r\nORB_NEW  A new area\r\n");
+  WriteText("in.bbs", "Board ! Sysop\r\nC:\\MSG\\NEW ORB_NEW 77:1/1\r\n");
   const std::vector<std::vector<std::string>> steps = {
       {"--import", "in.csv"},
       {"--sort"},
@@ -122,14 +124,18 @@ TEST(BusyList, WithoutWaitAListInUseIsSaidSoAndNothingIsWritten) {
       {"--wait=1", "--import=in.csv"},
       {"--import=in.csv", "--replace"},
       {"--restore"},
+      {"--import-na", "in.na", "--netid=5"},
+      {"--import-areas", "in.bbs", "--netid=5"},
+      {"--wait=1", "--import-na=in.na", "--netid=5", "--check"},
+      {"--export-na=out.na"},
   };
   for (const auto mode : {dos::RecordFile::Mode::kReadWrite, dos::RecordFile::Mode::kReadOnly}) {
     const testing_support::LockHolder other("netsubs.dat", mode);
     ASSERT_TRUE(other.holding());
     for (const std::vector<std::string>& step : steps) {
-      if (mode == dos::RecordFile::Mode::kReadOnly &&
-          (step[0] == "--export" || step[0] == "--print" || step[0] == "--print-to-file"))
-        continue;  // readers share the list
+      const bool reads = step[0] == "--export" || step[0] == "--print" || step[0] == "--print-to-file" ||
+                         step[0].starts_with("--export-na") || step.back() == "--check";
+      if (mode == dos::RecordFile::Mode::kReadOnly && reads) continue;  // readers share the list
       SCOPED_TRACE(step[0] + (mode == dos::RecordFile::Mode::kReadOnly ? ", held to read" : ""));
       const ProgramOutput refused = RunStep(step);
       EXPECT_EQ(refused.status, kInUseStatus);
@@ -137,6 +143,7 @@ TEST(BusyList, WithoutWaitAListInUseIsSaidSoAndNothingIsWritten) {
       EXPECT_EQ(refused.out, "");
       EXPECT_EQ(ReadFileBytes("netsubs.dat"), list);
       EXPECT_FALSE(std::filesystem::exists("out.csv"));
+      EXPECT_FALSE(std::filesystem::exists("out.na"));
       EXPECT_FALSE(std::filesystem::exists("netsubs.txt"));
       EXPECT_FALSE(std::filesystem::exists("netsubs.bak")) << "not even a backup";
     }

@@ -32,8 +32,10 @@ struct Program {
 const Program kPrograms[] = {
     {TSV_TESSARINGOVALE, "tessaringovale", "netsubs.dat",
      "Usage: tessaringovale [--help | --version | --export[=FILE] | --import=FILE |\n"
-     "                       --sort | --print-to-file | --print | --restore |\n"
-     "                       --wait[=SECONDS] | --check[=FILE] | --replace | --plain]\n"},
+     "                       --import-na=FILE | --import-areas=FILE |\n"
+     "                       --export-na[=FILE] | --sort | --print-to-file |\n"
+     "                       --print | --restore | --wait[=SECONDS] |\n"
+     "                       --check[=FILE] | --replace | --netid=N | --plain]\n"},
     {TSV_TELEGARD_CONVERT, "telegard-convert", "USER.LST",
      "Usage: telegard-convert [--help | --version | --check | --input=FILE |\n"
      "                         --output=FILE]\n"},

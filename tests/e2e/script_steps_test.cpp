@@ -440,11 +440,23 @@ TEST(ScriptSteps, AWrongCommandLineIsRefusedBeforeAnyFileIsTouched) {
       {{"--export", "--import=b.csv"}, "options '--export' and '--import' cannot be given together"},
       {{"--pr"}, "option '--pr' is ambiguous; possibilities: '--print-to-file' '--print'"},
       {{"now", "--sort"}, "extra operand 'now'"},
+      {{"--import-na=a.na"}, "option '--import-na' needs '--netid=N', the Net ID its areas get"},
+      {{"--import-areas", "a.bbs", "--netid=256"},
+       "invalid --netid '256': a Net ID is a number from 0 to 255"},
+      {{"--netid=x", "--export-na"}, "invalid --netid 'x': a Net ID is a number from 0 to 255"},
+      {{"--export-na", "--netid="}, "invalid --netid '': a Net ID is a number from 0 to 255"},
+      {{"--sort", "--netid=5"},
+       "option '--netid' goes with '--import-na', '--import-areas' or '--export-na'"},
+      {{"--netid=5"}, "option '--netid' goes with '--import-na', '--import-areas' or '--export-na'"},
+      {{"--import-na=a", "--netid=1", "--import-areas=b"},
+       "options '--import-na' and '--import-areas' cannot be given together"},
       {{"--wait"}, "option '--wait' goes with a step"},
       {{"--wait=-1", "--sort"}, "invalid --wait '-1': a number of seconds from 0 to 86400"},
       {{"--wait=1m", "--sort"}, "invalid --wait '1m': a number of seconds from 0 to 86400"},
-      {{"--check"}, "option '--check' needs FILE, or goes with '--import'"},
-      {{"--sort", "--check"}, "option '--check' needs FILE, or goes with '--import'"},
+      {{"--check"},
+       "option '--check' needs FILE, or goes with '--import', '--import-na' or '--import-areas'"},
+      {{"--sort", "--check"},
+       "option '--check' needs FILE, or goes with '--import', '--import-na' or '--import-areas'"},
       {{"--check=a.csv", "--import=b.csv"},
        "option '--check=FILE' is a step of its own; with '--import' give '--check' alone"},
       {{"--replace", "--sort"}, "option '--replace' goes with '--import' or '--check'"},
@@ -588,6 +600,236 @@ TEST(ScriptSteps, PrintGoesToThePrinterOrEndsWithItsRuntimeError) {
   const ProgramOutput no_printer = print_with("none");
   EXPECT_EQ(no_printer.status, 152);
   EXPECT_EQ(no_printer.err, "Runtime error 152 at PrintNetSubs (/dev/lp0)\n");
+}
+
+// A network's echolist as it publishes it: a header of comments, then `count` areas with a
+// description each (and one without), tags in any case the network likes.
+std::string OrbitNetEcholist(int count, int first = 1) {
+  std::string text =
+      ";\r\n; ORBITNET.NA - conferences of OrbitNet, zone 77\r\n; Tag        Description\r\n;\r\n";
+  for (int n = first; n < first + count; ++n) {
+    const std::string number = std::to_string(1000 + n).substr(1);
+    text += "ORB_AREA" + number + (n % 2 == 0 ? "\t" : "      ") + "OrbitNet area " + number +
+            ", all welcome\r\n";
+  }
+  return text + "ORB_QUIET\r\n";
+}
+
+// The records an import of OrbitNetEcholist(count, first) adds under `net_id`, in order.
+std::vector<NetSubRecord> OrbitNetRecords(std::uint8_t net_id, int count, int first = 1) {
+  std::vector<NetSubRecord> records;
+  for (int n = first; n < first + count; ++n) {
+    const std::string number = std::to_string(1000 + n).substr(1);
+    records.push_back(MakeNetSub(net_id, "ORB_AREA" + number, "OrbitNet area " + number + ", all welcome"));
+  }
+  records.push_back(MakeNetSub(net_id, "ORB_QUIET", ""));
+  return records;
+}
+
+std::vector<std::uint8_t> Concatenated(std::vector<std::uint8_t> a, const std::vector<std::uint8_t>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// Joining a network: its echolist imported under its Net ID, from a file or from standard
+// input, beside the records of other networks (one of them holding the same tags); the
+// same list again adds nothing; the list of a month later adds only its new areas, a tag
+// written in another case not being new.
+TEST(ScriptSteps, AnEcholistImportAddsTheNetworksAreasAndAnUpdateOnlyItsNewOnes) {
+  for (const bool from_stdin : {false, true}) {
+    SCOPED_TRACE(from_stdin ? "from standard input" : "from a file");
+    ScopedTempDir dir;
+    const std::vector<std::uint8_t> before =
+        BytesOfRecords({MakeNetSub(9, "Local chat", ""), MakeNetSub(6, "ORB_AREA001", "another net's")});
+    WriteFileBytes("netsubs.dat", before);
+    WriteText("ORBITNET.NA", OrbitNetEcholist(149));
+    const std::string na = std::filesystem::absolute("ORBITNET.NA");
+    ProgramRunOptions input;
+    if (from_stdin) input.stdin_file = na;
+    const std::vector<std::string> import{"--import-na", from_stdin ? "-" : na, "--netid=5"};
+
+    const ProgramOutput joined = RunStep(import, input);
+    EXPECT_EQ(joined.status, 0) << joined.err;
+    EXPECT_EQ(joined.out, "150 areas added to netsubs.dat under Net ID 5, 0 already there\n");
+    EXPECT_EQ(joined.err, "");
+    const std::vector<std::uint8_t> after_join =
+        Concatenated(before, BytesOfRecords(OrbitNetRecords(5, 149)));
+    EXPECT_EQ(ReadFileBytes("netsubs.dat"), after_join);
+    EXPECT_EQ(ReadFileBytes("netsubs.bak"), before) << "backed up before the import";
+
+    const ProgramOutput again = RunStep(import, input);
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.out, "0 areas added to netsubs.dat under Net ID 5, 150 already there\n");
+    EXPECT_EQ(ReadFileBytes("netsubs.dat"), after_join);
+    EXPECT_EQ(ReadFileBytes("netsubs.bak"), before) << "nothing to add, so no backup either";
+
+    std::string update = OrbitNetEcholist(152);
+    const std::size_t quiet = update.find("ORB_QUIET");
+    update.replace(quiet, 9, "Orb_Quiet");
+    WriteText("ORBITNET.NA", update);
+    std::vector<std::string> check = import;
+    check.push_back("--check");
+    const ProgramOutput checked = RunStep(check, input);
+    EXPECT_EQ(checked.status, 0) << checked.err;
+    EXPECT_EQ(checked.out, "3 areas would be added to netsubs.dat under Net ID 5, 150 already there\n");
+    EXPECT_EQ(ReadFileBytes("netsubs.dat"), after_join) << "a check writes nothing";
+    const ProgramOutput month_later = RunStep(import, input);
+    EXPECT_EQ(month_later.status, 0) << month_later.err;
+    EXPECT_EQ(month_later.out, "3 areas added to netsubs.dat under Net ID 5, 150 already there\n");
+    std::vector<NetSubRecord> news = OrbitNetRecords(5, 3, 150);
+    news.pop_back();  // ORB_QUIET is there already
+    EXPECT_EQ(ReadFileBytes("netsubs.dat"), Concatenated(after_join, BytesOfRecords(news)));
+    EXPECT_EQ(ReadFileBytes("netsubs.bak"), after_join);
+  }
+}
+
+// A file that is no echolist, or one with bad lines, is refused whole with what it is and
+// which step takes it, or each bad line with its FILE:LINE; the list stays byte for byte,
+// or is not created.
+TEST(ScriptSteps, AnAreaListImportRefusesWhatItCannotTakeAndWritesNothing) {
+  struct Case {
+    const char* what;
+    std::string step;
+    std::string text;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"binary bytes", "--import-na", std::string("ORB_A x\r\n\x05\x08ORB_B\0\0", 16),
+       "tessaringovale: in.txt: not an echolist (.NA): it holds binary bytes (0x05 on line 2), not the text "
+       "of "
+       "a list; nothing was imported\n"},
+      {"this program's CSV", "--import-na", kHeader + "5,ORB_A,x\r\n",
+       "tessaringovale: in.txt: not an echolist (.NA): it is this program's CSV (its first line is the "
+       "header "
+       "netid,netsub,comment); --import takes it; nothing was imported\n"},
+      {"an AREAS.BBS", "--import-na",
+       "Board ! Sysop\r\nC:\\MSG\\A ORB_A 77:1/1\r\nC:\\MSG\\B ORB_B 77:1/1\r\n",
+       "tessaringovale: in.txt: not an echolist (.NA): it looks like an AREAS.BBS (each line a path or "
+       "passthrough mark, the tag and the nodes that carry it); --import-areas takes it; nothing was "
+       "imported\n"},
+      {"an echolist", "--import-areas", OrbitNetEcholist(3),
+       "tessaringovale: in.txt: not an AREAS.BBS: it looks like an echolist (.NA: each line the tag, then a "
+       "description); --import-na takes it; nothing was imported\n"},
+      {"bad lines", "--import-na",
+       "ORB_A fine\r\nORB,B comma\r\n  ORB_C indented\r\nORB_D " + std::string(81, 'd'),
+       "tessaringovale: in.txt:2: the tag ORB,B holds ',', which no area tag has\n"
+       "tessaringovale: in.txt:3: the line starts with a blank: an area line starts with its tag\n"
+       "tessaringovale: in.txt:4: the description has 81 characters; at most 80 fit\n"},
+      {"a character code page 437 lacks", "--import-na", "ORB_A Caf\u00E9\nORB_B 5 \u20AC a year\n",
+       "tessaringovale: in.txt:2: the description holds U+20AC, a character that code page 437 does not "
+       "have\n"},
+      {"an AREAS.BBS line without a path", "--import-areas",
+       "Board ! Sysop\nC:\\MSG\\A ORB_A 1:2/3\nORB_B 1:2/3\n",
+       "tessaringovale: in.txt:3: 'ORB_B' is neither a path nor a passthrough mark: an AREAS.BBS line is a "
+       "path "
+       "(or P, ## or -P), the tag, then nodes\n"},
+  };
+  const std::vector<std::uint8_t> list = BytesOfRecords({MakeNetSub(5, "ORB_KEPT", "as it is")});
+  for (const bool list_exists : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (list_exists ? "" : ", no list"));
+      ScopedTempDir dir;
+      if (list_exists) WriteFileBytes("netsubs.dat", list);
+      WriteText("in.txt", c.text);
+      const ProgramOutput refused = RunStep({c.step, "in.txt", "--netid=5"});
+      EXPECT_EQ(refused.status, 1);
+      EXPECT_EQ(refused.err, c.err);
+      EXPECT_EQ(refused.out, "");
+      if (list_exists) {
+        EXPECT_EQ(ReadFileBytes("netsubs.dat"), list);
+      } else {
+        EXPECT_FALSE(std::filesystem::exists("netsubs.dat"));
+      }
+    }
+  }
+  ScopedTempDir dir;
+  const ProgramOutput missing = RunStep({"--import-na=missing.na", "--netid=5"});
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_EQ(missing.err, "Runtime error 2 at ImportAreaList (missing.na)\n");
+  EXPECT_TRUE(std::filesystem::is_empty("."));
+}
+
+// An AREAS.BBS gives each area's tag, passthrough areas and areas with options too; the
+// comments and the origin line give none. A tag longer than the editor shows is taken and
+// said so. A check beforehand says the same and makes no list.
+TEST(ScriptSteps, AnAreasBbsImportTakesTheTagOfEachAreaLine) {
+  ScopedTempDir dir;
+  const std::string long_tag = "ORB_A_CONFERENCE_WITH_A_LONG_NAME";
+  WriteText("AREAS.BBS",
+            "; The Lighthouse\r\n"
+            "The Lighthouse * Harbour Town ! Sam Sysop\r\n"
+            "C:\\MSG\\CHAT    ORB_CHAT   77:100/1 2 3\r\n"
+            "; passthrough\r\n"
+            "P              ORB_PASS   77:100/1\r\n"
+            "-$ #$C:\\MSG\\DEV ORB_DEV   77:100/1 .5 -x\r\n"
+            "/var/spool/msg/long " +
+                long_tag + " 77:100/1@orbitnet\r\n");
+  const ProgramOutput checked = RunStep({"--import-areas=AREAS.BBS", "--netid=77", "--check"});
+  EXPECT_EQ(checked.status, 0) << checked.err;
+  EXPECT_EQ(checked.out, "4 areas would be added to netsubs.dat under Net ID 77, 0 already there\n");
+  EXPECT_FALSE(std::filesystem::exists("netsubs.dat")) << "a check makes no list";
+  const ProgramOutput imported = RunStep({"--import-areas=AREAS.BBS", "--netid=77"});
+  EXPECT_EQ(imported.status, 0) << imported.err;
+  EXPECT_EQ(imported.out, "4 areas added to netsubs.dat under Net ID 77, 0 already there\n");
+  EXPECT_EQ(
+      imported.err,
+      "tessaringovale: AREAS.BBS: a tag is longer than the 30 characters the editor and the listing show "
+      "(line 7); the printed listing shows them whole\n");
+  EXPECT_EQ(ReadFileBytes("netsubs.dat"),
+            BytesOfRecords({MakeNetSub(77, "ORB_CHAT", ""), MakeNetSub(77, "ORB_PASS", ""),
+                            MakeNetSub(77, "ORB_DEV", ""), MakeNetSub(77, long_tag, "")}));
+}
+
+// A network's records exported as an echolist and imported into an empty list under the
+// same Net ID come back as the same tags and descriptions, code page 437 bytes too; the
+// export to standard output is the export to FILE, and the list is left as it was.
+TEST(ScriptSteps, AnEcholistExportReadsBackAsTheSameAreas) {
+  ScopedTempDir dir;
+  const std::vector<NetSubRecord> net5{
+      MakeNetSub(5, "ORB_CHAT", "General chatter"), MakeNetSub(5, "ORB.CAFE", "Caf\x82 \xB0\xB1\xB2 talk"),
+      MakeNetSub(5, "ORB_QUIET", ""), MakeNetSub(5, std::string(60, 'L'), std::string(80, 'd'))};
+  const std::vector<std::uint8_t> list =
+      BytesOfRecords({net5[0], MakeNetSub(6, "OTHER NET", "not an echolist tag"), net5[1], net5[2], net5[3]});
+  WriteFileBytes("netsubs.dat", list);
+
+  const ProgramOutput to_file = RunStep({"--export-na=ORBIT.NA", "--netid=5"});
+  EXPECT_EQ(to_file.status, 0) << to_file.err;
+  EXPECT_EQ(to_file.out + to_file.err, "");
+  const std::string na = ReadFileText("ORBIT.NA");
+  EXPECT_TRUE(na.starts_with("ORB_CHAT" + std::string(53, ' ') + "General chatter\r\n")) << na;
+  const ProgramOutput to_stdout = RunStep({"--export-na", "--netid", "5"});
+  EXPECT_EQ(to_stdout.status, 0) << to_stdout.err;
+  EXPECT_EQ(to_stdout.out, na);
+  EXPECT_EQ(ReadFileBytes("netsubs.dat"), list);
+
+  std::filesystem::remove("netsubs.dat");
+  const ProgramOutput imported = RunStep({"--import-na=ORBIT.NA", "--netid=5"});
+  EXPECT_EQ(imported.status, 0) << imported.err;
+  EXPECT_EQ(ReadFileBytes("netsubs.dat"), BytesOfRecords(net5));
+}
+
+// A record that no echolist line can carry is named, and nothing is written: not FILE, not
+// standard output; a FILE that was there is kept. A network with no record is said so.
+TEST(ScriptSteps, AnEcholistExportRefusesRecordsItCannotCarryByName) {
+  ScopedTempDir dir;
+  const std::vector<std::uint8_t> list = BytesOfRecords(
+      {MakeNetSub(5, "ORB_CHAT", "Chat"), MakeNetSub(5, "", "x"), MakeNetSub(6, "OTHER NET", "y")});
+  WriteFileBytes("netsubs.dat", list);
+  WriteText("kept.na", "OLD list\r\n");
+  const ProgramOutput all = RunStep({"--export-na=kept.na"});
+  EXPECT_EQ(all.status, 1);
+  EXPECT_EQ(all.out, "");
+  EXPECT_EQ(all.err,
+            "tessaringovale: record 2 (Net ID 5, ''): the Net Sub is empty\n"
+            "tessaringovale: record 3 (Net ID 6, 'OTHER NET'): the Net Sub holds a blank, which ends a tag\n"
+            "tessaringovale: an echolist cannot carry these records; nothing was written\n");
+  EXPECT_EQ(ReadFileText("kept.na"), "OLD list\r\n");
+  EXPECT_EQ(ReadFileBytes("netsubs.dat"), list);
+
+  const ProgramOutput none = RunStep({"--export-na", "--netid=7"});
+  EXPECT_EQ(none.status, 1);
+  EXPECT_EQ(none.out, "");
+  EXPECT_EQ(none.err, "tessaringovale: netsubs.dat holds no record of Net ID 7; nothing was written\n");
 }
 
 }  // namespace

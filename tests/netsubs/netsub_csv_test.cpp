@@ -10,11 +10,8 @@
 #include <vector>
 
 #include "dos/code_page_437.h"
+#include "tests/support/netsub_printers.h"
 #include "tests/support/netsub_records.h"
-
-namespace netsubs {
-void PrintTo(const CsvProblem& problem, std::ostream* out) { *out << problem.line << ": " << problem.what; }
-}  // namespace netsubs
 
 namespace {
 
