@@ -28,6 +28,7 @@
 #include <string>
 #include <string_view>
 
+#include "bench/pty_child_environment.h"
 #include "terminal/colours.h"
 #include "terminal/curses_wide.h"
 #include "terminal/screen.h"
@@ -76,15 +77,7 @@ pid_t StartProgram(const std::filesystem::path& program, const char* term, std::
   size.ws_row = 25;
   const pid_t child = forkpty(&master, nullptr, nullptr, &size);
   if (child == 0) {
-    setenv("TERM", term, 1);
-    setenv("LANG", "C.UTF-8", 1);
-    setenv("LC_ALL", "C.UTF-8", 1);
-    // As over ssh: nothing tells the program more about the terminal than TERM.
-    for (const char* variable : {"XTERM_VERSION", "COLORTERM", "TMUX", "STY", "NO_COLOR", "VTE_VERSION"})
-      unsetenv(variable);
-    // An Esc delay well inside kQuiet, so that the Esc below has ended before "q" is sent
-    // (with the program's own 100 ms the two could arrive as one Alt-Q).
-    setenv("ESCDELAY", "25", 1);
+    bench::SetPtyChildEnvironment(term);
     const std::string arg(argument);
     if (arg.empty())
       execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));

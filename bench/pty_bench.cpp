@@ -44,6 +44,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/pty_child_environment.h"
 #include "netsubs/netsub_record.h"
 #include "terminal/colours.h"
 #include "terminal/curses_wide.h"
@@ -343,13 +344,7 @@ Child Start(const std::vector<std::string>& argv, const char* term) {
   Child child;
   child.pid = forkpty(&child.master, nullptr, nullptr, &size);
   if (child.pid == 0) {
-    setenv("TERM", term, 1);
-    setenv("LANG", "C.UTF-8", 1);
-    setenv("LC_ALL", "C.UTF-8", 1);
-    for (const char* variable : {"XTERM_VERSION", "COLORTERM", "TMUX", "STY", "NO_COLOR", "VTE_VERSION"})
-      unsetenv(variable);
-    // An Esc delay well inside kQuiet, for the program and the floor alike.
-    setenv("ESCDELAY", "25", 1);
+    bench::SetPtyChildEnvironment(term);
     std::signal(SIGPIPE, SIG_DFL);
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
