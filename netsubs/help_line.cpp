@@ -37,8 +37,9 @@ bool AskYesOnRow25(ui::Toolkit& toolkit, std::string_view question) {
   OpenRow25(toolkit);
   toolkit.PutCentred(kRow, MessageColour(toolkit), ui::kBlack, question);
   toolkit.CursorOff();
-  toolkit.GotoXY(ui::CentredColumn(question), kRow);          // where a screen reader starts reading
-  const ui::KeyEvent answer = toolkit.ReadKeyPastRepaints();  // a repaint answers nothing
+  toolkit.GotoXY(ui::CentredColumn(question), kRow);  // where a screen reader starts reading
+  ui::KeyEvent answer = toolkit.ReadKey();
+  while (answer.IsKey(ui::key::kRepaint)) answer = toolkit.ReadKey();  // a repaint answers nothing
   toolkit.CloseWindow();
   const auto typed = answer.TextCharacter();
   return typed == 'Y' || typed == 'y';

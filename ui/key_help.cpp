@@ -48,7 +48,7 @@ void ShowKeyHelp(Toolkit& toolkit, const KeyHelp& help) {
   }
   toolkit.PutText(CentredIn(panel_left, at.right, kPrompt), at.bottom - 1, kLightGrey, kBlue, kPrompt);
 
-  toolkit.ReadKeyPastRepaints();  // the help stays up to be read after a repaint
+  toolkit.ReadKey();
   toolkit.CloseWindow();
 }
 

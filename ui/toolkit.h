@@ -107,12 +107,6 @@ class Toolkit {
   void GotoXY(int column, int row);
 
   KeyEvent ReadKey() { return terminal_.ReadKey(screen_); }
-  // For a wait to which Ctrl-L means nothing (a question, the help window): the terminal
-  // has repainted, and the wait goes on.
-  KeyEvent ReadKeyPastRepaints() {
-    for (;;)
-      if (const KeyEvent event = ReadKey(); !event.IsKey(key::kRepaint)) return event;
-  }
   // Brings the terminal up to date with the cell buffer, before a step that may take long.
   void Present() { terminal_.Present(screen_); }
   void Beep(int hertz, int milliseconds) { terminal_.Beep(hertz, milliseconds); }

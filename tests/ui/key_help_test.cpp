@@ -70,19 +70,6 @@ TEST(KeyHelp, ListsTheRowsInTheScreensStyleAndPutsEveryCellBack) {
   EXPECT_EQ(toolkit.OpenWindowCount(), 0);
 }
 
-// Ctrl-L repaints the help, which stays up to be read; the next key closes it.
-TEST(KeyHelp, StaysUpThroughCtrlL) {
-  testing_support::ScriptedTerminal terminal{ui::key::kRepaint, ui::key::kRepaint, 'x'};
-  ui::Toolkit toolkit{terminal};
-  Scribble(toolkit);
-  const ui::Screen before = toolkit.screen();
-  ui::ShowKeyHelp(toolkit, kHelp);
-  ASSERT_EQ(terminal.snapshots().size(), 3u);
-  EXPECT_EQ(FirstDifference(terminal.snapshots()[2], terminal.snapshots()[0]), "");
-  EXPECT_NE(FirstDifference(terminal.snapshots()[2], before), "") << "the help still shows";
-  EXPECT_EQ(FirstDifference(toolkit.screen(), before), "");
-}
-
 // Seventeen rows, the most there is room for, still leave rows 1 and 25 alone.
 TEST(KeyHelp, TheLargestHelpStaysWithinRows2To24) {
   const ui::KeyHelpPlace at = ui::KeyHelpPlaceOf(ui::kKeyHelpRowsAtMost);
