@@ -274,6 +274,7 @@ void CompareImport(const std::vector<std::uint8_t>& list) {
 
 // The same import into lists that already hold more and more records.
 void ImportIntoGrowingLists(const std::vector<std::uint8_t>& list) {
+  netsubs::NetSubList netsub_list;
   for (const int before : {0, kRecords, 4 * kRecords, 16 * kRecords}) {
     std::vector<double> times;
     for (int round = 0; round < kRounds; ++round) {
@@ -281,7 +282,7 @@ void ImportIntoGrowingLists(const std::vector<std::uint8_t>& list) {
       for (int n = 0; n < before / kRecords; ++n) held.insert(held.end(), list.begin(), list.end());
       WriteFile("netsubs.dat", held);
       times.push_back(SecondsOf([] { netsubs::ImportListStep("list.csv"); }));
-      if (netsubs::NetSubCount() != before + kRecords) std::exit(8);
+      if (netsubs::NetSubCount(netsub_list) != before + kRecords) std::exit(8);
     }
     std::printf("import of %d records into a list of %7d: %.3f us per record\n", kRecords, before,
                 Median(times) * 1e6 / kRecords);

@@ -2,8 +2,9 @@
 // What a PgUp or PgDn over stored records costs in the record editor, against a key that
 // redraws the same screen without paging (PgUp on record 0, which beeps and shows record 0
 // again), in directory scans, flushes and time per key. Paging an unchanged record writes
-// nothing, so it should cost little more than the redraw: one scan and one open per key,
-// and no flush (target: within 1.3 times the redraw's time).
+// nothing, so it should cost little more than the redraw: one open per key, no directory
+// scan (the editor finds the list when it opens) and no flush (target: within 1.3 times
+// the redraw's time).
 //
 // The editor runs in-process on a terminal that draws nothing; each key's time runs from
 // the key handed to the editor to its next wait. Run on the disk whose cost matters and on
@@ -90,8 +91,9 @@ double Median(std::vector<double> values) {
 }
 
 void WriteList() {
+  netsubs::NetSubList netsub_list;
   std::filesystem::remove("netsubs.dat");
-  netsubs::EnsureNetSubFile();
+  netsubs::EnsureNetSubFile(netsub_list);
   std::vector<netsubs::NetSubRecord> records(kRecords);
   for (int k = 0; k < kRecords; ++k) {
     netsubs::ClearNetSub(records[k]);
@@ -154,7 +156,7 @@ bool Measure(const std::filesystem::path& parent) {
 
   std::filesystem::current_path(previous);
   std::filesystem::remove_all(dir);
-  return ratio <= kTarget && paging_flushes == 0 && page.scans <= 1.0;
+  return ratio <= kTarget && paging_flushes == 0 && page.scans == 0;
 }
 
 }  // namespace
@@ -165,7 +167,7 @@ int main(int argc, char** argv) {
   if (parents.empty()) parents = {".", "/dev/shm"};
   bool met = true;
   for (const auto& parent : parents) met = Measure(parent) && met;
-  std::printf("target: paging within %.1f times a redraw, one directory scan per key, no flush: %s\n",
-              kTarget, met ? "met" : "MISSED");
+  std::printf("target: paging within %.1f times a redraw, no directory scan per key, no flush: %s\n", kTarget,
+              met ? "met" : "MISSED");
   return met ? 0 : 2;
 }

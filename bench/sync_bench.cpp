@@ -64,8 +64,9 @@ netsubs::NetSubRecord RecordWithId(std::uint8_t id) {
 }
 
 // The editor's save as it was before saves were flushed.
-dos::IoResult SaveWithoutFlush(std::int32_t n, const netsubs::NetSubRecord& record) {
-  auto file = dos::RecordFile::OpenExisting(netsubs::NetSubFileName(), dos::RecordFile::Mode::kReadWrite);
+dos::IoResult SaveWithoutFlush(netsubs::NetSubList& list, std::int32_t n,
+                               const netsubs::NetSubRecord& record) {
+  auto file = list.Open(dos::RecordFile::Mode::kReadWrite);
   const dos::IoResult written = file.WriteAt(netsubs::NetSubOffset(n), netsubs::BytesOf(record));
   if (!written.ok()) return written;
   return file.Close();
@@ -74,23 +75,25 @@ dos::IoResult SaveWithoutFlush(std::int32_t n, const netsubs::NetSubRecord& reco
 // Median microseconds per save, appending kSaves records to an empty list.
 template <typename Save>
 double MicrosecondsPerSave(Save save) {
+  netsubs::NetSubList list;
   std::filesystem::remove("netsubs.dat");
-  netsubs::EnsureNetSubFile();
+  netsubs::EnsureNetSubFile(list);
   std::vector<double> times;
   for (int n = 0; n < kSaves; ++n) {
     const auto start = Clock::now();
-    if (!save(n, RecordWithId(static_cast<std::uint8_t>(n))).ok()) std::exit(2);
+    if (!save(list, n, RecordWithId(static_cast<std::uint8_t>(n))).ok()) std::exit(2);
     times.push_back(MicrosecondsSince(start));
   }
   return Median(times);
 }
 
 void WriteShuffledList(unsigned seed) {
+  netsubs::NetSubList list;
   std::filesystem::remove("netsubs.dat");
-  netsubs::EnsureNetSubFile();
+  netsubs::EnsureNetSubFile(list);
   std::mt19937 random(seed);
   for (int n = 0; n < kSortRecords; ++n)
-    if (!SaveWithoutFlush(n, RecordWithId(static_cast<std::uint8_t>(random()))).ok()) std::exit(3);
+    if (!SaveWithoutFlush(list, n, RecordWithId(static_cast<std::uint8_t>(random()))).ok()) std::exit(3);
 }
 
 struct SortTimes {

@@ -8,16 +8,24 @@
 // searched; there every spelling of the name in upper and lower case is tried directly,
 // in byte order, so that an existing file is still found and never taken for missing. A
 // name of up to twelve letters (the programs' own have at most ten) is tried in every
-// spelling, 4096 at most, only in such a directory; a longer one (a FILE named on the
-// command line) in three: upper case, as given and lower case.
+// spelling, 4096 at most; a longer one (a FILE named on the command line) in three: upper
+// case, as given and lower case.
+//
+// The spellings are tried in a large directory too, where reading every entry costs more:
+// a board keeps its lists beside thousands of message bases and logs. The first spelling
+// in byte order that exists is the first matching entry in byte order, so both ways find
+// the same entry; only their cost differs. Only names tried in every spelling are tried
+// there.
 #include "dos/name_lookup.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace dos {
@@ -96,6 +104,29 @@ SplitName Split(std::string_view name) {
   return {std::string(name.substr(0, slash + 1)), std::string(name.substr(slash + 1))};
 }
 
+// Reading an entry of a directory costs about a third of what trying one spelling does
+// (a failed lstat); a directory's size in bytes is about 28 times its entries (ext4, tmpfs).
+constexpr std::int64_t kDirectoryBytesPerEntry = 28;
+constexpr std::int64_t kEntriesReadPerSpellingTried = 3;
+
+bool CheaperToTrySpellings(const std::string& directory, std::size_t spellings) {
+  struct stat info;
+  if (stat(directory.empty() ? "." : directory.c_str(), &info) != 0) return false;
+  return info.st_size / kDirectoryBytesPerEntry >
+         kEntriesReadPerSpellingTried * static_cast<std::int64_t>(spellings);
+}
+
+std::size_t LetterCount(std::string_view base) {
+  return static_cast<std::size_t>(std::count_if(base.begin(), base.end(), IsAsciiLetter));
+}
+
+std::optional<std::string> FirstSpellingThatExists(const SplitName& split) {
+  for (const std::string& spelling : SpellingsToTry(split.base)) {
+    if (EntryExists(split.directory + spelling)) return split.directory + spelling;
+  }
+  return std::nullopt;
+}
+
 std::optional<std::string> Lookup(std::string_view name) {
   if (name.empty() || name.find('\0') != std::string_view::npos) return std::nullopt;
   const SplitName split = Split(name);
@@ -103,19 +134,47 @@ std::optional<std::string> Lookup(std::string_view name) {
     if (EntryExists(std::string(name))) return std::string(name);
     return std::nullopt;
   }
+  // Every spelling is tried only while there are few enough to be all of them.
+  const std::size_t letters = LetterCount(split.base);
+  if (letters <= static_cast<std::size_t>(kMostLettersForEverySpelling) &&
+      CheaperToTrySpellings(split.directory, std::size_t{1} << letters))
+    return FirstSpellingThatExists(split);
   if (const auto matches = ListMatches(split.directory, split.base)) {
     if (matches->empty()) return std::nullopt;
     return split.directory + *std::min_element(matches->begin(), matches->end());
   }
-  for (const std::string& spelling : SpellingsToTry(split.base)) {
-    if (EntryExists(split.directory + spelling)) return split.directory + spelling;
-  }
-  return std::nullopt;
+  return FirstSpellingThatExists(split);
 }
 
 }  // namespace
 
+DirectoryStamp DirectoryStamp::Of(std::string_view name) {
+  DirectoryStamp stamp;
+  SplitName split = Split(name);
+  stamp.directory_ = split.directory.empty() ? std::string(".") : std::move(split.directory);
+  struct stat info;
+  timespec now;
+  if (stat(stamp.directory_.c_str(), &info) != 0 || clock_gettime(CLOCK_REALTIME_COARSE, &now) != 0)
+    return stamp;
+  stamp.device_ = info.st_dev;
+  stamp.inode_ = info.st_ino;
+  stamp.seconds_ = info.st_mtim.tv_sec;
+  stamp.nanoseconds_ = info.st_mtim.tv_nsec;
+  // A change from now on gets a time of now or later: one after the directory's time.
+  stamp.valid_ = now.tv_sec > info.st_mtim.tv_sec ||
+                 (now.tv_sec == info.st_mtim.tv_sec && now.tv_nsec > info.st_mtim.tv_nsec);
+  return stamp;
+}
+
+bool DirectoryStamp::StillCurrent() const {
+  struct stat info;
+  return valid_ && stat(directory_.c_str(), &info) == 0 && info.st_dev == device_ && info.st_ino == inode_ &&
+         info.st_mtim.tv_sec == seconds_ && info.st_mtim.tv_nsec == nanoseconds_;
+}
+
 std::string ResolveName(std::string_view name) { return Lookup(name).value_or(std::string(name)); }
+
+std::optional<std::string> FindName(std::string_view name) { return Lookup(name); }
 
 bool FileExists(std::string_view name) {
   return Lookup(name.substr(0, std::min(name.size(), kSearchedLength))).has_value();

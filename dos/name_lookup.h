@@ -2,6 +2,8 @@
 // File names as DOS saw them: matched without regard to case, in the current directory.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,6 +15,26 @@ namespace dos {
 // case, that exists. Otherwise `name` unchanged, so that a new file gets the caller's spelling.
 // Names with a directory part are looked up in that directory.
 std::string ResolveName(std::string_view name);
+// The same search, with nothing when no entry answers to `name`: one search where
+// FileExists and then ResolveName would make two.
+std::optional<std::string> FindName(std::string_view name);
+
+// What the directory that holds `name` was like before a search for it there: while it
+// stays so (no entry made, removed or renamed), the search would find what it found then.
+// A stamp taken while the directory had changed within the clock's present tick is never
+// current, since a change in the same tick would leave the directory's time as it was.
+class DirectoryStamp {
+ public:
+  static DirectoryStamp Of(std::string_view name);
+  DirectoryStamp() = default;
+  bool StillCurrent() const;
+
+ private:
+  std::string directory_;
+  bool valid_ = false;
+  std::uint64_t device_ = 0, inode_ = 0;
+  std::int64_t seconds_ = 0, nanoseconds_ = 0;
+};
 
 // True when any directory entry (a directory included) answers to the first 79
 // characters of `name`, ignoring case; false for a name that cannot be searched.

@@ -5,7 +5,8 @@
 namespace netsubs {
 
 int ExportListStep(std::string_view file) {
-  ExportNetSubs(file == kStandardStream ? std::string_view() : file);
+  NetSubList netsubs;
+  ExportNetSubs(file == kStandardStream ? std::string_view() : file, netsubs);
   return 0;
 }
 

@@ -65,9 +65,9 @@ void ReportProblems(std::string_view file, const ParsedCsv& parsed) {
 
 // "tessaringovale: netsubs.dat: 30 records added, numbers 5 to 34", for a step about to end
 // by a signal after its write.
-void TellAppended(std::size_t count, std::int32_t first) {
+void TellAppended(const NetSubList& netsubs, std::size_t count, std::int32_t first) {
   std::string told(kProgram);
-  told.append(": ").append(dos::ShownArgument(NetSubFileOnDisk())).append(": ");
+  told.append(": ").append(dos::ShownArgument(netsubs.OnDisk())).append(": ");
   told.append(std::to_string(count)).append(count == 1 ? " record" : " records").append(" added");
   if (count > 0) {
     told.append(", numbers ").append(std::to_string(first + 1)).append(" to ");
@@ -78,9 +78,9 @@ void TellAppended(std::size_t count, std::int32_t first) {
 
 // "tessaringovale: netsubs.dat: replaced by 12 records", for a step about to end by a
 // signal after its write.
-void TellReplaced(std::size_t count) {
+void TellReplaced(const NetSubList& netsubs, std::size_t count) {
   std::string told(kProgram);
-  told.append(": ").append(dos::ShownArgument(NetSubFileOnDisk())).append(": replaced by ");
+  told.append(": ").append(dos::ShownArgument(netsubs.OnDisk())).append(": replaced by ");
   told.append(std::to_string(count)).append(count == 1 ? " record" : " records");
   dos::WriteAll(STDERR_FILENO, told + "\n");
 }
@@ -97,9 +97,9 @@ void ReplaceRecords(const dos::RecordFile& list, std::span<const NetSubRecord> r
 
 // "12 records would be added to netsubs.dat, which holds 30" (or "would replace the 30 of
 // netsubs.dat") on standard output, for a check that found every line good.
-int TellChecked(std::size_t count, bool replace) {
-  const dos::RecordFile list = OpenNetSubFileToRead();
-  const std::string name = dos::ShownArgument(NetSubFileOnDisk());
+int TellChecked(NetSubList& netsubs, std::size_t count, bool replace) {
+  const dos::RecordFile list = OpenNetSubFileToRead(netsubs);
+  const std::string name = dos::ShownArgument(netsubs.OnDisk());
   const std::string held = list.IsLockedElsewhere() ? "" : std::to_string(NetSubCountOf(list));
   std::string told = std::to_string(count).append(count == 1 ? " record would " : " records would ");
   if (replace)
@@ -120,11 +120,12 @@ int ImportListStep(std::string_view file, ImportMode mode) {
     ReportProblems(file, parsed);
     return 1;
   }
-  if (mode.check_only) return TellChecked(parsed.records.size(), mode.replace);
-  EnsureNetSubFile();
-  auto list = OpenNetSubFileToWrite();
+  NetSubList netsubs;
+  if (mode.check_only) return TellChecked(netsubs, parsed.records.size(), mode.replace);
+  EnsureNetSubFile(netsubs);
+  auto list = OpenNetSubFileToWrite(netsubs);
   if (list.IsLockedElsewhere()) EndListInUse();
-  if (!list.IsOpen()) dos::RuntimeError(list.Opened().error, dos::PlaceOf(kOperation, NetSubFileOnDisk()));
+  if (!list.IsOpen()) dos::RuntimeError(list.Opened().error, dos::PlaceOf(kOperation, netsubs.OnDisk()));
   // SIGTERM and the like wait until the records are all in the list and the step has
   // ended, or until the list is as it was: a large write cut short by a signal would leave
   // part of a record at the end. One that came before the write ends the step with nothing
@@ -141,7 +142,7 @@ int ImportListStep(std::string_view file, ImportMode mode) {
     ReplaceRecords(list, parsed.records);
     EndIfBulkStepFailed(step.End(), kOperation);
     EndIfBulkStepFailed(list.Close(), kOperation);
-    if (hold.HasHeld()) TellReplaced(parsed.records.size());
+    if (hold.HasHeld()) TellReplaced(netsubs, parsed.records.size());
     return 0;
   }
   std::int32_t first = 0;
@@ -149,7 +150,7 @@ int ImportListStep(std::string_view file, ImportMode mode) {
   if (appended.ok()) {
     EndIfBulkStepFailed(step.End(), kOperation);
     EndIfBulkStepFailed(list.Close(), kOperation);
-    if (hold.HasHeld()) TellAppended(parsed.records.size(), first);
+    if (hold.HasHeld()) TellAppended(netsubs, parsed.records.size(), first);
     return 0;
   }
   // Taken back: the list is as it was, and the step is over. Otherwise the records may be

@@ -265,12 +265,12 @@ PutBackAtStart PutBackInterruptedStep() {
   struct stat info;
   if (lstat(std::string(kBulkStepMarkName).c_str(), &info) != 0) return {};
   if (!ReadMark().ours) return {};
-  auto list = dos::RecordFile::OpenExisting(NetSubFileName(), dos::RecordFile::Mode::kReadWrite);
+  auto list = dos::RecordFile::OpenExisting(kNetSubFileName, dos::RecordFile::Mode::kReadWrite);
   // Another instance holds the list: the mark is its running step's.
   if (list.IsLockedElsewhere()) return {};
   if (!list.IsOpen() && list.Opened().error == dos::kFileNotFound) {
     dos::RecordFile::CreateNew(NetSubFileOnDisk()).Close();
-    list = dos::RecordFile::OpenExisting(NetSubFileName(), dos::RecordFile::Mode::kReadWrite);
+    list = dos::RecordFile::OpenExisting(kNetSubFileName, dos::RecordFile::Mode::kReadWrite);
   }
   if (!list.IsOpen()) return {Outcome::kFailed, "step", list.Opened().error};
   // Read again under the lock: the step may have ended between the look and the lock.

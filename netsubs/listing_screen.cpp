@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
-// The listing pages through netsubs.dat ten records at a time. It asks the file for its
-// count before every line and after every key, so a file that changes while the listing
-// waits is shown as it is now. A page that finds the list held by another instance says
-// so on row 25 and ends the listing. The record counter is as wide as a record number, so a
-// file of any length lists to its last record.
+// The listing pages through netsubs.dat ten records at a time. Each page, and the look
+// after each key, is one open of the file: the count, then the page's records, read under
+// one shared lock and closed before the key is awaited. So a file that changes while the
+// listing waits is shown as it is now, and no file stays open between two keys. A page
+// that finds the list held by another instance says so on row 25 and ends the listing. The record counter is
+// as wide as a record number, so a file of any length lists to its last record.
 #include "netsubs/listing_screen.h"
 
 #include <algorithm>
@@ -74,24 +75,32 @@ ui::SavedCells StripAtRightEdge(const ui::Screen& screen) {
 
 }  // namespace
 
-void ListNetSubs(ui::Toolkit& toolkit) {
+void ListNetSubs(ui::Toolkit& toolkit, NetSubList& netsubs) {
+  netsubs.NewVisit();
   DrawFrame(toolkit);
   const ui::SavedCells right_edge = StripAtRightEdge(toolkit.screen());
   NetSubRecord record;
   ClearNetSub(record);
   std::int32_t next = 0;
-  while (true) {
-    // A list that another instance holds (a sort) would list as empty: that is said instead.
-    if (OpenNetSubFileToRead().IsLockedElsewhere()) {
-      ShowListInUse(toolkit);
-      break;
-    }
-    int line = 1;
-    while (next < NetSubCount() && line <= kLinesPerPage) {
-      ReadNetSub(next, record);
-      DrawRecordLine(toolkit, line, record);
-      ++line;
-      ++next;
+  int line = 1;  // the line after the last one shown
+  for (bool first_page = true;; first_page = false) {
+    {
+      const dos::RecordFile list = OpenNetSubFileToRead(netsubs);
+      // A list that another instance holds (a sort) would list as empty: that is said instead.
+      if (list.IsLockedElsewhere()) {
+        ShowListInUse(toolkit);
+        break;
+      }
+      const std::int32_t count = NetSubCountOf(list);
+      // After a key: the listing ends where the list as it is now has no page left.
+      if (!first_page) {
+        if (next >= count) break;
+        toolkit.PaintArea(4, 8, 77, 18, ui::kBlue, ui::kBlue);
+      }
+      for (line = 1; next < count && line <= kLinesPerPage; ++line, ++next) {
+        ReadNetSubFrom(list, next, record);
+        DrawRecordLine(toolkit, line, record);
+      }
     }
     // The cursor, hidden, on the page's first record line (the heading on an empty
     // page), for screen readers and braille displays, which follow it.
@@ -104,8 +113,6 @@ void ListNetSubs(ui::Toolkit& toolkit) {
     right_edge.RestoreTo(toolkit.screen());
     if (key.IsKey(ui::key::kEsc)) break;
     if (key.IsKey(ui::key::kPgUp)) next = PreviousPageStart(next, line);
-    if (next >= NetSubCount()) break;
-    toolkit.PaintArea(4, 8, 77, 18, ui::kBlue, ui::kBlue);
   }
   toolkit.CloseWindow();
   toolkit.CursorOn();

@@ -17,24 +17,26 @@
 namespace netsubs {
 namespace {
 
-void EditNewRecord(ui::Toolkit& toolkit, PrinterStream&) { EditNetSubs(toolkit, -1); }
+void EditNewRecord(ui::Toolkit& toolkit, PrinterStream&, NetSubList& netsubs) {
+  EditNetSubs(toolkit, -1, netsubs);
+}
 
-void ListAll(ui::Toolkit& toolkit, PrinterStream&) { ListNetSubs(toolkit); }
+void ListAll(ui::Toolkit& toolkit, PrinterStream&, NetSubList& netsubs) { ListNetSubs(toolkit, netsubs); }
 
 // The listing shows nothing of its own; the menu it leaves goes from the terminal first,
 // as a long list or a slow printer may keep the program busy for a while.
-void PrintToPrinter(ui::Toolkit& toolkit, PrinterStream& printer) {
+void PrintToPrinter(ui::Toolkit& toolkit, PrinterStream& printer, NetSubList& netsubs) {
   toolkit.Present();
-  RunWaitingForList(toolkit, [&] { return PrintNetSubs(ListingTarget::kPrinter, printer); });
+  RunWaitingForList(toolkit, [&] { return PrintNetSubs(ListingTarget::kPrinter, printer, netsubs); });
 }
 
-void PrintToNetsubsTxt(ui::Toolkit& toolkit, PrinterStream& printer) {
+void PrintToNetsubsTxt(ui::Toolkit& toolkit, PrinterStream& printer, NetSubList& netsubs) {
   toolkit.Present();
-  RunWaitingForList(toolkit, [&] { return PrintNetSubs(ListingTarget::kNetsubsTxt, printer); });
+  RunWaitingForList(toolkit, [&] { return PrintNetSubs(ListingTarget::kNetsubsTxt, printer, netsubs); });
 }
 
-void Sort(ui::Toolkit& toolkit, PrinterStream&) {
-  RunWaitingForList(toolkit, [&toolkit] { return SortNetSubs(toolkit); });
+void Sort(ui::Toolkit& toolkit, PrinterStream&, NetSubList& netsubs) {
+  RunWaitingForList(toolkit, [&] { return SortNetSubs(toolkit, netsubs); });
 }
 
 // clang-format off
@@ -97,7 +99,8 @@ int RunTessaringovale(ui::Toolkit& toolkit, PrinterStream& printer, std::span<co
   ui::MenuSpec menu = MainMenuSpec(topics);
   menu.help = &kMenuHelp;
   MakeFieldSettings(toolkit.field_settings);
-  EnsureNetSubFile();
+  NetSubList netsubs;
+  EnsureNetSubFile(netsubs);
   PutBackInterruptedStepOnScreen(toolkit);
 
   for (;;) {
@@ -107,7 +110,7 @@ int RunTessaringovale(ui::Toolkit& toolkit, PrinterStream& printer, std::span<co
     if (choice.code == ui::kMenuEscaped) break;
     const TopicAction action = topics[static_cast<std::size_t>(pick - 1)].action;
     if (action == nullptr) break;  // Quit
-    action(toolkit, printer);
+    action(toolkit, printer, netsubs);
   }
 
   toolkit.FillArea(1, 1, ui::kColumns, ui::kRows, quit_fg, quit_bg, ' ');

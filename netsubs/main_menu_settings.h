@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "netsubs/netsub_file.h"
 #include "netsubs/printer_stream.h"
 #include "terminal/key_codes.h"
 #include "ui/menu_layout.h"
@@ -20,8 +21,9 @@
 
 namespace netsubs {
 
-// What a topic of the main menu runs; the screen it starts returns when done.
-using TopicAction = void (*)(ui::Toolkit&, PrinterStream&);
+// What a topic of the main menu runs; the screen it starts returns when done. The list is
+// the menu's for the whole run: each screen starts a visit of it (NetSubList::NewVisit).
+using TopicAction = void (*)(ui::Toolkit&, PrinterStream&, NetSubList&);
 
 // A topic of the main menu: its text, the capital that chooses it (in either case; shown
 // where it first stands in the text) and its action. Quit, the last topic, has none: it

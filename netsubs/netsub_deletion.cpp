@@ -43,8 +43,8 @@ dos::IoResult TakeOut(const dos::RecordFile& list, std::int32_t n, std::int64_t 
 
 }  // namespace
 
-NetSubDeletion DeleteNetSub(std::int32_t n, const NetSubRecord& as_read) {
-  const dos::RecordFile list = OpenNetSubFileToWrite();
+NetSubDeletion DeleteNetSub(NetSubList& netsubs, std::int32_t n, const NetSubRecord& as_read) {
+  const dos::RecordFile list = OpenNetSubFileToWrite(netsubs);
   if (list.IsLockedElsewhere()) return Refused(Outcome::kInUse);
   if (!list.IsOpen()) return Refused(Outcome::kNotDeleted, list.Opened().error);
   const dos::IoResult size = list.Size();

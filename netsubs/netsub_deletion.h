@@ -9,6 +9,7 @@
 #include <string>
 
 #include "dos/dos_error.h"
+#include "netsubs/netsub_file.h"
 #include "netsubs/netsub_record.h"
 
 namespace netsubs {
@@ -30,7 +31,7 @@ struct NetSubDeletion {
 // Takes record n out of the list, under its exclusive lock and only while the list still
 // holds `as_read` there (the same compare as a save's), and flushes the list. A failure
 // after the backup puts the list back from it.
-NetSubDeletion DeleteNetSub(std::int32_t n, const NetSubRecord& as_read);
+NetSubDeletion DeleteNetSub(NetSubList& netsubs, std::int32_t n, const NetSubRecord& as_read);
 
 // Why a deletion failed, as "Record not deleted: REASON - press a key" says it; at most
 // 42 characters, so that the message fits row 25.

@@ -20,22 +20,23 @@ namespace {
 
 constexpr std::int32_t kBlockRecords = 256;
 
-void Check(const dos::IoResult& result) { EndIfListStepFailed(result, kExportOperation); }
-
-TextOutput OpenOutput(std::string_view file) {
+TextOutput OpenOutput(std::string_view file, NetSubList& netsubs) {
   if (file.empty()) return TextOutput::StandardOutput(kExportOperation);
-  return TextOutput::NamedOutput(file, kExportOperation);
+  return TextOutput::NamedOutput(file, kExportOperation, netsubs);
 }
 
 }  // namespace
 
-void ExportNetSubs(std::string_view file) {
-  dos::RecordFile list = dos::RecordFile::OpenExisting(NetSubFileName(), dos::RecordFile::Mode::kReadOnly);
+void ExportNetSubs(std::string_view file, NetSubList& netsubs) {
+  const auto Check = [&](const dos::IoResult& result) {
+    EndIfListStepFailed(netsubs, result, kExportOperation);
+  };
+  dos::RecordFile list = netsubs.Open(dos::RecordFile::Mode::kReadOnly);
   Check(list.Opened());
   const dos::IoResult size = list.Size();
   Check(size);
   const std::int32_t count = NetSubCountOfSize(size.count);
-  TextOutput output = OpenOutput(file);
+  TextOutput output = OpenOutput(file, netsubs);
 
   std::string text;
   AppendCsvHeader(text);

@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "netsubs/netsub_file.h"
+
 namespace netsubs {
 
 // The operation a failure of the export is reported at ("Runtime error N at ExportNetSubs").
@@ -13,6 +15,6 @@ inline constexpr std::string_view kExportOperation = "ExportNetSubs";
 // netsubs/text_output.h says) or, when `file` is empty, to standard output. The list must
 // exist; it is not created, and FILE is not touched without it. Every failing step ends
 // the program with its runtime error.
-void ExportNetSubs(std::string_view file);
+void ExportNetSubs(std::string_view file, NetSubList& netsubs);
 
 }  // namespace netsubs

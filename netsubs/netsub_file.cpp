@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "netsubs/netsub_file.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -13,42 +15,61 @@
 namespace netsubs {
 namespace {
 
-std::string bound_name = "Netsubs.dat";
-
-// The spelling a newly created list gets.
-constexpr std::string_view kNewFileName = "netsubs.dat";
+// An open that found nothing at the entry: the list may have been renamed.
+bool FoundNothing(const dos::RecordFile& file) {
+  return !file.IsOpen() && !file.IsLockedElsewhere() && file.Opened().error == dos::kFileNotFound;
+}
 
 }  // namespace
 
-void BindNetSubFile(std::string_view name) { bound_name = std::string(name); }
-
-const std::string& NetSubFileName() { return bound_name; }
-
-std::string NetSubFileOnDisk() {
-  return dos::FileExists(bound_name) ? dos::ResolveName(bound_name) : std::string(kNewFileName);
+bool NetSubList::LookUp() {
+  stamp_ = dos::DirectoryStamp::Of(name_);
+  const std::optional<std::string> found = dos::FindName(name_);
+  path_ = found.value_or(name_);
+  return found.has_value();
 }
 
-void EndIfListStepFailed(const dos::IoResult& result, std::string_view operation) {
+bool NetSubList::Find() {
+  struct stat entry;
+  return (!path_.empty() && lstat(path_.c_str(), &entry) == 0) || LookUp();
+}
+
+void NetSubList::NewVisit() {
+  if (!stamp_.StillCurrent()) path_.clear();
+}
+
+dos::RecordFile NetSubList::Open(dos::RecordFile::Mode mode) {
+  const bool searched = path_.empty();
+  if (searched) LookUp();
+  dos::RecordFile file = dos::RecordFile::OpenExistingPath(path_, mode);
+  if (searched || !FoundNothing(file)) return file;
+  const std::string had = path_;
+  if (!LookUp() || path_ == had) return file;
+  return dos::RecordFile::OpenExistingPath(path_, mode);
+}
+
+std::string NetSubList::OnDisk() const {
+  const std::optional<std::string> found = dos::FindName(name_);
+  return found.value_or(name_);
+}
+
+std::string NetSubFileOnDisk() { return NetSubList().OnDisk(); }
+
+void EndIfListStepFailed(NetSubList& list, const dos::IoResult& result, std::string_view operation) {
   if (result.error == dos::kSharingViolation) EndListInUse();
-  if (!result.ok()) dos::EndIfFailed(result, operation, NetSubFileOnDisk());
+  if (!result.ok()) dos::EndIfFailed(result, operation, list.OnDisk());
 }
 
-void EnsureNetSubFile(std::string_view name) {
-  BindNetSubFile(name);
+void EnsureNetSubFile(NetSubList& list) {
   // Created exclusively: should the search have missed a file of that name, it is kept.
-  if (!dos::FileExists(bound_name)) dos::RecordFile::CreateNew(kNewFileName).Close();
+  if (!list.Find()) dos::RecordFile::CreateNew(list.Name()).Close();
 }
 
-std::int32_t NetSubCount() {
-  const auto file = dos::RecordFile::OpenExisting(bound_name, dos::RecordFile::Mode::kReadOnly);
-  const dos::IoResult size = file.Size();
-  if (!size.ok()) return 0;
-  return NetSubCountOfSize(size.count);
-}
+std::int32_t NetSubCount(NetSubList& list) { return NetSubCountOf(OpenNetSubFileToRead(list)); }
 
-void ReadNetSub(std::int32_t n, NetSubRecord& record) {
+void ReadNetSub(NetSubList& list, std::int32_t n, NetSubRecord& record) {
   if (n < 0) return;
-  ReadNetSubFrom(dos::RecordFile::OpenExisting(bound_name, dos::RecordFile::Mode::kReadOnly), n, record);
+  ReadNetSubFrom(OpenNetSubFileToRead(list), n, record);
 }
 
 void ReadNetSubFrom(const dos::RecordFile& list, std::int32_t n, NetSubRecord& record) {
@@ -59,22 +80,18 @@ void ReadNetSubFrom(const dos::RecordFile& list, std::int32_t n, NetSubRecord& r
   if (read.count > 0) std::memcpy(&record, &scratch, static_cast<std::size_t>(read.count));
 }
 
-dos::RecordFile OpenNetSubFileToRead() {
-  return dos::RecordFile::OpenExisting(bound_name, dos::RecordFile::Mode::kReadOnly);
-}
+dos::RecordFile OpenNetSubFileToRead(NetSubList& list) { return list.Open(dos::RecordFile::Mode::kReadOnly); }
 
 std::int32_t NetSubCountOf(const dos::RecordFile& list) {
   const dos::IoResult size = list.Size();
   return size.ok() ? NetSubCountOfSize(size.count) : 0;
 }
 
-dos::RecordFile OpenNetSubFileToWrite() {
-  return dos::RecordFile::OpenExisting(bound_name, dos::RecordFile::Mode::kReadWrite);
+dos::RecordFile OpenNetSubFileToWrite(NetSubList& list) {
+  return list.Open(dos::RecordFile::Mode::kReadWrite);
 }
 
 namespace {
-
-dos::RecordFile OpenToWrite() { return OpenNetSubFileToWrite(); }
 
 NetSubSave SaveOf(const dos::RecordFile::DurableWrite& written) {
   using Outcome = NetSubSave::Outcome;
@@ -92,16 +109,17 @@ NetSubSave Closed(dos::RecordFile& file, NetSubSave save) {
 
 }  // namespace
 
-dos::IoResult WriteNetSub(std::int32_t n, const NetSubRecord& record) {
+dos::IoResult WriteNetSub(NetSubList& list, std::int32_t n, const NetSubRecord& record) {
   if (n < 0) return {dos::kGeneralFailure, 0};
-  auto file = OpenToWrite();
+  auto file = OpenNetSubFileToWrite(list);
   const NetSubSave saved = Closed(file, SaveOf(file.WriteAtDurably(NetSubOffset(n), BytesOf(record))));
   return {saved.error, 0};
 }
 
-NetSubSave ReplaceNetSub(std::int32_t n, const NetSubRecord& as_read, const NetSubRecord& record) {
+NetSubSave ReplaceNetSub(NetSubList& list, std::int32_t n, const NetSubRecord& as_read,
+                         const NetSubRecord& record) {
   if (n < 0) return {NetSubSave::Outcome::kNotSaved, dos::kGeneralFailure};
-  auto file = OpenToWrite();
+  auto file = OpenNetSubFileToWrite(list);
   if (!file.IsOpen()) return {NetSubSave::Outcome::kNotSaved, file.Opened().error};
   NetSubRecord stored;
   const dos::IoResult read = file.ReadAt(NetSubOffset(n), BytesOf(stored));
@@ -111,12 +129,12 @@ NetSubSave ReplaceNetSub(std::int32_t n, const NetSubRecord& as_read, const NetS
   return Closed(file, SaveOf(file.WriteAtDurably(NetSubOffset(n), BytesOf(record))));
 }
 
-NetSubSave AppendNetSub(const NetSubRecord& record, std::int32_t& n) {
-  return AppendNetSubs(std::span(&record, 1), n);
+NetSubSave AppendNetSub(NetSubList& list, const NetSubRecord& record, std::int32_t& n) {
+  return AppendNetSubs(list, std::span(&record, 1), n);
 }
 
-NetSubSave AppendNetSubs(std::span<const NetSubRecord> records, std::int32_t& first) {
-  auto file = OpenToWrite();
+NetSubSave AppendNetSubs(NetSubList& list, std::span<const NetSubRecord> records, std::int32_t& first) {
+  auto file = OpenNetSubFileToWrite(list);
   return Closed(file, AppendNetSubsTo(file, records, first));
 }
 

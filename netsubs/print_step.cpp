@@ -8,9 +8,10 @@
 namespace netsubs {
 
 int PrintListStep(ListingTarget target) {
-  EnsureNetSubFile();
+  NetSubList netsubs;
+  EnsureNetSubFile(netsubs);
   PrinterStream printer = target == ListingTarget::kPrinter ? PrinterStream::FirstPrinter() : PrinterStream();
-  if (!PrintNetSubs(target, printer)) EndListInUse();
+  if (!PrintNetSubs(target, printer, netsubs)) EndListInUse();
   return 0;
 }
 

@@ -23,7 +23,6 @@ namespace netsubs {
 namespace {
 
 constexpr std::string_view kOperation = "PrintNetSubs";
-constexpr std::string_view kListName = "netsubs.dat";
 constexpr std::string_view kTextName = "netsubs.txt";
 constexpr std::string_view kTitleLine = "List of general access KorvantaNet conferences\r\n";
 constexpr std::string_view kLineEnd = "\r\n";
@@ -31,14 +30,16 @@ constexpr std::string_view kFieldGap = "  ";
 constexpr std::string_view kFormFeed = "\f";
 
 void Check(const dos::IoResult& result, std::string_view file) { dos::EndIfFailed(result, kOperation, file); }
-void CheckList(const dos::IoResult& result) { EndIfListStepFailed(result, kOperation); }
+void CheckList(NetSubList& netsubs, const dos::IoResult& result) {
+  EndIfListStepFailed(netsubs, result, kOperation);
+}
 
-// Binds the list's name, makes an empty list where none is, and opens it to read (checked,
-// but for a list that another program holds).
-dos::RecordFile OpenList() {
-  EnsureNetSubFile(kListName);
-  dos::RecordFile list = dos::RecordFile::OpenExisting(kListName, dos::RecordFile::Mode::kReadOnly);
-  if (!list.IsLockedElsewhere()) CheckList(list.Opened());
+// Makes an empty list where none is, and opens it to read (checked, but for a list that
+// another program holds): one search of the directory for both.
+dos::RecordFile OpenList(NetSubList& netsubs) {
+  EnsureNetSubFile(netsubs);
+  dos::RecordFile list = netsubs.Open(dos::RecordFile::Mode::kReadOnly);
+  if (!list.IsLockedElsewhere()) CheckList(netsubs, list.Opened());
   return list;
 }
 
@@ -66,7 +67,8 @@ class PrinterSink : public ListingSink {
 // and never a FIFO or a device, which would take the listing and keep nothing.
 class TextFileSink : public ListingSink {
  public:
-  TextFileSink() : output_(TextOutput::ReplacedFile(kTextName, kOperation)) {}
+  explicit TextFileSink(NetSubList& netsubs)
+      : output_(TextOutput::ReplacedFile(kTextName, kOperation, netsubs)) {}
   void Put(std::string_view text) override { output_.Put(text); }
   void Finish() override { output_.Finish(); }
 
@@ -97,23 +99,24 @@ std::string ListingLine(const NetSubRecord& record) {
   return line;
 }
 
-bool PrintNetSubs(ListingTarget target, PrinterStream& printer) {
+bool PrintNetSubs(ListingTarget target, PrinterStream& printer, NetSubList& netsubs) {
+  netsubs.NewVisit();
   // The list stays open, and so locked against writers, until the last line is out: a
   // sort in another instance cannot reorder it under the listing. Its records are read
   // through that one open file.
-  dos::RecordFile list = OpenList();
+  dos::RecordFile list = OpenList(netsubs);
   if (list.IsLockedElsewhere()) return false;
   const dos::IoResult size = list.Size();
-  CheckList(size);
+  CheckList(netsubs, size);
   const std::int32_t count = NetSubCountOfSize(size.count);
   if (target == ListingTarget::kPrinter) {
     PrinterSink sink(printer);
     WriteListing(sink, list, count);
   } else {
-    TextFileSink sink;
+    TextFileSink sink(netsubs);
     WriteListing(sink, list, count);
   }
-  CheckList(list.Close());
+  CheckList(netsubs, list.Close());
   return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "netsubs/netsub_file.h"
 #include "netsubs/netsub_record.h"
 #include "netsubs/printer_stream.h"
 
@@ -15,7 +16,13 @@ enum class ListingTarget { kPrinter, kNetsubsTxt };
 // The title line, then one line per record; the printer gets a form feed after the last
 // line, netsubs.txt does not. Every failing step ends the program with its runtime error;
 // when another program holds the list, nothing is printed and the result is false.
-bool PrintNetSubs(ListingTarget target, PrinterStream& printer);
+// `netsubs` starts a new visit (NetSubList::NewVisit).
+bool PrintNetSubs(ListingTarget target, PrinterStream& printer, NetSubList& netsubs);
+// The same on a list of its own.
+inline bool PrintNetSubs(ListingTarget target, PrinterStream& printer) {
+  NetSubList netsubs;
+  return PrintNetSubs(target, printer, netsubs);
+}
 
 // "NetId  NetSub  Comment" and CR LF, the strings' bytes as stored.
 std::string ListingLine(const NetSubRecord& record);

@@ -176,9 +176,9 @@ constexpr std::int32_t kNewRecord = -1;
 // One look at the list, through one open: the count, and record `target` read into
 // `record` (kNewRecord, or a number at or past the count, for the new record). A list that
 // another instance holds is said so, and the editor stays where it was; false then.
-bool MoveToRecord(ui::Toolkit& toolkit, Position& at, std::int32_t target, NetSubRecord& record,
-                  bool say_in_use = true) {
-  const dos::RecordFile list = OpenNetSubFileToRead();
+bool MoveToRecord(ui::Toolkit& toolkit, NetSubList& netsubs, Position& at, std::int32_t target,
+                  NetSubRecord& record, bool say_in_use = true) {
+  const dos::RecordFile list = OpenNetSubFileToRead(netsubs);
   if (list.IsLockedElsewhere() && say_in_use) {
     ShowListInUse(toolkit);
     return false;
@@ -194,8 +194,8 @@ bool MoveToRecord(ui::Toolkit& toolkit, Position& at, std::int32_t target, NetSu
 }
 
 // A key that does not move still shows the count as it is now.
-void LookAtCount(Position& at) {
-  const dos::RecordFile list = OpenNetSubFileToRead();
+void LookAtCount(NetSubList& netsubs, Position& at) {
+  const dos::RecordFile list = OpenNetSubFileToRead(netsubs);
   if (list.IsLockedElsewhere()) return;
   at.count = NetSubCountOf(list);
   if (at.is_new) at.n = at.count;
@@ -207,10 +207,10 @@ bool IsUnchanged(const Position& at, const NetSubRecord& record) {
 
 // After a save that could not be taken back, what the file holds at n is the record as
 // read: a retry then writes over it, and an append that stayed is never made twice.
-void TakeStoredAsRead(Position& at) {
+void TakeStoredAsRead(NetSubList& netsubs, Position& at) {
   NetSubRecord stored;
   ClearNetSub(stored);
-  const dos::RecordFile list = OpenNetSubFileToRead();
+  const dos::RecordFile list = OpenNetSubFileToRead(netsubs);
   at.count = NetSubCountOf(list);
   at.is_new = at.n >= at.count;
   if (at.is_new)
@@ -225,9 +225,9 @@ void TakeStoredAsRead(Position& at) {
 // A stored record the user did not change is not written at all; one that changed is
 // written only over the record as it was read. The new record is appended at the end as
 // the file stands when it is saved, so a record another instance added is kept.
-bool SaveRecord(ui::Toolkit& toolkit, Position& at, NetSubRecord& record) {
+bool SaveRecord(ui::Toolkit& toolkit, NetSubList& netsubs, Position& at, NetSubRecord& record) {
   if (at.stale) {  // the record as it stands now replaces what was typed
-    MoveToRecord(toolkit, at, at.n, record);
+    MoveToRecord(toolkit, netsubs, at, at.n, record);
     return false;
   }
   if (!at.is_new && !at.unconfirmed && IsUnchanged(at, record)) return true;
@@ -235,7 +235,8 @@ bool SaveRecord(ui::Toolkit& toolkit, Position& at, NetSubRecord& record) {
     ShowSaveFailure(toolkit, kRecordLimitReason);
     return false;
   }
-  const NetSubSave saved = at.is_new ? AppendNetSub(record, at.n) : ReplaceNetSub(at.n, at.as_read, record);
+  const NetSubSave saved =
+      at.is_new ? AppendNetSub(netsubs, record, at.n) : ReplaceNetSub(netsubs, at.n, at.as_read, record);
   using Outcome = NetSubSave::Outcome;
   switch (saved.outcome) {
     case Outcome::kSaved:
@@ -251,7 +252,7 @@ bool SaveRecord(ui::Toolkit& toolkit, Position& at, NetSubRecord& record) {
       EndBeep(toolkit);
       ShowMessageUntilKey(
           toolkit, "Record may be saved: " + std::string(dos::ErrorText(saved.error)) + " - press a key");
-      TakeStoredAsRead(at);
+      TakeStoredAsRead(netsubs, at);
       break;
   }
   return false;
@@ -261,9 +262,9 @@ bool SaveRecord(ui::Toolkit& toolkit, Position& at, NetSubRecord& record) {
 // dealt with as PgDn deals with it: a changed stored record is saved (over the record as
 // read), an unchanged one is not written. The new record is added as F2 adds it once
 // something was typed into it, so that nothing typed is lost; left blank, it is not.
-bool LeaveRecord(ui::Toolkit& toolkit, Position& at, NetSubRecord& record) {
+bool LeaveRecord(ui::Toolkit& toolkit, NetSubList& netsubs, Position& at, NetSubRecord& record) {
   if (at.is_new && !at.stale && IsUnchanged(at, record)) return true;
-  return SaveRecord(toolkit, at, record);
+  return SaveRecord(toolkit, netsubs, at, record);
 }
 
 constexpr int kPromptWidth = 30;  // as wide as the text fields
@@ -276,27 +277,29 @@ bool InRangeOrRefused(ui::Toolkit& toolkit, const Position& at, std::int32_t n) 
   return false;
 }
 
-bool GoToRecord(ui::Toolkit& toolkit, Position& at, NetSubRecord& record, std::int32_t n) {
-  return LeaveRecord(toolkit, at, record) && MoveToRecord(toolkit, at, n, record);
+bool GoToRecord(ui::Toolkit& toolkit, NetSubList& netsubs, Position& at, NetSubRecord& record,
+                std::int32_t n) {
+  return LeaveRecord(toolkit, netsubs, at, record) && MoveToRecord(toolkit, netsubs, at, n, record);
 }
 
 // Ctrl-G: the number of the record to show, as the record line counts.
-bool AskAndGoTo(ui::Toolkit& toolkit, Position& at, NetSubRecord& record) {
-  LookAtCount(at);
+bool AskAndGoTo(ui::Toolkit& toolkit, NetSubList& netsubs, Position& at, NetSubRecord& record) {
+  LookAtCount(netsubs, at);
   std::optional<std::int32_t> n;
   const std::string label = "Go to record (0 to " + ui::NumberText(at.count) + "): ";
   const auto asked = AskOnRow25(toolkit, label, "", kPromptWidth, {}, [&](const std::string& text) {
     n = RecordNumberIn(text, false);
     return !n || InRangeOrRefused(toolkit, at, *n);  // no number: nothing to go to
   });
-  return asked && n && GoToRecord(toolkit, at, record, *n);
+  return asked && n && GoToRecord(toolkit, netsubs, at, record, *n);
 }
 
 // F7: the next record after this one whose Net Sub or Comment holds the text, wrapping
 // once round the list; "#N" goes to record N. The prompt starts empty and names the text
 // looked for last, which Enter or F7 on the empty prompt finds again: the next one.
-bool AskAndFind(ui::Toolkit& toolkit, Position& at, NetSubRecord& record, std::string& last_text) {
-  LookAtCount(at);
+bool AskAndFind(ui::Toolkit& toolkit, NetSubList& netsubs, Position& at, NetSubRecord& record,
+                std::string& last_text) {
+  LookAtCount(netsubs, at);
   const std::string label = last_text.empty() ? "Find: " : "Find [" + last_text + "]: ";
   const auto asked =
       AskOnRow25(toolkit, label, "", kPromptWidth, {key::kF7, key::kAlt7}, [&](const std::string& text) {
@@ -304,10 +307,10 @@ bool AskAndFind(ui::Toolkit& toolkit, Position& at, NetSubRecord& record, std::s
         return !n || InRangeOrRefused(toolkit, at, *n);
       });
   if (!asked) return false;
-  if (const auto n = RecordNumberIn(*asked, true)) return GoToRecord(toolkit, at, record, *n);
+  if (const auto n = RecordNumberIn(*asked, true)) return GoToRecord(toolkit, netsubs, at, record, *n);
   if (!asked->empty()) last_text = *asked;
-  if (last_text.empty() || !LeaveRecord(toolkit, at, record)) return false;
-  const dos::RecordFile list = OpenNetSubFileToRead();
+  if (last_text.empty() || !LeaveRecord(toolkit, netsubs, at, record)) return false;
+  const dos::RecordFile list = OpenNetSubFileToRead(netsubs);
   if (list.IsLockedElsewhere()) {
     ShowListInUse(toolkit);
     return false;
@@ -317,22 +320,22 @@ bool AskAndFind(ui::Toolkit& toolkit, Position& at, NetSubRecord& record, std::s
     ShowMessageUntilKey(toolkit, "Not found: " + last_text + " - press a key");
     return false;
   }
-  return MoveToRecord(toolkit, at, *found, record);
+  return MoveToRecord(toolkit, netsubs, at, *found, record);
 }
 
 // F8: after a Y, the record shown goes from the list (backed up first) and the editor
 // shows the record that now stands at its place, or the new record when it was the last.
 // Refused, the list is as it was and the editor stays where it is.
-bool AskAndDelete(ui::Toolkit& toolkit, Position& at, NetSubRecord& record) {
-  LookAtCount(at);
+bool AskAndDelete(ui::Toolkit& toolkit, NetSubList& netsubs, Position& at, NetSubRecord& record) {
+  LookAtCount(netsubs, at);
   if (at.is_new) {
     EndBeep(toolkit);
     return false;
   }
   const std::string question =
       "Delete record " + ui::NumberText(at.n) + " of " + ui::NumberText(at.count) + "? (Y/N)";
-  if (!AskYesOnRow25(toolkit, question) || !LeaveRecord(toolkit, at, record)) return false;
-  const NetSubDeletion deleted = DeleteNetSub(at.n, at.as_read);
+  if (!AskYesOnRow25(toolkit, question) || !LeaveRecord(toolkit, netsubs, at, record)) return false;
+  const NetSubDeletion deleted = DeleteNetSub(netsubs, at.n, at.as_read);
   if (!deleted.ok()) {
     EndBeep(toolkit);
     ShowMessageUntilKey(toolkit, "Record not deleted: " + ReasonOf(deleted) + " - press a key");
@@ -340,43 +343,47 @@ bool AskAndDelete(ui::Toolkit& toolkit, Position& at, NetSubRecord& record) {
     at.stale = deleted.outcome != NetSubDeletion::Outcome::kInUse;
     return false;
   }
-  return MoveToRecord(toolkit, at, at.n, record, false);
+  return MoveToRecord(toolkit, netsubs, at, at.n, record, false);
 }
 
 // Acts on the key that ended the fields; true when the editor is done.
-bool HandleRecordKey(ui::Toolkit& toolkit, Position& at, NetSubRecord& record, std::string& find_text) {
+bool HandleRecordKey(ui::Toolkit& toolkit, NetSubList& netsubs, Position& at, NetSubRecord& record,
+                     std::string& find_text) {
   bool moved = false;
   switch (toolkit.LastKey()) {
     case key::kF2:
-      moved = SaveRecord(toolkit, at, record) && MoveToRecord(toolkit, at, at.n + 1, record);
+      moved =
+          SaveRecord(toolkit, netsubs, at, record) && MoveToRecord(toolkit, netsubs, at, at.n + 1, record);
       break;
     case key::kF10:
-      if (SaveRecord(toolkit, at, record)) return true;
+      if (SaveRecord(toolkit, netsubs, at, record)) return true;
       break;
     case key::kPgDn:
       if (at.is_new)
         EndBeep(toolkit);
       else
-        moved = SaveRecord(toolkit, at, record) && MoveToRecord(toolkit, at, at.n + 1, record);
+        moved =
+            SaveRecord(toolkit, netsubs, at, record) && MoveToRecord(toolkit, netsubs, at, at.n + 1, record);
       break;
     case key::kPgUp:
       // The new record after the last is not in the file, so leaving it upwards drops it;
       // it goes to the last record as the file stands now.
-      if (at.is_new) LookAtCount(at);
+      if (at.is_new) LookAtCount(netsubs, at);
       if (at.n <= 0)
         EndBeep(toolkit);
       else
-        moved = (at.is_new || SaveRecord(toolkit, at, record)) && MoveToRecord(toolkit, at, at.n - 1, record);
+        moved = (at.is_new || SaveRecord(toolkit, netsubs, at, record)) &&
+                MoveToRecord(toolkit, netsubs, at, at.n - 1, record);
       break;
     case key::kF7:
-    case key::kAlt7: moved = AskAndFind(toolkit, at, record, find_text); break;
-    case key::kCtrlG: moved = AskAndGoTo(toolkit, at, record); break;
+    case key::kAlt7: moved = AskAndFind(toolkit, netsubs, at, record, find_text); break;
+    case key::kCtrlG: moved = AskAndGoTo(toolkit, netsubs, at, record); break;
     case key::kF8:
-    case key::kAlt8: moved = AskAndDelete(toolkit, at, record); break;
+    case key::kAlt8: moved = AskAndDelete(toolkit, netsubs, at, record); break;
     default:  // Esc and the right button leave without writing
       return true;
   }
-  if (!moved) LookAtCount(at);
+  if (!moved) LookAtCount(netsubs, at);
   return false;
 }
 
@@ -447,7 +454,8 @@ void EditNetSubFields(ui::Toolkit& toolkit, NetSubRecord& record) {
   } while (!IsRecordKey(toolkit.LastKey()));
 }
 
-void EditNetSubs(ui::Toolkit& toolkit, std::int32_t start) {
+void EditNetSubs(ui::Toolkit& toolkit, std::int32_t start, NetSubList& netsubs) {
+  netsubs.NewVisit();
   const ui::SavedCells strip = StripBeyondWindow(toolkit.screen());
   DrawWindow(toolkit);
   ShowHelpLine(toolkit, HelpText());
@@ -457,12 +465,13 @@ void EditNetSubs(ui::Toolkit& toolkit, std::int32_t start) {
   std::string find_text;
   // A list held by another instance is said so; after the key it is looked at again.
   const std::int32_t first = start >= 0 ? start : kNewRecord;
-  if (!MoveToRecord(toolkit, at, first, record)) MoveToRecord(toolkit, at, first, record, false);
+  if (!MoveToRecord(toolkit, netsubs, at, first, record))
+    MoveToRecord(toolkit, netsubs, at, first, record, false);
   bool done = false;
   while (!done) {
     DrawRecordLine(toolkit, at);
     EditNetSubFields(toolkit, record);
-    done = HandleRecordKey(toolkit, at, record, find_text);
+    done = HandleRecordKey(toolkit, netsubs, at, record, find_text);
   }
   toolkit.CloseWindow();
   strip.RestoreTo(toolkit.screen());

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "netsubs/netsub_file.h"
 #include "netsubs/netsub_record.h"
 #include "ui/toolkit.h"
 
@@ -11,7 +12,13 @@ namespace netsubs {
 
 // start < 0: the new, blank record after the last one. A start at or below the count
 // opens on that record as stored; a larger start is taken as the new record.
-void EditNetSubs(ui::Toolkit& toolkit, std::int32_t start);
+// A visit of the editor on `netsubs` (NetSubList::NewVisit first).
+void EditNetSubs(ui::Toolkit& toolkit, std::int32_t start, NetSubList& netsubs);
+// The same on a list of its own.
+inline void EditNetSubs(ui::Toolkit& toolkit, std::int32_t start) {
+  NetSubList netsubs;
+  EditNetSubs(toolkit, start, netsubs);
+}
 
 // The steps of the form, each leaving the key that ended it in toolkit.LastKey().
 

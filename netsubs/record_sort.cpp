@@ -105,8 +105,8 @@ namespace {
 // it (all checked); nothing when another program holds the list. A backup that cannot be
 // made ends the program before anything is shown or written, at the file that failed.
 template <typename Announce>
-std::optional<std::int32_t> SortOpenedList(Announce announce) {
-  auto list = dos::RecordFile::OpenExisting(NetSubFileName(), dos::RecordFile::Mode::kReadWrite);
+std::optional<std::int32_t> SortOpenedList(NetSubList& netsubs, Announce announce) {
+  auto list = netsubs.Open(dos::RecordFile::Mode::kReadWrite);
   if (list.IsLockedElsewhere()) return std::nullopt;
   const dos::IoResult size = list.Size();
   Check(size);
@@ -123,12 +123,13 @@ std::optional<std::int32_t> SortOpenedList(Announce announce) {
 
 }  // namespace
 
-bool SortNetSubs(ui::Toolkit& toolkit) {
-  return SortOpenedList([&](std::int32_t count) { ShowSortCountLine(toolkit, count); }).has_value();
+bool SortNetSubs(ui::Toolkit& toolkit, NetSubList& netsubs) {
+  netsubs.NewVisit();
+  return SortOpenedList(netsubs, [&](std::int32_t count) { ShowSortCountLine(toolkit, count); }).has_value();
 }
 
-std::optional<std::int32_t> SortNetSubList() {
-  return SortOpenedList([](std::int32_t) {});
+std::optional<std::int32_t> SortNetSubList(NetSubList& netsubs) {
+  return SortOpenedList(netsubs, [](std::int32_t) {});
 }
 
 }  // namespace netsubs

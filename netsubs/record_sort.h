@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "netsubs/netsub_file.h"
 #include "netsubs/netsub_record.h"
 #include "netsubs/sort_file.h"
 #include "ui/toolkit.h"
@@ -15,12 +16,17 @@ namespace netsubs {
 
 // Opens the list read-write, shows the count line, sorts and closes. Every failing step
 // ends the program with its runtime error; a list that another program holds is left
-// as it is, and the result is false.
-bool SortNetSubs(ui::Toolkit& toolkit);
+// as it is, and the result is false. `netsubs` starts a new visit (NetSubList::NewVisit).
+bool SortNetSubs(ui::Toolkit& toolkit, NetSubList& netsubs);
+// The same on a list of its own.
+inline bool SortNetSubs(ui::Toolkit& toolkit) {
+  NetSubList netsubs;
+  return SortNetSubs(toolkit, netsubs);
+}
 
 // The same sort without the screen, for a script: returns the count sorted, or nothing
 // when another program holds the list.
-std::optional<std::int32_t> SortNetSubList();
+std::optional<std::int32_t> SortNetSubList(NetSubList& netsubs);
 
 // " N records sorted ": the count line's text.
 std::string SortCountLine(std::int32_t count);

@@ -32,12 +32,13 @@ std::string MadeBy(const Restore& restore) {
 }  // namespace
 
 int RestoreListStep() {
-  EnsureNetSubFile();
-  auto list = OpenNetSubFileToWrite();
+  NetSubList netsubs;
+  EnsureNetSubFile(netsubs);
+  auto list = OpenNetSubFileToWrite(netsubs);
   if (list.IsLockedElsewhere()) EndListInUse();
-  if (!list.IsOpen()) dos::RuntimeError(list.Opened().error, dos::PlaceOf(kOperation, NetSubFileOnDisk()));
+  if (!list.IsOpen()) dos::RuntimeError(list.Opened().error, dos::PlaceOf(kOperation, netsubs.OnDisk()));
   const Restore restore = RestoreNewestBackup(list);
-  const std::string name = NetSubFileOnDisk();
+  const std::string name = netsubs.OnDisk();
   if (restore.outcome == Restore::Outcome::kNoBackup) {
     dos::WriteAll(STDERR_FILENO, "tessaringovale: no backup of " + name + " to restore (" +
                                      std::string(kBackupNames[0]) + " is not there)\n");

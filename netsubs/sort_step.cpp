@@ -15,8 +15,9 @@
 namespace netsubs {
 
 int SortListStep() {
-  EnsureNetSubFile();
-  const std::optional<std::int32_t> sorted = SortNetSubList();
+  NetSubList netsubs;
+  EnsureNetSubFile(netsubs);
+  const std::optional<std::int32_t> sorted = SortNetSubList(netsubs);
   if (!sorted) EndListInUse();
   const std::string line = SortCountLine(*sorted) + "\n";
   // The list is sorted by now; a line that cannot be written still fails the step, with

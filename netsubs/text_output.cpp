@@ -45,21 +45,21 @@ std::string StandardOutputPlace(dos::ErrorCode error) {
   return place;
 }
 
-TextOutput TextOutput::ReplacedFile(std::string_view name, std::string_view operation,
+TextOutput TextOutput::ReplacedFile(std::string_view name, std::string_view operation, NetSubList& netsubs,
                                     dos::ReplacementFile::Lookup lookup) {
-  dos::ReplacementFile file = dos::ReplacementFile::Begin(name, NetSubFileName(), lookup);
+  dos::ReplacementFile file = dos::ReplacementFile::Begin(name, netsubs.Name(), lookup);
   if (file.IsKeptFile())
     dos::RuntimeError(dos::kAccessDenied,
-                      dos::PlaceOf(operation, file.Path() + " is the list " + NetSubFileOnDisk()));
+                      dos::PlaceOf(operation, file.Path() + " is the list " + netsubs.OnDisk()));
   TextOutput output(file.Path(), operation);
   output.file_.emplace(std::move(file));
   output.Check(output.file_->Opened());
   return output;
 }
 
-TextOutput TextOutput::NamedOutput(std::string_view name, std::string_view operation) {
+TextOutput TextOutput::NamedOutput(std::string_view name, std::string_view operation, NetSubList& netsubs) {
   const std::string path(name);
-  if (!IsStream(path)) return ReplacedFile(name, operation, dos::ReplacementFile::Lookup::kExact);
+  if (!IsStream(path)) return ReplacedFile(name, operation, netsubs, dos::ReplacementFile::Lookup::kExact);
   TextOutput output(path, operation);
   output.stream_ = dos::FileDescriptor(open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
   if (!output.stream_.IsOpen()) output.Check({dos::DiskErrorOf(errno, dos::Access::kOpen), 0});

@@ -18,6 +18,7 @@
 
 #include "dos/file_descriptor.h"
 #include "dos/replacement_file.h"
+#include "netsubs/netsub_file.h"
 
 namespace netsubs {
 
@@ -35,12 +36,12 @@ class TextOutput {
   // names. A FIFO or a device there is refused with access denied, as netsubs.txt must be
   // a file that keeps the listing.
   static TextOutput ReplacedFile(
-      std::string_view name, std::string_view operation,
+      std::string_view name, std::string_view operation, NetSubList& netsubs,
       dos::ReplacementFile::Lookup lookup = dos::ReplacementFile::Lookup::kAnyCase);
   // The same for a file an export is asked to write, named exactly as given, except that a
   // FIFO or a character device that the user named (/dev/stdout, a pipe) is written to as
   // a stream.
-  static TextOutput NamedOutput(std::string_view name, std::string_view operation);
+  static TextOutput NamedOutput(std::string_view name, std::string_view operation, NetSubList& netsubs);
   static TextOutput StandardOutput(std::string_view operation);
 
   TextOutput(TextOutput&&) = default;

@@ -2,9 +2,11 @@
 # SPDX-License-Identifier: MIT
 # Makes sure the Debian packages that the build and the tests need are installed; with
 # --build only those the programs' build and their Debian package need (cpack asks
-# `file` and dpkg-shlibdeps). As root it installs what is missing (waiting for another
+# `file` and dpkg-shlibdeps); with --bench also those that a benchmark runs beside the
+# programs (bench/pty_bench: dialog and whiptail to compare the start-up with, strace to
+# count directory searches). As root it installs what is missing (waiting for another
 # apt-get to finish); otherwise it prints the one apt-get line to run as root.
-#   scripts/deps.sh [--build]
+#   scripts/deps.sh [--build | --bench]
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
@@ -15,4 +17,5 @@ if [ "${1:-}" != --build ]; then
   packages+=(clang clang-format libgtest-dev libvterm-dev ncurses-base ncurses-term util-linux e2fsprogs locales
              lintian mandoc)
 fi
+[ "${1:-}" = --bench ] && packages+=(dialog whiptail strace)
 exec "$here/scripts/install-packages.sh" "${packages[@]}"

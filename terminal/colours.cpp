@@ -68,21 +68,45 @@ double RelativeLuminance(int rgb) {
   return 0.2126 * LinearLight(Red(rgb)) + 0.7152 * LinearLight(Green(rgb)) + 0.0722 * LinearLight(Blue(rgb));
 }
 
+double ContrastOfLuminances(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
+
 // The contrast of ANSI foreground `fg` (0-15) on background `bg` in the palette that reads
 // it worse.
 double WorstStockContrast(int fg, int bg) {
+  using Luminances = std::array<double, 16>;
+  static const std::array<Luminances, 2> stock = [] {
+    std::array<Luminances, 2> of{};
+    for (int entry = 0; entry < 16; ++entry) {
+      of[0][entry] = RelativeLuminance(kXtermStockPalette[entry]);
+      of[1][entry] = RelativeLuminance(kVgaPalette[entry]);
+    }
+    return of;
+  }();
   double worst = 21;
-  for (const Palette* palette : {&kXtermStockPalette, &kVgaPalette})
-    worst = std::min(worst, ContrastRatio((*palette)[fg], (*palette)[bg]));
+  for (const Luminances& palette : stock)
+    worst = std::min(worst, ContrastOfLuminances(palette[fg], palette[bg]));
   return worst;
 }
 
 // The foreground drawn for ANSI `fg` (0-15, bright as 8-15) on ANSI `bg` with 8 or 16
 // colours: itself where it reads in both stock palettes, else black or white, whichever
 // reads better. A foreground in its background's colour is meant not to show and stays.
-int ReadableForeground(int fg, int bg) {
+int ChooseReadableForeground(int fg, int bg) {
   if (fg == bg || WorstStockContrast(fg, bg) >= kLeastContrast) return fg;
   return WorstStockContrast(kAnsiBlack, bg) >= WorstStockContrast(kAnsiWhite, bg) ? kAnsiBlack : kAnsiWhite;
+}
+
+// Every cell drawn asks for its foreground: the 16 x 8 answers are worked out once, at the
+// first, as each costs a dozen powers.
+int ReadableForeground(int fg, int bg) {
+  using Table = std::array<std::array<std::int8_t, 8>, 16>;
+  static const Table table = [] {
+    Table answers{};
+    for (int f = 0; f < 16; ++f)
+      for (int b = 0; b < 8; ++b) answers[f][b] = static_cast<std::int8_t>(ChooseReadableForeground(f, b));
+    return answers;
+  }();
+  return table[fg & 15][bg & 7];
 }
 
 }  // namespace
@@ -99,8 +123,7 @@ const Palette kVgaPalette = {
 // clang-format on
 
 double ContrastRatio(int rgb, int other_rgb) {
-  const double a = RelativeLuminance(rgb), b = RelativeLuminance(other_rgb);
-  return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+  return ContrastOfLuminances(RelativeLuminance(rgb), RelativeLuminance(other_rgb));
 }
 
 ColourPairs::Pair ColourPairs::PairOf(int fg, int bg) {

@@ -14,6 +14,9 @@ namespace {
 using testing_support::ScopedTempDir;
 using testing_support::WriteFileBytes;
 
+// In a small directory the entries are read; in one of thousands of files (5,000 here, past
+// the size where that costs more) the spellings are tried one by one instead. Both must
+// choose alike.
 TEST(ResolveName, EverySpellingReachesTheFirstCaseInsensitiveMatchInByteOrder) {
   struct Case {
     std::vector<std::string> entries;
@@ -22,13 +25,21 @@ TEST(ResolveName, EverySpellingReachesTheFirstCaseInsensitiveMatchInByteOrder) {
   const Case cases[] = {
       {{"NETSUBS.DAT", "NetSubs.dat", "netsubs.dat"}, "NETSUBS.DAT"},
       {{"netsubs.dat", "Netsubs.dat"}, "Netsubs.dat"},
+      {{"netsubs.dat", "netsubs.daT"}, "netsubs.daT"},
       {{"netsubs.dat"}, "netsubs.dat"},
+      {{"NETSUBS.DA"}, ""},
   };
-  for (const Case& c : cases) {
+  for (const int others : {0, 5000}) {
     ScopedTempDir dir;
-    for (const std::string& entry : c.entries) WriteFileBytes(entry, {});
-    for (const char* asked : {"netsubs.dat", "Netsubs.dat", "NETSUBS.DAT", "nEtSuBs.DaT"})
-      EXPECT_EQ(dos::ResolveName(asked), c.chosen) << asked;
+    for (int k = 0; k < others; ++k) WriteFileBytes("MSG" + std::to_string(k) + ".DAT", {});
+    for (const Case& c : cases) {
+      for (const std::string& entry : c.entries) WriteFileBytes(entry, {});
+      for (const char* asked : {"netsubs.dat", "Netsubs.dat", "NETSUBS.DAT", "nEtSuBs.DaT"}) {
+        EXPECT_EQ(dos::ResolveName(asked), c.chosen.empty() ? asked : c.chosen) << asked << ", " << others;
+        EXPECT_EQ(dos::FindName(asked).value_or(""), c.chosen) << asked << ", " << others;
+      }
+      for (const std::string& entry : c.entries) std::filesystem::remove(entry);
+    }
   }
 }
 

@@ -53,11 +53,12 @@ void WriteFile(const char* name, const std::uint8_t* data, std::size_t size) {
 }
 
 std::uintmax_t ExpectedListingSize() {
+  netsubs::NetSubList list;
   std::uintmax_t size = std::string("List of general access KorvantaNet conferences\r\n").size();
-  for (std::int32_t n = 0; n < netsubs::NetSubCount(); ++n) {
+  for (std::int32_t n = 0; n < netsubs::NetSubCount(list); ++n) {
     netsubs::NetSubRecord record;
     netsubs::ClearNetSub(record);
-    netsubs::ReadNetSub(n, record);
+    netsubs::ReadNetSub(list, n, record);
     size += netsubs::ListingLine(record).size();
   }
   return size;
@@ -66,18 +67,19 @@ std::uintmax_t ExpectedListingSize() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  netsubs::NetSubList list;
   EnterScratchDirectory();
   const std::size_t keys = size > 0 ? std::min<std::size_t>(data[0] % 32, size - 1) : 0;
   const std::size_t file_start = size > 0 ? 1 + keys : 0;
   WriteFile("netsubs.dat", data + file_start, size - file_start);
-  netsubs::EnsureNetSubFile();
+  netsubs::EnsureNetSubFile(list);
 
-  const std::int32_t count = netsubs::NetSubCount();
+  const std::int32_t count = netsubs::NetSubCount(list);
   Require(count == static_cast<std::int32_t>((size - file_start) / netsubs::kNetSubRecordSize));
   for (std::int32_t n = 0; n <= count; ++n) {
     netsubs::NetSubRecord record;
     netsubs::ClearNetSub(record);
-    netsubs::ReadNetSub(n, record);
+    netsubs::ReadNetSub(list, n, record);
     Require(record.NetSub.view().size() <= 80 && record.Comment.view().size() <= 80);
   }
 

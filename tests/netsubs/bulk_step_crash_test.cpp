@@ -160,7 +160,6 @@ void ExpectEveryCrashPutBack(CrashModel& model, const Bytes& before, const Bytes
   const NextStartDirectory next_start;
   for (const Directory& crash : crashes) {
     next_start.Hold(crash);
-    netsubs::BindNetSubFile("Netsubs.dat");
     netsubs::PutBackInterruptedStep();
     const Bytes list = ReadFileBytes("netsubs.dat");
     if (list == before) {
@@ -207,7 +206,6 @@ void ExpectASortCrashedAnywherePutBack(int count, unsigned every) {
   WriteFileBytes("netsubs.dat", before);
   // A backup from an earlier step, which the rotation moves down.
   WriteFileBytes("netsubs.bak", testing_support::BytesOfRecords(ShuffledNetSubs(3, 1)));
-  netsubs::BindNetSubFile("Netsubs.dat");
   CrashModel model;
   {
     auto list = dos::RecordFile::OpenExisting("Netsubs.dat", dos::RecordFile::Mode::kReadWrite);
@@ -252,7 +250,6 @@ TEST(BulkStepCrash, ADeletionThroughTheBulkStepCrashedAtEveryWriteIsPutBackWhole
   const std::vector<netsubs::NetSubRecord> records = ShuffledNetSubs(40, 28);
   const Bytes before = testing_support::BytesOfRecords(records);
   WriteFileBytes("netsubs.dat", before);
-  netsubs::BindNetSubFile("Netsubs.dat");
   CrashModel model;
   {
     auto list = dos::RecordFile::OpenExisting("Netsubs.dat", dos::RecordFile::Mode::kReadWrite);

@@ -99,7 +99,6 @@ TEST(BulkStepDeathTest, ASortWhoseFailedExchangeStaysFailedIsPutBackFromItsBacku
     ScopedTempDir dir;
     const Bytes before = ListOf({5, 4, 3, 2, 1, 9, 0});
     WriteFileBytes("netsubs.dat", before);
-    netsubs::BindNetSubFile("Netsubs.dat");
     DataSyncProbe::Reset();
     EXPECT_EXIT(
         {
@@ -144,7 +143,6 @@ TEST(BulkStep, ATornMarkIsRemovedAtTheStartAndAForeignOneStopsTheSteps) {
     WriteFileBytes("netsubs.dat", list);
     WriteFileBytes("netsubs.bak", ListOf({7}));
     WriteFileBytes("netsubs.run", Bytes(c.mark.begin(), c.mark.end()));
-    netsubs::BindNetSubFile("Netsubs.dat");
     EXPECT_EQ(netsubs::PutBackInterruptedStep().outcome, netsubs::PutBackAtStart::Outcome::kNothing);
     EXPECT_EQ(ReadFileBytes("netsubs.dat"), list);
     EXPECT_EQ(fs::exists("netsubs.run"), !c.removed);

@@ -56,7 +56,8 @@ TEST(RunWaitingForList, AListThatStaysHeldIsSaidSoUntilAKeyAndNothingIsDone) {
     SCOPED_TRACE(step.what);
     ScopedTempDir dir;
     testing_support::WriteFileBytes("netsubs.dat", Descending());
-    netsubs::EnsureNetSubFile();
+    netsubs::NetSubList list;
+    netsubs::EnsureNetSubFile(list);
     const LockHolder other("netsubs.dat", dos::RecordFile::Mode::kReadWrite);
     ASSERT_TRUE(other.holding());
     ScriptedTerminal terminal({'x'});
@@ -79,7 +80,8 @@ TEST(RunWaitingForList, AListLetGoDuringTheWaitIsSortedOrPrinted) {
     SCOPED_TRACE(step.what);
     ScopedTempDir dir;
     testing_support::WriteFileBytes("netsubs.dat", Descending());
-    netsubs::EnsureNetSubFile();
+    netsubs::NetSubList list;
+    netsubs::EnsureNetSubFile(list);
     LockHolder other("netsubs.dat", dos::RecordFile::Mode::kReadOnly);
     ASSERT_TRUE(other.holding());
     std::thread let_go([&other] {

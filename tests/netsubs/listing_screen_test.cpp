@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "tests/netsubs/netsub_screen_fixture.h"
+#include "tests/support/lock_holder.h"
 #include "ui/screen_glyphs.h"
 
 namespace {
@@ -200,17 +202,53 @@ TEST(ListNetSubs, ShowsTheNetIdAndNotTheRecordNumber) {
 }
 
 TEST(ListNetSubs, AsksTheCountAfreshAfterEveryKey) {
+  netsubs::NetSubList list;
   testing_support::ScopedTempDir dir;
   testing_support::WriteNetSubList(NumberedNetSubs(10));
-  netsubs::EnsureNetSubFile();
+  netsubs::EnsureNetSubFile(list);
   testing_support::ScriptedTerminal terminal{'x', 'x'};
-  terminal.BeforeRead(1, [] {  // records added while the first page waits
-    for (int k = 10; k < 15; ++k) netsubs::WriteNetSub(k, NumberedNetSub(k));
+  terminal.BeforeRead(1, [&] {  // records added while the first page waits
+    for (int k = 10; k < 15; ++k) netsubs::WriteNetSub(list, k, NumberedNetSub(k));
   });
   ui::Toolkit toolkit(terminal);
   netsubs::ListNetSubs(toolkit);
   ASSERT_EQ(terminal.snapshots().size(), 2u);
   ExpectPage(terminal.ScreenAtKey('x', 2), 10, 15, "records added while waiting");
+}
+
+// A page is read through one open of the list, closed before the key is awaited: another
+// instance can take the list while a page waits, and the next page then says that it holds
+// it instead of ending the listing without a word.
+TEST(ListNetSubs, AListTakenWhileAPageWaitsIsSaidSoAtTheNextPage) {
+  NetSubScreenFixture f(NumberedNetSubs(15));
+  std::optional<testing_support::LockHolder> sorting;
+  f.terminal.BeforeRead(1, [&] {
+    sorting.emplace("netsubs.dat", dos::RecordFile::Mode::kReadWrite);
+    ASSERT_TRUE(sorting->holding()) << "no other open of the list while the page waits";
+  });
+  f.terminal.Push('x');
+  f.terminal.Push('x');
+  netsubs::ListNetSubs(f.toolkit);
+  ASSERT_EQ(f.terminal.snapshots().size(), 2u);
+  ExpectPage(f.terminal.snapshots().at(0), 0, 15, "the first page");
+  EXPECT_EQ(RowText(f.terminal.snapshots().at(1), 25, 13, 66),
+            "netsubs.dat is in use by another program - press a key");
+  EXPECT_EQ(f.toolkit.OpenWindowCount(), 0);
+}
+
+// The listing finds the list once, when it opens: another spelling put beside it while a
+// page waits (which a new search would take, being first in byte order) does not change
+// what the next page reads.
+TEST(ListNetSubs, PagesOnTheFileItFoundWhenItOpened) {
+  NetSubScreenFixture f(NumberedNetSubs(15));
+  f.terminal.BeforeRead(1, [] {
+    testing_support::WriteFileBytes("NETSUBS.DAT", testing_support::BytesOfRecords(NumberedNetSubs(3)));
+  });
+  f.terminal.Push('x');
+  f.terminal.Push('x');
+  netsubs::ListNetSubs(f.toolkit);
+  ASSERT_EQ(f.terminal.snapshots().size(), 2u);
+  ExpectPage(f.terminal.snapshots().at(1), 10, 15, "the second page of netsubs.dat");
 }
 
 }  // namespace

@@ -118,7 +118,7 @@ TEST_F(MainMenu, TheLayoutIsTheScreensAndTheProgramsOwnCheckAgrees) {
 // The checks the program's topics pass at compile time, on rows they must refuse.
 TEST(MainMenuTopicChecks, RefuseWhatWouldBreakTheMenu) {
   using netsubs::MainMenuTopic;
-  const auto act = [](ui::Toolkit&, netsubs::PrinterStream&) {};
+  const auto act = [](ui::Toolkit&, netsubs::PrinterStream&, netsubs::NetSubList&) {};
   const std::vector<MainMenuTopic> small{
       {" Enter", 'E', act}, {" Export", 'x', act}, {" Quit", 'Q', nullptr}};
   EXPECT_FALSE(netsubs::HotLettersStandInTheirTopics(small)) << "a small letter";

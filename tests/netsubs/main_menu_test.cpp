@@ -38,7 +38,7 @@ const int kQuit = netsubs::QuitTopicOf(kTopics);
 void RecordTopic(int topic, ui::Toolkit& toolkit);
 
 template <int Topic>
-void Record(ui::Toolkit& toolkit, netsubs::PrinterStream&) {
+void Record(ui::Toolkit& toolkit, netsubs::PrinterStream&, netsubs::NetSubList&) {
   RecordTopic(Topic, toolkit);
 }
 

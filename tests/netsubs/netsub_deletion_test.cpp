@@ -21,6 +21,7 @@ using Bytes = std::vector<std::uint8_t>;
 // Everything after the record moves up, in pieces when the list is long, and the bytes of
 // a trailing partial record (other software, a cut-off write) go along unchanged.
 TEST(DeleteNetSub, MovesEveryByteAfterTheRecordUpByOneRecord) {
+  netsubs::NetSubList netsub_list;
   struct Case {
     const char* what;
     int records;
@@ -40,9 +41,9 @@ TEST(DeleteNetSub, MovesEveryByteAfterTheRecordUpByOneRecord) {
     const Bytes partial(c.partial, 0xA5);
     before.insert(before.end(), partial.begin(), partial.end());
     testing_support::WriteFileBytes("netsubs.dat", before);
-    netsubs::EnsureNetSubFile();
+    netsubs::EnsureNetSubFile(netsub_list);
 
-    ASSERT_TRUE(netsubs::DeleteNetSub(c.deleted, records[c.deleted]).ok());
+    ASSERT_TRUE(netsubs::DeleteNetSub(netsub_list, c.deleted, records[c.deleted]).ok());
     auto kept = records;
     kept.erase(kept.begin() + c.deleted);
     Bytes after = BytesOfRecords(kept);

@@ -52,12 +52,13 @@ TEST(RecordNumberIn, TakesDigitsWithTheirHashAndNothingElse) {
 }
 
 TEST(FindNetSub, LooksFromTheGivenRecordAndWrapsOnce) {
+  netsubs::NetSubList netsub_list;
   testing_support::ScopedTempDir dir;
   testing_support::WriteFileBytes(
       "netsubs.dat", testing_support::BytesOfRecords({MakeNetSub(1, "a", ""), MakeNetSub(2, "b", "x"),
                                                       MakeNetSub(3, "c", ""), MakeNetSub(4, "d", "x")}));
-  netsubs::EnsureNetSubFile();
-  const dos::RecordFile list = netsubs::OpenNetSubFileToRead();
+  netsubs::EnsureNetSubFile(netsub_list);
+  const dos::RecordFile list = netsubs::OpenNetSubFileToRead(netsub_list);
   EXPECT_EQ(netsubs::FindNetSub(list, 0, "x"), 1);
   EXPECT_EQ(netsubs::FindNetSub(list, 2, "x"), 3);
   EXPECT_EQ(netsubs::FindNetSub(list, 3, "A"), 0) << "round past the end";

@@ -22,7 +22,8 @@ class NetSubScreenFixture {
  public:
   explicit NetSubScreenFixture(const std::vector<netsubs::NetSubRecord>& records) {
     WriteNetSubList(records);
-    netsubs::EnsureNetSubFile();
+    netsubs::NetSubList list;
+    netsubs::EnsureNetSubFile(list);
     toolkit.FillArea(1, 1, 80, 25, ui::kWhite, ui::kBlue, ui::glyph::kShade);
     netsubs::MakeFieldSettings(toolkit.field_settings);
   }

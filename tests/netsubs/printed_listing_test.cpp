@@ -240,13 +240,14 @@ TEST(PrintNetSubsDeathTest, RefusesANetsubsTxtThatIsTheListItself) {
 }
 
 TEST(PrintNetSubs, ReadsTheSameListAsTheOtherScreensWhenTwoSpellingsExist) {
+  netsubs::NetSubList list;
   ScopedTempDir dir;
   WriteList({Record(1, "upper", "")}, "NETSUBS.DAT");
   WriteList({Record(2, "lower", "")}, "netsubs.dat");
-  netsubs::EnsureNetSubFile();
-  const std::int32_t count_before = netsubs::NetSubCount();
+  netsubs::EnsureNetSubFile(list);
+  const std::int32_t count_before = netsubs::NetSubCount(list);
   NetSubRecord first;
-  netsubs::ReadNetSub(0, first);
+  netsubs::ReadNetSub(list, 0, first);
   PrinterStream printer = FilePrinter();
   netsubs::PrintNetSubs(ListingTarget::kNetsubsTxt, printer);
   EXPECT_EQ(first.NetSub.view(), "upper");
@@ -297,6 +298,7 @@ TEST(PrintNetSubs, ReplacesTheFileALinkNamesAndKeepsTheLink) {
 }  // namespace
 
 namespace {
+netsubs::NetSubList netsub_list;
 
 // A file made in the directory (the new list, the new listing renamed over the old) has
 // its directory flushed, so that the entry survives a power cut; an existing list is not
@@ -318,7 +320,7 @@ TEST(NewFiles, TheirDirectoryIsFlushed) {
     if (c.list_exists) WriteList({Record(1, "a", "")});
     PrinterStream printer = FilePrinter();
     testing_support::DataSyncProbe::Reset();
-    netsubs::EnsureNetSubFile();
+    netsubs::EnsureNetSubFile(netsub_list);
     if (c.print) netsubs::PrintNetSubs(ListingTarget::kNetsubsTxt, printer);
     EXPECT_EQ(testing_support::DataSyncProbe::Get().directory_syncs, c.directory_syncs) << c.what;
   }

@@ -181,6 +181,7 @@ TEST(EditorGoTo, GoesToTheNumberTheRecordLineShowsAndRefusesOthers) {
 // written first, an unchanged one is not (another instance's edit of it meanwhile stays).
 // The new record is added when something was typed into it, and left out when blank.
 TEST(EditorFindAndGoTo, DealWithTheRecordLeftAsPgDnDoes) {
+  netsubs::NetSubList netsub_list;
   struct Case {
     const char* what;
     std::vector<ui::KeyCode> keys;  // from the new record 3/3; Esc is added
@@ -224,7 +225,8 @@ TEST(EditorFindAndGoTo, DealWithTheRecordLeftAsPgDnDoes) {
     for (const ui::KeyCode k : c.keys) e.terminal.Push(k);
     e.terminal.Push(key::kEsc);
     if (c.theirs)
-      e.terminal.BeforeRead(c.keys.size(), [&] { ASSERT_TRUE(netsubs::WriteNetSub(1, theirs[1]).ok()); });
+      e.terminal.BeforeRead(c.keys.size(),
+                            [&] { ASSERT_TRUE(netsubs::WriteNetSub(netsub_list, 1, theirs[1]).ok()); });
     e.Run();
 
     EXPECT_EQ(e.terminal.KeysLeft(), 0u);
@@ -236,12 +238,13 @@ TEST(EditorFindAndGoTo, DealWithTheRecordLeftAsPgDnDoes) {
 // A change that another instance's edit of the record stands against is not written, and
 // the editor does not move: it says so, as for PgDn.
 TEST(EditorFindAndGoTo, AChangeRefusedByAnotherInstanceKeepsTheEditorOnTheRecord) {
+  netsubs::NetSubList netsub_list;
   const auto three = NumberedNetSubs(3);
   auto theirs = three;
   theirs[2].NetSub.Assign("Theirs");
   Editor e(three);
   e.terminal.Push({key::kPgUp, key::kTab, '!', key::kCtrlG, '0', key::kEnter, 'x', key::kEsc});
-  e.terminal.BeforeRead(6, [&] { ASSERT_TRUE(netsubs::WriteNetSub(2, theirs[2]).ok()); });
+  e.terminal.BeforeRead(6, [&] { ASSERT_TRUE(netsubs::WriteNetSub(netsub_list, 2, theirs[2]).ok()); });
   e.Run();
 
   EXPECT_TRUE(Row25Says(e.terminal.ScreenAtKey('x'), "Record not saved: changed by another program"));

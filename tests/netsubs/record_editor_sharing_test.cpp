@@ -83,6 +83,7 @@ TEST(EditorBesideAnotherInstance, PagingOverAnUnchangedRecordWritesNothing) {
 // until the next record key, and then shows record 3 as the other instance left it. An
 // edit of another record does not stand in the way.
 TEST(EditorBesideAnotherInstance, AChangeOverAnotherInstancesEditOfTheRecordIsRefused) {
+  netsubs::NetSubList list;
   struct Case {
     int their_record;
     bool refused;
@@ -96,7 +97,7 @@ TEST(EditorBesideAnotherInstance, AChangeOverAnotherInstancesEditOfTheRecordIsRe
     if (c.refused) e.terminal.Push({'x', key::kPgDn});
     e.terminal.Push(key::kEsc);
     e.terminal.BeforeRead(
-        5, [&] { ASSERT_TRUE(netsubs::WriteNetSub(c.their_record, theirs[c.their_record]).ok()); });
+        5, [&] { ASSERT_TRUE(netsubs::WriteNetSub(list, c.their_record, theirs[c.their_record]).ok()); });
     e.Run();
 
     const auto& shots = e.terminal.snapshots();
@@ -116,12 +117,13 @@ TEST(EditorBesideAnotherInstance, AChangeOverAnotherInstancesEditOfTheRecordIsRe
 // The new record is always count/count: a record that the other instance adds while the
 // user types moves it on, and F2 adds it after that record.
 TEST(EditorBesideAnotherInstance, TheNewRecordFollowsARecordTheOtherInstanceAdded) {
+  netsubs::NetSubList list;
   auto records = Descending(2);
   Editor e(records);
   e.terminal.Type("9\tMine");
   e.terminal.Push({key::kPgDn, key::kF2, key::kEsc});
   const NetSubRecord theirs = MakeNetSub(7, "Theirs", "");
-  e.terminal.BeforeRead(7, [&] { ASSERT_TRUE(netsubs::WriteNetSub(2, theirs).ok()); });
+  e.terminal.BeforeRead(7, [&] { ASSERT_TRUE(netsubs::WriteNetSub(list, 2, theirs).ok()); });
   e.Run();
 
   EXPECT_EQ(EditorShown(e.terminal.ScreenAtKey(key::kPgDn)), "2/2 Mine");
@@ -256,6 +258,7 @@ TEST(EditorOnAFailingDisk, AFailedFlushLeavesNoCopyAndARetrySavesOnce) {
 // Either way the new record is not saved, the list keeps its 25 records and not a byte
 // more, and what was typed stays on the screen.
 TEST(EditorOnAFailingDisk, ANewRecordThatCannotBeStoredLeavesTheListAsItWas) {
+  netsubs::NetSubList netsub_list;
   using Kind = testing_support::FailingDisk::Kind;
   for (const Kind kind : {Kind::kFull, Kind::kFlushFails}) {
     const testing_support::FailingDisk disk(kind);
@@ -264,7 +267,7 @@ TEST(EditorOnAFailingDisk, ANewRecordThatCannotBeStoredLeavesTheListAsItWas) {
     std::filesystem::current_path(disk.Mount());
     const auto before = BytesOfRecords(Descending(25));
     WriteFileBytes("netsubs.dat", before);
-    netsubs::EnsureNetSubFile();
+    netsubs::EnsureNetSubFile(netsub_list);
     disk.Fill();
     testing_support::ScriptedTerminal terminal;
     ui::Toolkit toolkit(terminal);

@@ -352,12 +352,13 @@ TEST(EditNetSubs, AFailedSaveSaysSoAndStaysOnTheRecord) {
 // count stops at INT32_MAX though a record is stored there. Neither gets a record written
 // at INT32_MAX; the record before it still saves, and nothing steps past the limit.
 TEST(EditNetSubs, AtTheRecordNumberLimitTheNewRecordIsRefusedAndKept) {
+  netsubs::NetSubList list;
   constexpr std::int64_t kLimit = INT32_MAX;
   for (const std::int64_t records : {kLimit, kLimit + 1}) {
     NetSubScreenFixture f({});
     std::filesystem::resize_file("netsubs.dat", 163u * static_cast<std::uintmax_t>(records));
     const NetSubRecord last = MakeNetSub(77, "Last", "stored");
-    netsubs::WriteNetSub(static_cast<std::int32_t>(records - 1), last);
+    netsubs::WriteNetSub(list, static_cast<std::int32_t>(records - 1), last);
     f.terminal.Type("9\tNine");
     f.terminal.Push({key::kF2, 'x'});          // refused on the new record
     f.terminal.Push({key::kPgUp, key::kTab});  // to record INT32_MAX - 1
@@ -377,13 +378,13 @@ TEST(EditNetSubs, AtTheRecordNumberLimitTheNewRecordIsRefusedAndKept) {
     EXPECT_EQ(std::filesystem::file_size("netsubs.dat"), 163u * static_cast<std::uintmax_t>(records));
 
     NetSubRecord stored;
-    netsubs::ReadNetSub(static_cast<std::int32_t>(records - 1), stored);
+    netsubs::ReadNetSub(list, static_cast<std::int32_t>(records - 1), stored);
     const NetSubRecord expected_last =
         records == kLimit ? MakeNetSub(77, "Last!", "stored") : last;  // the one at INT32_MAX is untouched
     EXPECT_EQ(stored.NetId, expected_last.NetId) << records;
     EXPECT_EQ(stored.NetSub.view(), expected_last.NetSub.view()) << records;
     if (records > kLimit) {
-      netsubs::ReadNetSub(INT32_MAX - 1, stored);
+      netsubs::ReadNetSub(list, INT32_MAX - 1, stored);
       EXPECT_EQ(stored.NetSub.view(), "!") << "record INT32_MAX - 1 saved with what was typed";
     }
     std::filesystem::remove("netsubs.dat");
@@ -411,11 +412,12 @@ TEST(EditNetSubs, ASaveWhileAnotherInstanceHoldsTheListIsNotMadeAndTheTypingKept
 // Two editors adding a record at once: each record is kept, the one saved second after
 // the other's.
 TEST(EditNetSubs, ANewRecordIsAddedAfterOneThatAnotherInstanceAddedMeanwhile) {
+  netsubs::NetSubList list;
   NetSubScreenFixture f({testing_support::MakeNetSub(1, "One", "")});
   f.terminal.Type("12\tMine");
   f.terminal.Push(key::kF2);
-  f.terminal.BeforeRead(8, [] {  // the F2, another instance adding a record meanwhile
-    ASSERT_TRUE(netsubs::WriteNetSub(1, testing_support::MakeNetSub(2, "Theirs", "")).ok());
+  f.terminal.BeforeRead(8, [&] {  // the F2, another instance adding a record meanwhile
+    ASSERT_TRUE(netsubs::WriteNetSub(list, 1, testing_support::MakeNetSub(2, "Theirs", "")).ok());
   });
   f.terminal.Push(key::kEsc);
   netsubs::EditNetSubs(f.toolkit, -1);

@@ -46,10 +46,7 @@ std::vector<NetSubRecord> Lettered(const std::vector<int>& ids) {
   return records;
 }
 
-void WriteList(const std::vector<NetSubRecord>& records) {
-  testing_support::WriteNetSubList(records);
-  netsubs::BindNetSubFile("netsubs.dat");
-}
+void WriteList(const std::vector<NetSubRecord>& records) { testing_support::WriteNetSubList(records); }
 
 // The whole records of the list, in file order.
 std::vector<std::string> StoredRecords() {
@@ -201,7 +198,6 @@ TEST(SortNetSubs, SortsTheListFileInPlaceAndKeepsATrailingPartialRecord) {
   std::vector<std::uint8_t> bytes = testing_support::BytesOfRecords(Lettered({200, 7, 7, 0, 255, 13}));
   bytes.insert(bytes.end(), {'t', 'a', 'i', 'l'});
   WriteFileBytes("netsubs.dat", bytes);
-  netsubs::BindNetSubFile("Netsubs.dat");
   ScriptedTerminal terminal;
   ui::Toolkit toolkit(terminal);
   netsubs::SortNetSubs(toolkit);
@@ -274,10 +270,7 @@ TEST(SortNetSubsDeathTest, AListItCannotHaveEndsWithTheRuntimeErrorAndStaysAsItW
     SCOPED_TRACE(c.what);
     if (c.trouble == Trouble::kReadOnly && !read_only_mounts) continue;
     ScopedTempDir dir;
-    if (c.trouble == Trouble::kMissing)
-      netsubs::BindNetSubFile("netsubs.dat");
-    else
-      WriteList(Lettered({3, 2, 1}));
+    if (c.trouble != Trouble::kMissing) WriteList(Lettered({3, 2, 1}));
     const std::vector<std::uint8_t> before = ReadFileBytes("netsubs.dat");
     EXPECT_EXIT(
         {
