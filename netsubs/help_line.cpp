@@ -38,7 +38,8 @@ bool AskYesOnRow25(ui::Toolkit& toolkit, std::string_view question) {
   toolkit.PutCentred(kRow, MessageColour(toolkit), ui::kBlack, question);
   toolkit.CursorOff();
   toolkit.GotoXY(ui::CentredColumn(question), kRow);  // where a screen reader starts reading
-  const ui::KeyEvent answer = toolkit.ReadKey();
+  ui::KeyEvent answer = toolkit.ReadKey();
+  while (answer.IsKey(ui::key::kRepaint)) answer = toolkit.ReadKey();  // a repaint answers nothing
   toolkit.CloseWindow();
   const auto typed = answer.TextCharacter();
   return typed == 'Y' || typed == 'y';

@@ -256,13 +256,13 @@ KeyEvent TerminalBackend::ReadKey(const Screen& screen) {
     if (!LargeEnough()) WaitUntilLargeEnough();
     Present(screen);
     const DecodedInput input = decoder_.ReadOne(mouse_, -1);
-    // Ctrl-L repaints the whole terminal from the cell buffer, on every screen, as a
-    // resize does: text another program wrote over it (a wall message) is gone.
-    if (input.kind == DecodedInput::Kind::kKey && input.key.IsKey(key::kRepaint)) {
-      Repaint();
-      continue;
+    if (input.kind == DecodedInput::Kind::kKey) {
+      // Ctrl-L repaints the whole terminal from the cell buffer, on every screen, as a
+      // resize does: text another program wrote over it (a wall message) is gone. The
+      // key still goes to the screen, where the listing pages on it as on any key.
+      if (input.key.IsKey(key::kRepaint)) Repaint();
+      return input.key;
     }
-    if (input.kind == DecodedInput::Kind::kKey) return input.key;
     if (input.kind == DecodedInput::Kind::kResize) RedrawAll();
     if (input.kind == DecodedInput::Kind::kEnd) EndWithoutTerminal(*this, program_name_);
   }

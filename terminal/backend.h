@@ -8,7 +8,8 @@
 // terminal that has grown large enough again, redraws everything from the cell buffer.
 //
 // Ctrl-L, on every screen, draws the whole terminal again from the cell buffer, as a
-// resize does; no screen sees the key.
+// resize does, and is then handed to the screen like any key: the listing pages on it and
+// a "press a key" message goes; a field, a prompt and the menu do nothing more with it.
 //
 // A terminal of 24 rows (a default xterm, tmux with its status line) shows rows 2 to 25,
 // as row 1 of every screen holds only backdrop; a smaller one shows a notice instead, from

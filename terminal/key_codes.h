@@ -18,7 +18,9 @@ namespace key {
 constexpr KeyCode kNoPcCode = 0;
 constexpr KeyCode kCtrlG = 7;
 constexpr KeyCode kBackspace = 8;
-// Ctrl-L: the terminal repaints the whole screen; no screen ever sees it.
+// Ctrl-L: the terminal repaints the whole screen and then hands the key on. Where any key
+// does something (the listing's next page, a "press a key" message) it does that too;
+// fields, prompts and the menu take it for no key at all.
 constexpr KeyCode kRepaint = 12;
 constexpr KeyCode kTab = 9;
 constexpr KeyCode kEnter = 13;

@@ -125,6 +125,7 @@ KeyEvent RunFieldKeys(Toolkit& toolkit, FieldPlace place, FieldEdit& edit, Takes
       continue;
     }
     const KeyCode key = *event.PcCode();
+    if (key == key::kRepaint) continue;  // the terminal has repainted; no refusal
     if (settings.IsEndingKey(key)) {
       if (may_end(edit.text)) return event;
     } else if (key == key::kEsc && settings.esc_allowed) {

@@ -43,7 +43,8 @@ constexpr std::string_view kWallMessage =
     "\x1b[5;3H\x1b[31;43mBroadcast message from root@host (pts/1):\r\n\r\nThe system is going down\x1b[?25h";
 
 // On each screen and prompt the program is left at, bytes from elsewhere change it and
-// Ctrl-L makes every cell, and the cursor, the program's again.
+// Ctrl-L makes every cell, and the cursor, the program's again; at a "press a key" message
+// it is also the key that closes the message.
 TEST(Repaint, CtrlLGivesEveryCellBackAfterAnotherProgramWrote) {
   testing_support::ScopedTempDir dir;
   testing_support::WriteFileBytes("netsubs.dat", testing_support::RecordBytes(7, "General", "Chat"));
@@ -67,28 +68,64 @@ TEST(Repaint, CtrlLGivesEveryCellBackAfterAnotherProgramWrote) {
     repaints("Record #");
   }
   {
-    SCOPED_TRACE("the range message");
+    SCOPED_TRACE("the range message, which Ctrl-L closes as any key does");
     s.Send(
         "\x1bOA"
-        "999\r");
-    repaints("Error! Value must be");
+        "999");
+    ASSERT_TRUE(s.WaitUntil([](const VtermSession& v) { return ScreenShows(v, "Net ID 999"); }));
+    s.WaitForQuiet();
+    const std::vector<std::string> typed = Cells(s);
+    s.Send("\r");
+    ASSERT_TRUE(s.WaitUntil([](const VtermSession& v) { return ScreenShows(v, "Error! Value must be"); }));
+    s.WaitForQuiet();
+    s.WriteFromElsewhere(kWallMessage);
+    s.Send("\x0c");
+    EXPECT_TRUE(s.WaitUntil([&](const VtermSession& v) { return Cells(v) == typed; }))
+        << "the editor as it was before Enter, the number still there to edit";
   }
-  s.Send("x");
-  s.WaitForQuiet();
   s.Send("\x1b");
   ASSERT_TRUE(s.WaitUntil(BackAtTheMenu));
-  {
-    SCOPED_TRACE("the listing");
-    s.Send("l");
-    repaints("General");
-  }
-  s.Send("\x1b");
-  ASSERT_TRUE(s.WaitUntil(MenuShown));
   s.Type("q");
   EXPECT_EQ(s.WaitForExit(), 0);
   // Ctrl-L was no key of the editor's fields: nothing refused it, nothing was typed.
   EXPECT_EQ(testing_support::ReadFileBytes("netsubs.dat"),
             testing_support::RecordBytes(7, "General", "Chat"));
+}
+
+// In the listing Ctrl-L is also the key that shows the next page: after another program
+// wrote over page 1 it shows every cell of page 2 as the program draws it, and over the
+// last page it ends the listing, giving back every cell of the menu.
+TEST(Repaint, CtrlLInTheListingRepaintsAndShowsTheNextPage) {
+  testing_support::ScopedTempDir dir;
+  testing_support::WriteNetSubList(testing_support::NumberedNetSubs(12));
+  VtermSession s(TSV_TESSARINGOVALE);
+  ASSERT_TRUE(s.WaitUntil(MenuShown));
+  s.Type("l");
+  ASSERT_TRUE(s.WaitUntil([](const VtermSession& v) { return ScreenShows(v, "Sub 9"); }));
+  s.Send("\x1b");
+  ASSERT_TRUE(s.WaitUntil([](const VtermSession& v) { return MenuShown(v) && !ScreenShows(v, "Sub 9"); }));
+  s.WaitForQuiet();
+  const std::vector<std::string> menu = Cells(s);  // the bar on the listing's topic
+
+  s.Send("\r");
+  ASSERT_TRUE(s.WaitUntil([](const VtermSession& v) { return ScreenShows(v, "Sub 9"); }));
+  s.Send(" ");
+  ASSERT_TRUE(s.WaitUntil([](const VtermSession& v) { return ScreenShows(v, "Sub 11"); }));
+  s.WaitForQuiet();
+  const std::vector<std::string> page_2 = Cells(s);
+  s.Send("\x1b[5~");  // PgUp
+  ASSERT_TRUE(s.WaitUntil([](const VtermSession& v) { return ScreenShows(v, "Sub 9"); }));
+  s.WaitForQuiet();
+
+  s.WriteFromElsewhere(kWallMessage);
+  s.Send("\x0c");
+  EXPECT_TRUE(s.WaitUntil([&](const VtermSession& v) { return Cells(v) == page_2; })) << "page 2, every cell";
+  s.WaitForQuiet();
+  s.WriteFromElsewhere(kWallMessage);
+  s.Send("\x0c");
+  EXPECT_TRUE(s.WaitUntil([&](const VtermSession& v) { return Cells(v) == menu; })) << "the listing ended";
+  s.Type("q");
+  EXPECT_EQ(s.WaitForExit(), 0);
 }
 
 // A click as the terminal reports it: SGR (xterm and most terminals) or X10 (tmux,

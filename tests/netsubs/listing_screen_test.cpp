@@ -117,7 +117,7 @@ TEST(ListNetSubs, TailsOfLongStringsGoWithTheirPage) {
 }
 
 TEST(ListNetSubs, AnEmptyFileEndsOnTheFirstKeyWhateverItIs) {
-  for (const ui::KeyCode first : {key::kEsc, key::kPgUp, ui::KeyCode{'x'}, key::kMouseDown}) {
+  for (const ui::KeyCode first : {key::kEsc, key::kPgUp, ui::KeyCode{'x'}, key::kMouseDown, key::kRepaint}) {
     NetSubScreenFixture f({});
     f.terminal.Push(first);
     netsubs::ListNetSubs(f.toolkit);
@@ -142,6 +142,9 @@ TEST(ListNetSubs, PagesForwardOnAnyKeyAndBackOnPgUp) {
       {11, {'x', key::kPgUp, key::kEsc}, {0, 10, 0}},
       {25, {key::kMouseUp, key::kLeftButton, key::kPgUp, 'x', 'x'}, {0, 10, 20, 10, 20}},
       {25, {'x', key::kEsc}, {0, 10}},
+      // Ctrl-L, on which the terminal repaints, is any key here too.
+      {10, {key::kRepaint}, {0}},
+      {25, {key::kRepaint, key::kPgUp, key::kRepaint, key::kRepaint, key::kRepaint}, {0, 10, 0, 10, 20}},
   };
   for (const PagingCase& c : cases) {
     NetSubScreenFixture f(NumberedNetSubs(c.count));

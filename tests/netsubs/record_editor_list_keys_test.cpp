@@ -146,6 +146,10 @@ TEST(EditorGoTo, GoesToTheNumberTheRecordLineShowsAndRefusesOthers) {
        true},
       {"#N past the end at the find prompt", {key::kF7, '#', '6'}, "5/5 ", true},
       {"no number goes nowhere", {key::kCtrlG, 'x'}, "5/5 ", false},
+      {"Ctrl-L at the prompt is no key",
+       {key::kCtrlG, key::kRepaint, '2', key::kRepaint},
+       "2/5 Sub 2",
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -361,6 +365,19 @@ TEST(EditorDelete, TakesTheRecordOutAndShowsTheOneNowAtItsPlace) {
     EXPECT_FALSE(std::filesystem::exists(netsubs::kBulkStepMarkName));
     EXPECT_TRUE(e.terminal.beeps().empty());
   }
+}
+
+// Ctrl-L repaints and answers nothing: the question stays until Y.
+TEST(EditorDelete, CtrlLIsNoAnswer) {
+  Editor e(NumberedNetSubs(3));
+  e.terminal.Push({key::kPgUp, key::kF8, key::kRepaint, 'y', key::kEsc});
+  e.Run();
+  EXPECT_EQ(e.terminal.KeysLeft(), 0u);
+  EXPECT_EQ(Row25(e.terminal.ScreenAtKey('y')), "Delete record 2 of 3? (Y/N)");
+  auto kept = NumberedNetSubs(3);
+  kept.pop_back();
+  EXPECT_EQ(e.fixture.FileBytes(), BytesOfRecords(kept));
+  EXPECT_TRUE(e.terminal.beeps().empty());
 }
 
 // Only Y deletes. F8 on the new record after the last beeps and asks nothing.

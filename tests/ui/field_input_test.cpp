@@ -93,6 +93,7 @@ TEST_F(FieldInput, TextFieldKeys) {
        "abc",
        6},
       {"characters 32 to 126 are taken", "", 5, {' ', '~', '!'}, " ~!", 0},
+      {"Ctrl-L (the terminal repaints) is no key", "abc", 5, {key::kRepaint, 'd', key::kRepaint}, "abcd", 0},
   };
   for (const TextCase& c : cases) {
     terminal.ClearBeeps();
@@ -198,6 +199,20 @@ TEST_F(FieldInput, OutOfRangeShowsTheMessageBelowUntilAKeyThenEditingGoesOn) {
   const ui::Screen& after_message = terminal.ScreenAtKey(key::kBackspace);
   for (int x = 1; x <= 80; ++x) EXPECT_EQ(after_message.At(x, 11), before.At(x, 11)) << "restored at " << x;
   EXPECT_EQ(RowText(after_message, 10, 30, 32), "300") << "the typed number stays for editing";
+}
+
+// Ctrl-L is a key pressed: it closes the message as any key does, and then the field
+// takes it for no key.
+TEST_F(FieldInput, CtrlLClosesTheRangeMessage) {
+  const ui::Screen before = toolkit.screen();
+  EXPECT_EQ(
+      EditNumber(7, {key::kAltD, '3', '0', '0', key::kEnter, key::kRepaint, key::kBackspace, key::kEnter}),
+      30);
+  EXPECT_EQ(terminal.beeps(), Refusals(1));
+  ASSERT_EQ(RowText(terminal.ScreenAtKey(key::kRepaint), 11, 11, 68),
+            " Error! Value must be in the range 0 to 255 - press a key ");
+  const ui::Screen& after_message = terminal.ScreenAtKey(key::kBackspace);
+  for (int x = 1; x <= 80; ++x) EXPECT_EQ(after_message.At(x, 11), before.At(x, 11)) << "restored at " << x;
 }
 
 TEST_F(FieldInput, RangeMessageIsWhiteOnBlackOnAMonochromeScreenAndNamesTheRange) {
