@@ -16,7 +16,10 @@
 // searches of each key and of each script step (a directory read, or a run of spellings
 // of a name tried one by one): at most one each.
 //
-//   pty_bench [--rounds N] [path/to/tessaringovale]
+//   pty_bench [--rounds N] [--start-ups-only] [path/to/tessaringovale]
+//
+// --start-ups-only times the start-ups alone (ours, the floor, dialog and whiptail), for
+// a quick look at the one figure that the program's size and its libraries decide.
 //
 // Without a path the program is looked for at ../netsubs/tessaringovale beside this
 // benchmark in the build directory. Run it on an otherwise quiet machine: the figures are
@@ -551,6 +554,20 @@ StartUps MeasureStartUps(const std::filesystem::path& program, const std::filesy
   return s;
 }
 
+// The start-ups alone: ours and the floor's in both directories, dialog's and whiptail's.
+void PrintStartUps(const char* term, const StartUps& starts, bool dialogs, bool& ok) {
+  const double ours = Median(starts.ours[0]), floor = Median(starts.floor[0]);
+  std::printf("TERM=%-15s start-up %6.0f, floor %6.0f (%.2f times), among the files %6.0f (%.2f times)", term,
+              ours, floor, ours / floor, Median(starts.ours[1]), Median(starts.ours[1]) / ours);
+  if (dialogs) {
+    const double dialog = Median(starts.dialog), whiptail = Median(starts.whiptail);
+    std::printf(", dialog %6.0f (%.2f times), whiptail %6.0f (%.2f times)", dialog, ours / dialog, whiptail,
+                ours / whiptail);
+    ok &= ours <= dialog && ours <= whiptail;
+  }
+  std::printf("\n");
+}
+
 struct Figures {
   std::map<std::string, double> program, floor;              // median microseconds
   std::map<std::string, double> program_bytes, floor_bytes;  // mean bytes written
@@ -693,6 +710,8 @@ int main(int argc, char** argv) {
     rounds = std::max(1, std::atoi(argv[arg + 1]));
     arg += 2;
   }
+  const bool start_ups_only = argc > arg && std::string_view(argv[arg]) == "--start-ups-only";
+  if (start_ups_only) ++arg;
   const std::filesystem::path program = argc > arg ? std::filesystem::absolute(argv[arg]) : DefaultProgram();
   const std::filesystem::path self = std::filesystem::canonical("/proc/self/exe");
   char pattern[] = "/tmp/tsv-pty-XXXXXX";
@@ -708,9 +727,13 @@ int main(int argc, char** argv) {
       "records\n",
       rounds, rounds * kStartsPerRound, kStoredRecords);
   for (const char* term : {"xterm-256color", "xterm", "linux"}) {
-    auto [fresh, crowded] = Measure(program, self, fresh_dir, crowded_dir, term, rounds);
     const StartUps starts =
         MeasureStartUps(program, self, fresh_dir, crowded_dir, term, rounds * kStartsPerRound, dialogs);
+    if (start_ups_only) {
+      PrintStartUps(term, starts, dialogs, ok);
+      continue;
+    }
+    auto [fresh, crowded] = Measure(program, self, fresh_dir, crowded_dir, term, rounds);
     fresh.program["start-up"] = Median(starts.ours[0]);
     fresh.floor["start-up"] = Median(starts.floor[0]);
     crowded.program["start-up"] = Median(starts.ours[1]);
@@ -730,10 +753,10 @@ int main(int argc, char** argv) {
       std::printf("  (dialog and whiptail not installed: scripts/deps.sh --bench)\n");
     }
   }
-  if (Installed("strace")) {
+  if (!start_ups_only && Installed("strace")) {
     ok &= CountScansPerKey(program, crowded_dir);
     ok &= CountScansPerStep(program, crowded_dir);
-  } else {
+  } else if (!start_ups_only) {
     std::printf("(strace not installed: no scan counts; scripts/deps.sh --bench)\n");
   }
   std::printf(
