@@ -5,8 +5,9 @@
 # changelog), that its dependencies come from dpkg-shlibdeps (never an empty Depends),
 # that the programs are hardened as Debian builds them (PIE, full RELRO, immediate
 # binding, stack protector, fortified functions; not asked of a sanitizer build), and
-# that lintian finds no error and no warning in it. With --deb it checks a package
-# already built, hardening included.
+# that lintian finds no error and no warning in it. Every library the programs load is a
+# dependency; the C++ runtime, linked into them by default, is not one then. With --deb it
+# checks a package already built, hardening included.
 # Usage: scripts/check-package.sh BUILD_DIR [KEEP_DIR]
 #        scripts/check-package.sh --deb FILE.deb
 set -euo pipefail
@@ -14,6 +15,7 @@ set -euo pipefail
 fail() { echo "$*" >&2; exit 1; }
 
 harden=yes
+static_runtime=no
 # The unpacked package and lintian's own temporary files (it leaves some behind).
 work=$(mktemp -d)
 out=""
@@ -24,6 +26,8 @@ else
   build=$(cd "$1" && pwd)
   if grep -q '^TSV_SANITIZE:BOOL=ON' "$build/CMakeCache.txt" 2>/dev/null; then
     harden=no
+  elif ! grep -q '^TSV_STATIC_CXX_RUNTIME:BOOL=OFF' "$build/CMakeCache.txt" 2>/dev/null; then
+    static_runtime=yes
   fi
   if [ -n "${2:-}" ]; then
     keep=$2
@@ -55,7 +59,19 @@ fi
 
 depends=$(dpkg-deb -f "$deb" Depends)
 [ -n "$depends" ] || fail "the package has no Depends (is dpkg-shlibdeps, package dpkg-dev, installed?)"
-for library in libc6 libncursesw6 libtinfo6 libstdc++6 libgcc-s1; do
+dpkg-deb -x "$deb" "$work/unpacked"
+# The libraries the programs load; the C++ runtime is among them only where it is not
+# linked in (TSV_STATIC_CXX_RUNTIME, on by default but not with the sanitizers).
+needed=$(for program in "$work"/unpacked/usr/bin/*; do
+           readelf -dW "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'
+         done | sort -u)
+required="libc6 libncursesw6 libtinfo6"
+grep -qx 'libstdc++.so.6' <<<"$needed" && required+=" libstdc++6"
+grep -qx 'libgcc_s.so.1' <<<"$needed" && required+=" libgcc-s1"
+if [ "$static_runtime" = yes ] && grep -qxE 'libstdc\+\+.so.6|libgcc_s.so.1' <<<"$needed"; then
+  fail "the programs load the C++ runtime though TSV_STATIC_CXX_RUNTIME links it in: $(paste -sd' ' <<<"$needed")"
+fi
+for library in $required; do
   case "$depends" in
     *"$library (>="*) ;;
     *) fail "the package does not depend on a version of $library: $depends" ;;
@@ -74,7 +90,6 @@ hardening_missing() {  # program
   grep -qE '__[a-z0-9_]+_chk\b' <<<"$symbols" || echo "fortify"
 }
 if [ "$harden" = yes ]; then
-  dpkg-deb -x "$deb" "$work/unpacked"
   for program in "$work"/unpacked/usr/bin/*; do
     missing=$(hardening_missing "$program" | paste -sd, -)
     [ -z "$missing" ] || fail "$(basename "$program") in $(basename "$deb") is built without: $missing"
