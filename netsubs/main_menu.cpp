@@ -100,8 +100,10 @@ int RunTessaringovale(ui::Toolkit& toolkit, PrinterStream& printer, std::span<co
   menu.help = &kMenuHelp;
   MakeFieldSettings(toolkit.field_settings);
   NetSubList netsubs;
-  EnsureNetSubFile(netsubs);
   PutBackInterruptedStepOnScreen(toolkit);
+  // The menu is on the terminal before the directory is searched for the list: among a
+  // board's thousands of files that search takes as long as the rest of the start.
+  toolkit.WhenShown([&netsubs] { EnsureNetSubFile(netsubs); });
 
   for (;;) {
     ShowHelpLine(toolkit, HelpLine());

@@ -6,10 +6,12 @@
 
 #include <bitset>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "terminal/key_codes.h"
@@ -106,7 +108,16 @@ class Toolkit {
   void CursorHalfBlock();  // insert mode
   void GotoXY(int column, int row);
 
-  KeyEvent ReadKey() { return terminal_.ReadKey(screen_); }
+  KeyEvent ReadKey() {
+    if (when_shown_) {
+      Present();
+      std::exchange(when_shown_, nullptr)();
+    }
+    return terminal_.ReadKey(screen_);
+  }
+  // Work that the screen need not wait for: done once, when the next key is read, after
+  // the cell buffer is on the terminal. It must not draw.
+  void WhenShown(std::function<void()> work) { when_shown_ = std::move(work); }
   // Brings the terminal up to date with the cell buffer, before a step that may take long.
   void Present() { terminal_.Present(screen_); }
   void Beep(int hertz, int milliseconds) { terminal_.Beep(hertz, milliseconds); }
@@ -139,6 +150,7 @@ class Toolkit {
 
   KeyCode last_key_ = 0;
   std::optional<ScreenPosition> last_click_;
+  std::function<void()> when_shown_;
 };
 
 // Other field settings for as long as it lives; the toolkit's own come back after it.

@@ -141,7 +141,8 @@ TEST_F(TessaringovaleScreen, FirstScreenGlyphsAndColours) {
     EXPECT_EQ(s.Text(m.topic_column + 1, e2e::MenuRow(" Print to NETSUBS.TXT"), 20), "Print to NETSUBS.TXT");
     EXPECT_FALSE(s.CursorVisible());
     EXPECT_TRUE(s.AltScreen());
-    EXPECT_TRUE(std::filesystem::exists("netsubs.dat"));
+    // The list is made once the menu is on the terminal, before the first key is read.
+    EXPECT_TRUE(s.WaitUntil([](const e2e::VtermSession&) { return std::filesystem::exists("netsubs.dat"); }));
   }
 }
 

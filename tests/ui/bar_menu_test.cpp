@@ -138,4 +138,28 @@ TEST(BarMenu, AClickChoosesTheTopicUnderIt) {
   }
 }
 
+// Work the first screen need not wait for runs once, after the menu is on the terminal and
+// before its first key is read; later keys do not run it again.
+TEST(BarMenu, WorkGivenToWhenShownRunsOnceTheMenuIsOnTheTerminal) {
+  testing_support::ScriptedTerminal terminal{ui::key::kDown, ui::key::kEnter};
+  ui::Toolkit toolkit{terminal};
+  ui::MenuSpec menu;
+  menu.topics = {{" Alpha", 'A'}, {" Beta", 'B'}};
+  int runs = 0;
+  std::size_t presented_before_work = 0, keys_read_before_work = 0;
+  toolkit.WhenShown([&] {
+    ++runs;
+    presented_before_work = terminal.presented().size();
+    keys_read_before_work = terminal.snapshots().size();
+  });
+  toolkit.RunMenu(menu, 1, ui::AfterMenu::kRestoreScreen);
+  EXPECT_EQ(runs, 1);
+  ASSERT_EQ(presented_before_work, 1u);
+  EXPECT_EQ(keys_read_before_work, 0u);
+  for (int row = 1; row <= ui::kRows; ++row)
+    EXPECT_EQ(RowText(terminal.presented()[0], row, 1, ui::kColumns),
+              RowText(terminal.snapshots()[0], row, 1, ui::kColumns))
+        << "row " << row << ": the menu was on the terminal";
+}
+
 }  // namespace
