@@ -146,6 +146,15 @@ int InstalledColoursOf(const char* type) {
   return entry.Loaded() ? terminfo::Number("colors") : -1;
 }
 
+// For a console type (TERM=linux) ncurses loads the GPM mouse library at the start and asks
+// the GPM server for the mouse. Without the server's socket there is nobody to ask, and
+// loading the library costs a tenth of the start; a user's own setting stays.
+void LeaveOutGpmWithoutItsServer() {
+  constexpr const char* kGpmServerSocket = "/dev/gpmctl";
+  if (std::getenv("NCURSES_GPM_TERMS") == nullptr && access(kGpmServerSocket, F_OK) != 0)
+    setenv("NCURSES_GPM_TERMS", "", 1);
+}
+
 // The terminal by the richest of its descriptions that is installed; by TERM's otherwise.
 SCREEN* OpenScreen(const TerminalPolicy& policy) {
   for (const std::string& richer : policy.richer_types)
@@ -190,6 +199,7 @@ bool TerminalBackend::Start() {
   // COLUMNS or LINES would otherwise stand for it. The program starts no other.
   unsetenv("COLUMNS");
   unsetenv("LINES");
+  LeaveOutGpmWithoutItsServer();
   const TerminalPolicy policy = TerminalPolicyFor(std::getenv("TERM"), std::getenv, InstalledColoursOf);
   if (OpenScreen(policy) == nullptr) {
     const char* type = std::getenv("TERM");
