@@ -33,11 +33,12 @@ std::string MadeBy(const Restore& restore) {
 
 int RestoreListStep() {
   NetSubList netsubs;
+  FindBulkStepNamesWith(netsubs);
   EnsureNetSubFile(netsubs);
   auto list = OpenNetSubFileToWrite(netsubs);
   if (list.IsLockedElsewhere()) EndListInUse();
   if (!list.IsOpen()) dos::RuntimeError(list.Opened().error, dos::PlaceOf(kOperation, netsubs.OnDisk()));
-  const Restore restore = RestoreNewestBackup(list);
+  const Restore restore = RestoreNewestBackup(list, &netsubs);
   const std::string name = netsubs.OnDisk();
   if (restore.outcome == Restore::Outcome::kNoBackup) {
     dos::WriteAll(STDERR_FILENO, "tessaringovale: no backup of " + name + " to restore (" +
