@@ -55,13 +55,19 @@ std::string Transformed(std::string_view text, char (*change)(char)) {
 
 // For each of `bases`, the first entry of `directory` in byte order that equals it ignoring
 // case, all from one read of the directory; nothing when it cannot be listed.
-std::optional<std::vector<std::optional<std::string>>> FirstMatchesListed(
-    const std::string& directory, std::span<const std::string> bases) {
+// With `beginning`, the entries that begin with its prefix too.
+std::optional<std::vector<std::optional<std::string>>> FirstMatchesListed(const std::string& directory,
+                                                                          std::span<const std::string> bases,
+                                                                          EntriesBeginning* beginning) {
   DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
   if (dir == nullptr) return std::nullopt;
+  if (beginning != nullptr) beginning->entries.emplace();
   std::vector<std::optional<std::string>> first(bases.size());
   while (const dirent* entry = readdir(dir)) {
     const std::string_view name = entry->d_name;
+    if (beginning != nullptr && name.size() > beginning->prefix.size() &&
+        SameIgnoringAsciiCase(name.substr(0, beginning->prefix.size()), beginning->prefix))
+      beginning->entries->push_back(directory + std::string(name));
     for (std::size_t i = 0; i < bases.size(); ++i)
       if (SameIgnoringAsciiCase(name, bases[i]) && (!first[i] || name < *first[i]))
         first[i] = std::string(name);
@@ -139,7 +145,8 @@ bool CannotBeSearched(std::string_view base) { return base.empty() || base == ".
 // few enough to be all of them and trying them costs less than a read of the directory;
 // otherwise the directory read, or where it cannot be listed, the spellings tried.
 std::vector<std::optional<std::string>> SearchDirectory(const std::string& directory,
-                                                        std::span<const std::string> bases) {
+                                                        std::span<const std::string> bases,
+                                                        EntriesBeginning* beginning) {
   std::size_t spellings = 0;
   bool every_spelling = true;
   for (const std::string& base : bases) {
@@ -148,8 +155,8 @@ std::vector<std::optional<std::string>> SearchDirectory(const std::string& direc
     if (every_spelling) spellings += std::size_t{1} << letters;
   }
   std::optional<std::vector<std::optional<std::string>>> found;
-  if (!every_spelling || !CheaperToTrySpellings(directory, spellings)) {
-    found = FirstMatchesListed(directory, bases);
+  if (beginning != nullptr || !every_spelling || !CheaperToTrySpellings(directory, spellings)) {
+    found = FirstMatchesListed(directory, bases, beginning);
     if (found) {
       for (std::optional<std::string>& name : *found)
         if (name) name->insert(0, directory);
@@ -196,7 +203,8 @@ std::string ResolveName(std::string_view name) { return Lookup(name).value_or(st
 
 std::optional<std::string> FindName(std::string_view name) { return Lookup(name); }
 
-std::vector<std::optional<std::string>> FindNames(std::span<const std::string_view> names) {
+std::vector<std::optional<std::string>> FindNames(std::span<const std::string_view> names,
+                                                  EntriesBeginning* beginning) {
   std::vector<std::optional<std::string>> found(names.size());
   // The names searched together: those of the first name's directory that can be searched.
   std::vector<std::size_t> together;
@@ -219,7 +227,7 @@ std::vector<std::optional<std::string>> FindNames(std::span<const std::string_vi
     bases.push_back(std::move(split.base));
   }
   if (together.empty()) return found;
-  std::vector<std::optional<std::string>> searched = SearchDirectory(directory, bases);
+  std::vector<std::optional<std::string>> searched = SearchDirectory(directory, bases, beginning);
   for (std::size_t k = 0; k < together.size(); ++k) found[together[k]] = std::move(searched[k]);
   return found;
 }

@@ -58,7 +58,8 @@ std::size_t StepNameIndex(std::string_view name) {
 
 StepNames StepNames::Found(const NetSubList* searched) {
   std::optional<std::vector<std::optional<std::string>>> found;
-  if (searched != nullptr) found = searched->AlsoFound(kStepNames);
+  if (searched != nullptr)
+    if (auto also = searched->AlsoFound(kStepNames)) found = std::move(also->names);
   if (!found) found = dos::FindNames(kStepNames);
   StepNames names;
   for (std::size_t i = 0; i < kStepNames.size(); ++i)

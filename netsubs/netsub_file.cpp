@@ -27,23 +27,29 @@ bool NetSubList::LookUp() {
   stamp_ = dos::DirectoryStamp::Of(name_);
   std::vector<std::string_view> names{name_};
   names.insert(names.end(), also_names_.begin(), also_names_.end());
-  std::vector<std::optional<std::string>> found = dos::FindNames(names);
+  dos::EntriesBeginning beginning{also_prefix_, std::nullopt};
+  std::vector<std::optional<std::string>> found =
+      dos::FindNames(names, also_prefix_.empty() ? nullptr : &beginning);
   path_ = found[0].value_or(name_);
-  also_found_.assign(std::make_move_iterator(found.begin() + 1), std::make_move_iterator(found.end()));
+  also_found_.names.assign(std::make_move_iterator(found.begin() + 1), std::make_move_iterator(found.end()));
+  also_found_.beginning = std::move(beginning.entries);
   also_searched_ = true;
   return found[0].has_value();
 }
 
-void NetSubList::AlsoLookUp(std::span<const std::string_view> names) {
-  if (std::equal(names.begin(), names.end(), also_names_.begin(), also_names_.end())) return;
+void NetSubList::AlsoLookUp(std::span<const std::string_view> names, std::string_view prefix) {
+  if (std::equal(names.begin(), names.end(), also_names_.begin(), also_names_.end()) &&
+      prefix == also_prefix_)
+    return;
   also_names_.assign(names.begin(), names.end());
+  also_prefix_ = prefix;
   also_searched_ = false;
 }
 
-std::optional<std::vector<std::optional<std::string>>> NetSubList::AlsoFound(
-    std::span<const std::string_view> names) const {
+std::optional<NetSubList::AlsoFoundNames> NetSubList::AlsoFound(std::span<const std::string_view> names,
+                                                                std::string_view prefix) const {
   if (!also_searched_ || !std::equal(names.begin(), names.end(), also_names_.begin(), also_names_.end()) ||
-      !stamp_.StillCurrent())
+      prefix != also_prefix_ || !stamp_.StillCurrent())
     return std::nullopt;
   return also_found_;
 }

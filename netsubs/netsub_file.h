@@ -52,21 +52,27 @@ class NetSubList {
   // For messages, which then read the same whatever ran before.
   std::string OnDisk() const;
 
-  // Names beside the list that a coming step needs as well (a bulk step's backups): the
-  // list's next search looks for them too, in the same search (dos::FindNames).
-  void AlsoLookUp(std::span<const std::string_view> names);
-  // What the last search found for `names` (asked for by AlsoLookUp), in their order, as
-  // dos::FindNames gives them, while the directory is as it was before that search;
-  // nothing when it did not look for them or the directory has changed since.
-  std::optional<std::vector<std::optional<std::string>>> AlsoFound(
-      std::span<const std::string_view> names) const;
+  // Names beside the list that a coming step needs as well (a bulk step's backups, the
+  // file a listing replaces), and the entries beginning with `prefix` when one is given:
+  // the list's next search looks for them too, in the same search (dos::FindNames).
+  void AlsoLookUp(std::span<const std::string_view> names, std::string_view prefix = {});
+  struct AlsoFoundNames {
+    std::vector<std::optional<std::string>> names;      // in the order asked, as dos::FindNames gives them
+    std::optional<std::vector<std::string>> beginning;  // the entries beginning with the prefix
+  };
+  // What the last search found for `names` (and `prefix`, as given to AlsoLookUp), while
+  // the directory is as it was before that search; nothing when it did not look for them
+  // or the directory has changed since.
+  std::optional<AlsoFoundNames> AlsoFound(std::span<const std::string_view> names,
+                                          std::string_view prefix = {}) const;
 
  private:
   std::string name_;
   std::string path_;           // the entry found at the last search; empty before the first
   dos::DirectoryStamp stamp_;  // the directory as it was before that search
-  std::vector<std::string_view> also_names_;
-  std::vector<std::optional<std::string>> also_found_;  // at the last search, for also_names_
+  std::vector<std::string> also_names_;
+  std::string also_prefix_;
+  AlsoFoundNames also_found_;  // at the last search, for also_names_ and also_prefix_
   bool also_searched_ = false;
 };
 

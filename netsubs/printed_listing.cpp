@@ -104,6 +104,7 @@ bool PrintNetSubs(ListingTarget target, PrinterStream& printer, NetSubList& nets
   // The list stays open, and so locked against writers, until the last line is out: a
   // sort in another instance cannot reorder it under the listing. Its records are read
   // through that one open file.
+  if (target == ListingTarget::kNetsubsTxt) FindOutputWith(netsubs, kTextName);
   dos::RecordFile list = OpenList(netsubs);
   if (list.IsLockedElsewhere()) return false;
   const dos::IoResult size = list.Size();
