@@ -348,7 +348,7 @@ Restore RestoreNewestBackup(const dos::RecordFile& list, const NetSubList* searc
   }
   struct stat backup_info, list_info;
   {
-    const auto backup = dos::RecordFile::OpenExisting(newest, dos::RecordFile::Mode::kReadOnly);
+    const auto backup = dos::RecordFile::OpenExistingPath(newest, dos::RecordFile::Mode::kReadOnly);
     if (!backup.IsOpen()) return fail(backup.Opened(), newest);
     if (fstat(backup.Descriptor().Get(), &backup_info) != 0 ||
         fstat(list.Descriptor().Get(), &list_info) != 0)

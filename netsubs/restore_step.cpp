@@ -38,8 +38,9 @@ int RestoreListStep() {
   auto list = OpenNetSubFileToWrite(netsubs);
   if (list.IsLockedElsewhere()) EndListInUse();
   if (!list.IsOpen()) dos::RuntimeError(list.Opened().error, dos::PlaceOf(kOperation, netsubs.OnDisk()));
-  const Restore restore = RestoreNewestBackup(list, &netsubs);
+  // Named before the restore, which writes the list in place but changes the directory.
   const std::string name = netsubs.OnDisk();
+  const Restore restore = RestoreNewestBackup(list, &netsubs);
   if (restore.outcome == Restore::Outcome::kNoBackup) {
     dos::WriteAll(STDERR_FILENO, "tessaringovale: no backup of " + name + " to restore (" +
                                      std::string(kBackupNames[0]) + " is not there)\n");
