@@ -677,7 +677,8 @@ bool CountScansPerKey(const std::filesystem::path& program, const std::filesyste
     int& m = most[key];
     m = std::max(m, SearchesSince(trace, from));
   };
-  const std::vector<std::string> traced = {"strace", "-f", "-qq", "-e", kTraced, "-o", trace, program.string()};
+  const std::vector<std::string> traced = {"strace", "-f", "-qq", "-e",
+                                           kTraced,  "-o", trace, program.string()};
   Visit(traced, "xterm-256color", ignored, count);
   from = 0;  // strace starts its output anew
   VisitMenuSteps(traced, "xterm-256color", count);

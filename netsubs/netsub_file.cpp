@@ -60,7 +60,12 @@ bool NetSubList::Find() {
 }
 
 void NetSubList::NewVisit() {
-  if (!stamp_.StillCurrent()) path_.clear();
+  if (stamp_.StillCurrent()) return;
+  path_.clear();
+  // The names another screen's step wanted are not searched for again with the list.
+  also_names_.clear();
+  also_prefix_.clear();
+  also_searched_ = false;
 }
 
 dos::RecordFile NetSubList::Open(dos::RecordFile::Mode mode) {

@@ -45,7 +45,8 @@ class NetSubList {
   // True when the entry found before is still there, or a search now finds one.
   bool Find();
   // A screen's start: the entry found before is forgotten unless the directory is as it
-  // was then, so that the next open searches again.
+  // was then, so that the next open searches again (and then for the list alone, until a
+  // step asks for more with AlsoLookUp).
   void NewVisit();
   // The file's name as it is on disk, as a search now finds it (the entry found before,
   // while the directory is as it was then); the name a new list gets when there is none.
