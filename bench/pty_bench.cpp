@@ -601,9 +601,9 @@ std::pair<Figures, Figures> Measure(const std::filesystem::path& program, const 
   return {FiguresOf(ours[0], floor[0]), FiguresOf(ours[1], floor[1])};
 }
 
-// The system calls that strace is told to show: opens (of a directory, to read it) and
-// looks at names (a run of failed ones: spellings tried one by one).
-constexpr const char* kTraced = "trace=openat,open,newfstatat,lstat,stat,statx";
+// The system calls that strace is told to show: opens and reads of a directory, and looks
+// at names (a run of failed ones: spellings tried one by one).
+constexpr const char* kTraced = "trace=openat,open,newfstatat,lstat,stat,statx,getdents64";
 constexpr int kLeastTriesOfASearch = 16;
 
 // Waits until strace has written what the key made the program do: until the trace has
@@ -619,19 +619,37 @@ void WaitForTraceToSettle(const std::string& trace) {
   }
 }
 
-// The directory searches in the part of strace's output written since `from`: each open
-// of a directory, and each run of kLeastTriesOfASearch or more names looked at in vain.
+// The descriptor a traced call returned ("... = 3"), or "" when it failed.
+std::string ReturnedDescriptor(const std::string& line) {
+  const auto equals = line.rfind("= ");
+  if (equals == std::string::npos || line.compare(equals, 3, "= -") == 0) return {};
+  return line.substr(equals + 2);
+}
+
+// The directory searches in the part of strace's output written since `from`: each
+// directory opened and read (an open of a directory to flush it is no search), and each
+// run of kLeastTriesOfASearch or more names looked at in vain.
 int SearchesSince(const std::string& trace, std::size_t& from) {
   std::ifstream in(trace);
   in.seekg(static_cast<std::streamoff>(from));
   std::string line;
   int searches = 0, tries = 0;
   std::size_t read = from;
+  std::vector<std::string> directories_open;  // opened and not read yet
   while (std::getline(in, line)) {
     if (in.eof()) break;  // a line still being written: counted at the next look
     read += line.size() + 1;
     const bool failed = line.find("= -1 ENOENT") != std::string::npos;
-    if (line.find("O_DIRECTORY") != std::string::npos && !failed) ++searches;
+    if (line.find("O_DIRECTORY") != std::string::npos && !failed)
+      directories_open.push_back(ReturnedDescriptor(line));
+    if (const auto call = line.find("getdents64("); call != std::string::npos) {
+      const std::string fd = line.substr(call + 11, line.find(',', call) - call - 11);
+      const auto opened = std::find(directories_open.begin(), directories_open.end(), fd);
+      if (opened != directories_open.end()) {
+        ++searches;
+        directories_open.erase(opened);
+      }
+    }
     const bool tried = failed && line.find("open") == std::string::npos;
     tries = tried ? tries + 1 : 0;
     if (tries == kLeastTriesOfASearch) ++searches;
@@ -640,7 +658,30 @@ int SearchesSince(const std::string& trace, std::size_t& from) {
   return searches;
 }
 
-// The visit under strace: the directory searches of each key, most per key, and where.
+// The menu's topics that run a step, which the timed visit leaves out (the floor has no
+// such screens): print to NETSUBS.TXT and the sort. Print to Printer is not among them: the
+// printer is /dev/lp0, which a benchmark cannot stand in for.
+template <typename OnKey>
+void VisitMenuSteps(const std::vector<std::string>& argv, const char* term, OnKey on_key) {
+  const TerminalKeys sent = KeysOf(term);
+  Child child = Start(argv, term);
+  if (child.pid < 0) return;
+  ReadUntilQuiet(child.master, Clock::now());
+  on_key("start-up");
+  for (int i = 0; i < 3; ++i) {
+    Send(child, sent.down);
+    on_key("bar move");
+  }
+  Send(child, keys::kEnter);
+  on_key("menu: print to NETSUBS.TXT");
+  Send(child, "S");
+  on_key("menu: sort");
+  Send(child, keys::kQuit);
+  on_key("Quit");
+  Finish(child);
+}
+
+// The visits under strace: the directory searches of each key, most per key, and where.
 bool CountScansPerKey(const std::filesystem::path& program, const std::filesystem::path& dir) {
   std::filesystem::current_path(dir);
   const std::string trace = (dir.parent_path() / "trace.txt").string();
@@ -648,12 +689,16 @@ bool CountScansPerKey(const std::filesystem::path& program, const std::filesyste
   Samples ignored;
   std::map<std::string, int> most;
   std::size_t from = 0;
-  Visit({"strace", "-f", "-qq", "-e", kTraced, "-o", trace, program.string()}, "xterm-256color", ignored,
-        [&](const char* key) {
-          WaitForTraceToSettle(trace);
-          int& m = most[key];
-          m = std::max(m, SearchesSince(trace, from));
-        });
+  const auto count = [&](const char* key) {
+    WaitForTraceToSettle(trace);
+    int& m = most[key];
+    m = std::max(m, SearchesSince(trace, from));
+  };
+  const std::vector<std::string> traced = {"strace", "-f", "-qq", "-e",
+                                           kTraced,  "-o", trace, program.string()};
+  Visit(traced, "xterm-256color", ignored, count);
+  from = 0;  // strace starts its output anew
+  VisitMenuSteps(traced, "xterm-256color", count);
   int worst = 0;
   std::printf("directory searches per key, 10,000 files (most for any key of each kind):");
   for (const auto& [key, scans] : most) {

@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -52,17 +53,27 @@ std::string Transformed(std::string_view text, char (*change)(char)) {
   return out;
 }
 
-// The entries of `directory` that equal `base` ignoring case; nothing when it cannot be
-// listed.
-std::optional<std::vector<std::string>> ListMatches(const std::string& directory, std::string_view base) {
+// For each of `bases`, the first entry of `directory` in byte order that equals it ignoring
+// case, all from one read of the directory; nothing when it cannot be listed.
+// With `beginning`, the entries that begin with its prefix too.
+std::optional<std::vector<std::optional<std::string>>> FirstMatchesListed(const std::string& directory,
+                                                                          std::span<const std::string> bases,
+                                                                          EntriesBeginning* beginning) {
   DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
   if (dir == nullptr) return std::nullopt;
-  std::vector<std::string> matches;
+  if (beginning != nullptr) beginning->entries.emplace();
+  std::vector<std::optional<std::string>> first(bases.size());
   while (const dirent* entry = readdir(dir)) {
-    if (SameIgnoringAsciiCase(entry->d_name, base)) matches.emplace_back(entry->d_name);
+    const std::string_view name = entry->d_name;
+    if (beginning != nullptr && name.size() > beginning->prefix.size() &&
+        SameIgnoringAsciiCase(name.substr(0, beginning->prefix.size()), beginning->prefix))
+      beginning->entries->push_back(directory + std::string(name));
+    for (std::size_t i = 0; i < bases.size(); ++i)
+      if (SameIgnoringAsciiCase(name, bases[i]) && (!first[i] || name < *first[i]))
+        first[i] = std::string(name);
   }
   closedir(dir);
-  return matches;
+  return first;
 }
 
 bool IsAsciiLetter(char c) { return LowerAscii(c) != UpperAscii(c); }
@@ -120,30 +131,46 @@ std::size_t LetterCount(std::string_view base) {
   return static_cast<std::size_t>(std::count_if(base.begin(), base.end(), IsAsciiLetter));
 }
 
-std::optional<std::string> FirstSpellingThatExists(const SplitName& split) {
-  for (const std::string& spelling : SpellingsToTry(split.base)) {
-    if (EntryExists(split.directory + spelling)) return split.directory + spelling;
+std::optional<std::string> FirstSpellingThatExists(const std::string& directory, std::string_view base) {
+  for (const std::string& spelling : SpellingsToTry(base)) {
+    if (EntryExists(directory + spelling)) return directory + spelling;
   }
   return std::nullopt;
 }
 
+// A name that is no entry of a directory to be searched for: asked for as it is.
+bool CannotBeSearched(std::string_view base) { return base.empty() || base == "." || base == ".."; }
+
+// The names `bases` of `directory`, by one search: the spellings tried while there are
+// few enough to be all of them and trying them costs less than a read of the directory;
+// otherwise the directory read, or where it cannot be listed, the spellings tried.
+std::vector<std::optional<std::string>> SearchDirectory(const std::string& directory,
+                                                        std::span<const std::string> bases,
+                                                        EntriesBeginning* beginning) {
+  std::size_t spellings = 0;
+  bool every_spelling = true;
+  for (const std::string& base : bases) {
+    const std::size_t letters = LetterCount(base);
+    every_spelling = every_spelling && letters <= static_cast<std::size_t>(kMostLettersForEverySpelling);
+    if (every_spelling) spellings += std::size_t{1} << letters;
+  }
+  std::optional<std::vector<std::optional<std::string>>> found;
+  if (beginning != nullptr || !every_spelling || !CheaperToTrySpellings(directory, spellings)) {
+    found = FirstMatchesListed(directory, bases, beginning);
+    if (found) {
+      for (std::optional<std::string>& name : *found)
+        if (name) name->insert(0, directory);
+      return *found;
+    }
+  }
+  found.emplace();
+  for (const std::string& base : bases) found->push_back(FirstSpellingThatExists(directory, base));
+  return *found;
+}
+
 std::optional<std::string> Lookup(std::string_view name) {
-  if (name.empty() || name.find('\0') != std::string_view::npos) return std::nullopt;
-  const SplitName split = Split(name);
-  if (split.base.empty() || split.base == "." || split.base == "..") {
-    if (EntryExists(std::string(name))) return std::string(name);
-    return std::nullopt;
-  }
-  // Every spelling is tried only while there are few enough to be all of them.
-  const std::size_t letters = LetterCount(split.base);
-  if (letters <= static_cast<std::size_t>(kMostLettersForEverySpelling) &&
-      CheaperToTrySpellings(split.directory, std::size_t{1} << letters))
-    return FirstSpellingThatExists(split);
-  if (const auto matches = ListMatches(split.directory, split.base)) {
-    if (matches->empty()) return std::nullopt;
-    return split.directory + *std::min_element(matches->begin(), matches->end());
-  }
-  return FirstSpellingThatExists(split);
+  const std::string_view one[] = {name};
+  return FindNames(one)[0];
 }
 
 }  // namespace
@@ -175,6 +202,35 @@ bool DirectoryStamp::StillCurrent() const {
 std::string ResolveName(std::string_view name) { return Lookup(name).value_or(std::string(name)); }
 
 std::optional<std::string> FindName(std::string_view name) { return Lookup(name); }
+
+std::vector<std::optional<std::string>> FindNames(std::span<const std::string_view> names,
+                                                  EntriesBeginning* beginning) {
+  std::vector<std::optional<std::string>> found(names.size());
+  // The names searched together: those of the first name's directory that can be searched.
+  std::vector<std::size_t> together;
+  std::vector<std::string> bases;
+  std::string directory;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::string_view name = names[i];
+    if (name.empty() || name.find('\0') != std::string_view::npos) continue;
+    SplitName split = Split(name);
+    if (CannotBeSearched(split.base)) {
+      if (EntryExists(std::string(name))) found[i] = std::string(name);
+      continue;
+    }
+    if (together.empty()) directory = split.directory;
+    if (split.directory != directory) {
+      found[i] = Lookup(name);
+      continue;
+    }
+    together.push_back(i);
+    bases.push_back(std::move(split.base));
+  }
+  if (together.empty()) return found;
+  std::vector<std::optional<std::string>> searched = SearchDirectory(directory, bases, beginning);
+  for (std::size_t k = 0; k < together.size(); ++k) found[together[k]] = std::move(searched[k]);
+  return found;
+}
 
 bool FileExists(std::string_view name) {
   return Lookup(name.substr(0, std::min(name.size(), kSearchedLength))).has_value();

@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dos {
 
@@ -18,6 +20,20 @@ std::string ResolveName(std::string_view name);
 // The same search, with nothing when no entry answers to `name`: one search where
 // FileExists and then ResolveName would make two.
 std::optional<std::string> FindName(std::string_view name);
+// The entries whose names begin with `prefix` ignoring case (with the names' directory
+// part), for a search that wants them as well: nothing when the directory was not read.
+struct EntriesBeginning {
+  std::string prefix;
+  std::optional<std::vector<std::string>> entries;
+};
+
+// For each of `names`, what FindName gives, found by one search of their directory for all
+// of them (one read of it, or where that costs more or it cannot be listed, the spellings
+// tried) where FindName would search once for each. A name in another directory than the
+// first name's is searched for on its own. With `beginning`, the directory is read (where it
+// can be) and the entries beginning with its prefix are gathered in the same read.
+std::vector<std::optional<std::string>> FindNames(std::span<const std::string_view> names,
+                                                  EntriesBeginning* beginning = nullptr);
 
 // What the directory that holds `name` was like before a search for it there: while it
 // stays so (no entry made, removed or renamed), the search would find what it found then.

@@ -43,10 +43,10 @@ bool SameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// True when `path` reaches the file that `keep` (in any case) reaches.
+// True when `path` reaches the file that the entry `keep` reaches.
 bool IsFileToKeep(const std::string& path, std::string_view keep) {
   struct stat info, kept;
-  return !keep.empty() && stat(path.c_str(), &info) == 0 && stat(ResolveName(keep).c_str(), &kept) == 0 &&
+  return !keep.empty() && stat(path.c_str(), &info) == 0 && stat(std::string(keep).c_str(), &kept) == 0 &&
          SameFile(info, kept);
 }
 
@@ -112,19 +112,40 @@ std::string TemporaryNameBeside(const std::string& target, int attempt) {
          std::to_string(attempt);
 }
 
-void RemoveStaleTemporaries(const std::string& target) {
+std::string TemporaryPrefix(std::string_view name) { return TemporaryStem(std::string(name)); }
+
+namespace {
+
+// Removes those of `entries` (paths beside `target`) that are temporary files of a run
+// that is no longer running.
+void RemoveStaleAmong(const std::vector<std::string>& entries, const std::string& target) {
   const std::string directory = DirectoryOf(target);
   const std::string stem = TemporaryStem(target);
+  for (const std::string& path : entries) {
+    if (!path.starts_with(directory)) continue;
+    const long pid = TemporaryOwner(std::string_view(path).substr(directory.size()), stem);
+    if (pid != 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) unlink(path.c_str());
+  }
+}
+
+// What Begin needs of the directory that holds `name`, from one search.
+ReplacementFile::Found SearchFor(std::string_view name) {
+  EntriesBeginning beginning{TemporaryPrefix(name), std::nullopt};
+  const std::string_view names[] = {name};
+  std::vector<std::optional<std::string>> found = FindNames(names, &beginning);
+  return {std::move(found[0]), std::move(beginning.entries)};
+}
+
+}  // namespace
+
+void RemoveStaleTemporaries(const std::string& target) {
+  const std::string directory = DirectoryOf(target);
   DIR* const dir = opendir(directory.empty() ? "." : directory.c_str());
   if (dir == nullptr) return;
-  std::vector<std::string> stale;
-  while (const dirent* entry = readdir(dir)) {
-    const long pid = TemporaryOwner(entry->d_name, stem);
-    if (pid != 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
-      stale.push_back(directory + entry->d_name);
-  }
+  std::vector<std::string> entries;
+  while (const dirent* entry = readdir(dir)) entries.push_back(directory + entry->d_name);
   closedir(dir);
-  for (const std::string& path : stale) unlink(path.c_str());
+  RemoveStaleAmong(entries, target);
 }
 
 ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
@@ -138,9 +159,12 @@ ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
       held_(std::move(other.held_)),
       guard_(std::move(other.guard_)) {}
 
-ReplacementFile ReplacementFile::Begin(std::string_view name, std::string_view keep, Lookup lookup) {
+ReplacementFile ReplacementFile::Begin(std::string_view name, std::string_view keep, Lookup lookup,
+                                       const Found* found) {
+  std::optional<Found> searched;
+  if (found == nullptr) found = &searched.emplace(SearchFor(name));
   ReplacementFile file;
-  file.name_ = lookup == Lookup::kExact ? std::string(name) : ResolveName(name);
+  file.name_ = lookup == Lookup::kExact ? std::string(name) : found->name.value_or(std::string(name));
   file.target_ = FollowLinks(file.name_);
   if (file.target_.empty()) {
     file.open_error_ = kFileNotFound;
@@ -149,12 +173,17 @@ ReplacementFile ReplacementFile::Begin(std::string_view name, std::string_view k
   // A name used exactly is still refused when it is another spelling of the kept file: a
   // new file of that name would stand beside it as a second list.
   if (IsFileToKeep(file.target_, keep) ||
-      (lookup == Lookup::kExact && IsFileToKeep(ResolveName(name), keep))) {
+      (lookup == Lookup::kExact && IsFileToKeep(found->name.value_or(std::string(name)), keep))) {
     file.is_kept_file_ = true;
     file.open_error_ = kAccessDenied;
     return file;
   }
-  RemoveStaleTemporaries(file.target_);
+  // The entries read in the search hold the temporaries beside the name; those beside the
+  // file a link leads to are looked for there.
+  if (file.target_ == file.name_ && found->beginning)
+    RemoveStaleAmong(*found->beginning, file.target_);
+  else
+    RemoveStaleTemporaries(file.target_);
   struct stat old;
   const bool exists = stat(file.target_.c_str(), &old) == 0;
   if (exists) {

@@ -20,8 +20,10 @@
 #include <sys/stat.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dos/dos_error.h"
 #include "dos/file_descriptor.h"
@@ -35,13 +37,22 @@ class ReplacementFile {
   // file that the user named is.
   enum class Lookup { kAnyCase, kExact };
 
+  // What a search of the directory that the caller made anyway found for `name`, so that
+  // Begin makes none of its own: what dos::FindName(name) gives, and the entries beside
+  // it that begin with TemporaryPrefix(name) (dos::EntriesBeginning), nothing when the
+  // directory was not read.
+  struct Found {
+    std::optional<std::string> name;
+    std::optional<std::vector<std::string>> beginning;
+  };
+
   // Starts the replacement of the file that `name` reaches; through a symbolic link, of
   // the file the link names, so the link stays. A target that is not a regular file (a
   // FIFO, a device, a directory) or that the user may not write is refused with access
-  // denied, and so is the file that `keep` reaches (IsKeptFile), before anything is
-  // written.
+  // denied, and so is the file that the entry `keep` (as on disk) leads to (IsKeptFile),
+  // before anything is written. Without `found`, Begin searches the directory once.
   static ReplacementFile Begin(std::string_view name, std::string_view keep = {},
-                               Lookup lookup = Lookup::kAnyCase);
+                               Lookup lookup = Lookup::kAnyCase, const Found* found = nullptr);
 
   ReplacementFile(ReplacementFile&& other) noexcept;
   ReplacementFile& operator=(ReplacementFile&&) = delete;
@@ -83,6 +94,8 @@ class ReplacementFile {
 // N-th, RemoveStaleTemporaries removes those of runs that are no longer running (killed
 // by a signal no program can catch, or the machine stopped).
 std::string TemporaryNameBeside(const std::string& target, int attempt);
+// How the names of the temporary files beside `name` begin, in the case of `name`.
+std::string TemporaryPrefix(std::string_view name);
 void RemoveStaleTemporaries(const std::string& target);
 
 }  // namespace dos

@@ -101,6 +101,7 @@ void ReportImportInput(std::string_view file, std::string_view what) {
 void StoreImportedRecords(NetSubList& netsubs, const ImportedRecords& pick, ImportedRecordsGo where,
                           std::string_view operation) {
   const bool replace = where == ImportedRecordsGo::kOverTheList;
+  FindBulkStepNamesWith(netsubs);
   EnsureNetSubFile(netsubs);
   auto list = OpenNetSubFileToWrite(netsubs);
   if (list.IsLockedElsewhere()) EndListInUse();
@@ -116,7 +117,7 @@ void StoreImportedRecords(NetSubList& netsubs, const ImportedRecords& pick, Impo
   // written; one that came during it waits until standard error says what was written, so
   // that a retry does not add the records again.
   dos::EndingSignalHold hold;
-  BulkStep step(list, replace ? kReplacementStep : kImportStep);
+  BulkStep step(list, replace ? kReplacementStep : kImportStep, BulkStep::Backups::kRotate, &netsubs);
   dos::EndIfFailed(step.Started(), operation, step.FailedFile());
   if (hold.HasHeld()) {
     step.End();  // nothing of the list was written

@@ -67,6 +67,7 @@ TextOutput OpenOutput(std::string_view file, NetSubList& netsubs) {
 
 int ExportEcholistStep(std::string_view file, std::optional<std::uint8_t> net_id) {
   NetSubList netsubs;
+  if (file != kStandardStream) FindOutputWith(netsubs, file);
   dos::RecordFile list = OpenNetSubFileToRead(netsubs);
   Check(netsubs, list.Opened());
   const dos::IoResult size = list.Size();

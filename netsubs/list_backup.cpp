@@ -13,9 +13,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "dos/file_copy.h"
@@ -36,10 +39,39 @@ constexpr std::string_view kNewBackupName = "netsubs.bk_", kNewIndexName = "nets
 constexpr std::string_view kMarkSignature = "tessaringovale bulk step";
 constexpr std::size_t kSmallTextLimit = 4096;
 
+// Every name a step uses beside the list.
+constexpr std::array<std::string_view, StepNames::kCount> kStepNames{
+    kBackupNames[0],  kBackupNames[1], kBackupNames[2], kBulkStepMarkName,
+    kBackupIndexName, kNewBackupName,  kNewIndexName,   kRestoreSourceName};
+static_assert(!kStepNames.back().empty(), "every name of a step in the table");
+
 // The step whose mark is set, for the runtime error of a checked step.
 BulkStep* running_step = nullptr;
 
 std::string Resolved(std::string_view name) { return dos::ResolveName(name); }
+
+std::size_t StepNameIndex(std::string_view name) {
+  return static_cast<std::size_t>(std::find(kStepNames.begin(), kStepNames.end(), name) - kStepNames.begin());
+}
+
+}  // namespace
+
+StepNames StepNames::Found(const NetSubList* searched) {
+  std::optional<std::vector<std::optional<std::string>>> found;
+  if (searched != nullptr)
+    if (auto also = searched->AlsoFound(kStepNames)) found = std::move(also->names);
+  if (!found) found = dos::FindNames(kStepNames);
+  StepNames names;
+  for (std::size_t i = 0; i < kStepNames.size(); ++i)
+    names.paths_[i] = (*found)[i].value_or(std::string(kStepNames[i]));
+  return names;
+}
+
+const std::string& StepNames::operator()(std::string_view name) const { return paths_[StepNameIndex(name)]; }
+
+void FindBulkStepNamesWith(NetSubList& netsubs) { netsubs.AlsoLookUp(kStepNames); }
+
+namespace {
 
 bool Exists(const std::string& name) {
   struct stat info;
@@ -51,9 +83,9 @@ dos::IoResult ErrnoResult(dos::Access access) { return {dos::DiskErrorOf(errno, 
 // True when `name` here is the entry of the file that the list's name leads to (the list
 // a symbolic link to netsubs.bak, say): moving or replacing that entry would take the
 // list's content away from under its link.
-bool IsTheListsEntry(const std::string& name) {
+bool IsTheListsEntry(const std::string& name, const dos::RecordFile& open_list) {
   char list[PATH_MAX], here[PATH_MAX];
-  if (realpath(NetSubFileOnDisk().c_str(), list) == nullptr || realpath(".", here) == nullptr) return false;
+  if (realpath(open_list.Path().c_str(), list) == nullptr || realpath(".", here) == nullptr) return false;
   std::string entry(here);
   if (!entry.ends_with('/')) entry.push_back('/');
   return entry.append(name) == list;
@@ -61,15 +93,12 @@ bool IsTheListsEntry(const std::string& name) {
 
 // Every name a step writes must be free for a file: a directory or a device of that name,
 // or the list's own file behind a link, refuses the step before anything is written.
-dos::IoResult CheckNamesFree(std::string& failed_file) {
-  std::vector<std::string_view> names(kBackupNames.begin(), kBackupNames.end());
-  names.insert(names.end(),
-               {kBulkStepMarkName, kBackupIndexName, kNewBackupName, kNewIndexName, kRestoreSourceName});
-  for (const std::string_view name : names) {
-    const std::string path = Resolved(name);
+dos::IoResult CheckNamesFree(const StepNames& names, const dos::RecordFile& list, std::string& failed_file) {
+  for (const std::string_view name : kStepNames) {
+    const std::string& path = names(name);
     struct stat info;
     if (lstat(path.c_str(), &info) != 0) continue;
-    if ((!S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode)) || IsTheListsEntry(path)) {
+    if ((!S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode)) || IsTheListsEntry(path, list)) {
       failed_file = path;
       return {dos::kAccessDenied, 0};
     }
@@ -78,8 +107,7 @@ dos::IoResult CheckNamesFree(std::string& failed_file) {
 }
 
 // The first few KiB of a small text file of ours; empty when there is none.
-std::string ReadSmallText(std::string_view name) {
-  const std::string path = Resolved(name);
+std::string ReadSmallText(const std::string& path) {
   const dos::FileDescriptor fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   struct stat info;
   if (!fd.IsOpen() || fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
@@ -131,7 +159,9 @@ dos::IoResult Removed(std::string_view name) {
 }
 
 // The steps that made the backups, newest first, as far as the index tells.
-std::vector<std::string> BackupSteps() { return LinesOf(ReadSmallText(kBackupIndexName)); }
+std::vector<std::string> BackupSteps(const StepNames& names) {
+  return LinesOf(ReadSmallText(names(kBackupIndexName)));
+}
 
 std::string IndexText(const std::vector<std::string>& steps) {
   std::string text;
@@ -156,7 +186,7 @@ struct MarkFound {
 };
 
 MarkFound ReadMark() {
-  const std::string text = ReadSmallText(kBulkStepMarkName);
+  const std::string text = ReadSmallText(Resolved(kBulkStepMarkName));
   const std::vector<std::string> lines = LinesOf(text);
   if (lines.size() >= 2 && text == MarkText(lines[1])) return {true, lines[1]};
   const std::string_view signature = kMarkSignature;
@@ -171,8 +201,12 @@ dos::IoResult Unmarked() {
 
 }  // namespace
 
-BulkStep::BulkStep(const dos::RecordFile& list, std::string_view step, Backups backups)
-    : list_(list), step_(step) {
+BulkStep::BulkStep(const dos::RecordFile& list, std::string_view step, Backups backups,
+                   const NetSubList* searched)
+    : BulkStep(list, step, backups, StepNames::Found(searched)) {}
+
+BulkStep::BulkStep(const dos::RecordFile& list, std::string_view step, Backups backups, StepNames names)
+    : list_(list), step_(step), names_(std::move(names)) {
   started_ = Begin(backups);
   if (!started_.ok()) {
     Removed(kNewBackupName);
@@ -191,7 +225,7 @@ dos::IoResult BulkStep::Begin(Backups backups) {
   if (!list_.IsOpen())
     return Failed(list_.Opened().ok() ? dos::IoResult{dos::kGeneralFailure, 0} : list_.Opened(),
                   NetSubFileOnDisk());
-  if (const dos::IoResult free = CheckNamesFree(failed_file_); !free.ok()) return free;
+  if (const dos::IoResult free = CheckNamesFree(names_, list_, failed_file_); !free.ok()) return free;
   // A mark that is there already is another step's, interrupted: it is put back at the
   // next start, and no step may take its place meanwhile.
   if (Exists(std::string(kBulkStepMarkName))) return Failed({dos::kAccessDenied, 0}, kBulkStepMarkName);
@@ -199,8 +233,8 @@ dos::IoResult BulkStep::Begin(Backups backups) {
     return Failed(copied, kBackupNames[0]);
 
   std::array<std::string, kBackupNames.size()> names;
-  for (std::size_t i = 0; i < names.size(); ++i) names[i] = Resolved(kBackupNames[i]);
-  std::vector<std::string> steps = BackupSteps();
+  for (std::size_t i = 0; i < names.size(); ++i) names[i] = names_(kBackupNames[i]);
+  std::vector<std::string> steps = BackupSteps(names_);
   if (backups == Backups::kRotate) {
     for (std::size_t i = names.size() - 1; i > 0; --i) {
       if (!Exists(names[i - 1])) continue;
@@ -216,8 +250,7 @@ dos::IoResult BulkStep::Begin(Backups backups) {
     return Failed(placed, names[0]);
   if (const dos::IoResult indexed = WriteNewTextFile(kNewIndexName, IndexText(steps)); !indexed.ok())
     return Failed(indexed, kBackupIndexName);
-  if (const dos::IoResult moved = Renamed(std::string(kNewIndexName), Resolved(kBackupIndexName));
-      !moved.ok())
+  if (const dos::IoResult moved = Renamed(std::string(kNewIndexName), names_(kBackupIndexName)); !moved.ok())
     return Failed(moved, kBackupIndexName);
   if (const dos::IoResult marked = WriteNewTextFile(kBulkStepMarkName, MarkText(step_)); !marked.ok())
     return Failed(marked, kBulkStepMarkName);
@@ -243,7 +276,7 @@ dos::IoResult BulkStep::End() {
 
 dos::IoResult BulkStep::PutBack() {
   if (!marked_) return {};
-  if (const dos::IoResult put = dos::CopyFileOver(Resolved(kBackupNames[0]), list_); !put.ok()) return put;
+  if (const dos::IoResult put = dos::CopyFileOver(names_(kBackupNames[0]), list_); !put.ok()) return put;
   return End();
 }
 
@@ -297,7 +330,7 @@ std::string PutBackText(const PutBackAtStart& found) {
          " was interrupted and it could not be put back from " + Resolved(kBackupNames[0]);
 }
 
-Restore RestoreNewestBackup(const dos::RecordFile& list) {
+Restore RestoreNewestBackup(const dos::RecordFile& list, const NetSubList* searched) {
   using Outcome = Restore::Outcome;
   Restore restore;
   const auto fail = [&](const dos::IoResult& result, std::string file) {
@@ -307,14 +340,15 @@ Restore RestoreNewestBackup(const dos::RecordFile& list) {
     Removed(kRestoreSourceName);
     return restore;
   };
-  const std::string newest = Resolved(kBackupNames[0]);
+  StepNames names = StepNames::Found(searched);
+  const std::string newest = names(kBackupNames[0]);
   if (!Exists(newest)) {
     restore.outcome = Outcome::kNoBackup;
     return restore;
   }
   struct stat backup_info, list_info;
   {
-    const auto backup = dos::RecordFile::OpenExisting(newest, dos::RecordFile::Mode::kReadOnly);
+    const auto backup = dos::RecordFile::OpenExistingPath(newest, dos::RecordFile::Mode::kReadOnly);
     if (!backup.IsOpen()) return fail(backup.Opened(), newest);
     if (fstat(backup.Descriptor().Get(), &backup_info) != 0 ||
         fstat(list.Descriptor().Get(), &list_info) != 0)
@@ -325,13 +359,13 @@ Restore RestoreNewestBackup(const dos::RecordFile& list) {
     if (const dos::IoResult kept = dos::CopyToNewFile(backup, kRestoreSourceName); !kept.ok())
       return fail(kept, newest);
   }
-  const std::vector<std::string> steps = BackupSteps();
+  const std::vector<std::string> steps = BackupSteps(names);
   restore.step = steps.empty() ? std::string() : steps[0];
   restore.made = backup_info.st_mtime;
   restore.records_before = NetSubCountOfSize(list_info.st_size);
   restore.records_after = NetSubCountOfSize(backup_info.st_size);
 
-  BulkStep step(list, kRestoreStep, BulkStep::Backups::kReplaceNewest);
+  BulkStep step(list, kRestoreStep, BulkStep::Backups::kReplaceNewest, std::move(names));
   if (!step.Started().ok()) return fail(step.Started(), step.FailedFile());
   if (const dos::IoResult put = dos::CopyFileOver(kRestoreSourceName, list); !put.ok()) {
     step.PutBack();

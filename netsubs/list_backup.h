@@ -34,6 +34,29 @@ inline constexpr std::string_view kBackupIndexName = "netsubs.bki";
 inline constexpr std::string_view kSortStep = "sort", kImportStep = "import", kDeletionStep = "deletion",
                                   kReplacementStep = "replacement", kRestoreStep = "restore";
 
+class NetSubList;
+
+// The entries of every name a step uses beside the list (the backups, the index, the mark
+// and the new files before their renames), found by one search of the directory; a name's
+// own spelling where it has none. A step searches once, as it starts, and works on what
+// it found to its end (the put-back too).
+class StepNames {
+ public:
+  // From the list's own search when it looked for them too (FindBulkStepNamesWith) and the
+  // directory is as it was then; otherwise searched for now.
+  static StepNames Found(const NetSubList* searched = nullptr);
+  const std::string& operator()(std::string_view name) const;
+
+  static constexpr std::size_t kCount = 8;
+
+ private:
+  std::array<std::string, kCount> paths_;
+};
+
+// The next search of `netsubs` for the list finds a bulk step's names too, so that a step
+// that opens the list and then starts a BulkStep on it searches the directory once.
+void FindBulkStepNamesWith(NetSubList& netsubs);
+
 // One bulk step on an open list. The constructor makes the backup and the mark; the step
 // may write only when Started() is ok. Then End() once its writes are flushed, or
 // PutBack() when it fails part way. A step left without either (the program ended by a
@@ -44,8 +67,11 @@ class BulkStep {
   // goes), or, for a restore, the newest is replaced and the older ones stay.
   enum class Backups { kRotate, kReplaceNewest };
   // `list` must be open read-write (so under its exclusive lock) and stay open until the
-  // step has ended or been put back.
-  BulkStep(const dos::RecordFile& list, std::string_view step, Backups backups = Backups::kRotate);
+  // step has ended or been put back. `searched`: the list as it was opened, whose search
+  // may have found the step's names too (FindBulkStepNamesWith).
+  BulkStep(const dos::RecordFile& list, std::string_view step, Backups backups = Backups::kRotate,
+           const NetSubList* searched = nullptr);
+  BulkStep(const dos::RecordFile& list, std::string_view step, Backups backups, StepNames names);
   ~BulkStep();
   BulkStep(const BulkStep&) = delete;
   BulkStep& operator=(const BulkStep&) = delete;
@@ -69,6 +95,7 @@ class BulkStep {
 
   const dos::RecordFile& list_;
   std::string step_;
+  StepNames names_;
   dos::IoResult started_;
   std::string failed_file_;
   bool marked_ = false;
@@ -113,6 +140,7 @@ struct Restore {
 // Puts the newest backup back as the open list (read-write) and makes the list it
 // replaces the newest backup, so that a second restore undoes the first. It runs as a
 // bulk step: a crash in the middle leaves the list as it was before it.
-Restore RestoreNewestBackup(const dos::RecordFile& list);
+// `searched` as for BulkStep.
+Restore RestoreNewestBackup(const dos::RecordFile& list, const NetSubList* searched = nullptr);
 
 }  // namespace netsubs

@@ -31,6 +31,7 @@ void ExportNetSubs(std::string_view file, NetSubList& netsubs) {
   const auto Check = [&](const dos::IoResult& result) {
     EndIfListStepFailed(netsubs, result, kExportOperation);
   };
+  FindOutputWith(netsubs, file);
   dos::RecordFile list = netsubs.Open(dos::RecordFile::Mode::kReadOnly);
   Check(list.Opened());
   const dos::IoResult size = list.Size();

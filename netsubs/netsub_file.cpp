@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <iterator>
 
 #include "dos/name_lookup.h"
 #include "dos/record_file.h"
@@ -24,9 +25,33 @@ bool FoundNothing(const dos::RecordFile& file) {
 
 bool NetSubList::LookUp() {
   stamp_ = dos::DirectoryStamp::Of(name_);
-  const std::optional<std::string> found = dos::FindName(name_);
-  path_ = found.value_or(name_);
-  return found.has_value();
+  std::vector<std::string_view> names{name_};
+  names.insert(names.end(), also_names_.begin(), also_names_.end());
+  dos::EntriesBeginning beginning{also_prefix_, std::nullopt};
+  std::vector<std::optional<std::string>> found =
+      dos::FindNames(names, also_prefix_.empty() ? nullptr : &beginning);
+  path_ = found[0].value_or(name_);
+  also_found_.names.assign(std::make_move_iterator(found.begin() + 1), std::make_move_iterator(found.end()));
+  also_found_.beginning = std::move(beginning.entries);
+  also_searched_ = true;
+  return found[0].has_value();
+}
+
+void NetSubList::AlsoLookUp(std::span<const std::string_view> names, std::string_view prefix) {
+  if (std::equal(names.begin(), names.end(), also_names_.begin(), also_names_.end()) &&
+      prefix == also_prefix_)
+    return;
+  also_names_.assign(names.begin(), names.end());
+  also_prefix_ = prefix;
+  also_searched_ = false;
+}
+
+std::optional<NetSubList::AlsoFoundNames> NetSubList::AlsoFound(std::span<const std::string_view> names,
+                                                                std::string_view prefix) const {
+  if (!also_searched_ || !std::equal(names.begin(), names.end(), also_names_.begin(), also_names_.end()) ||
+      prefix != also_prefix_ || !stamp_.StillCurrent())
+    return std::nullopt;
+  return also_found_;
 }
 
 bool NetSubList::Find() {
@@ -35,7 +60,12 @@ bool NetSubList::Find() {
 }
 
 void NetSubList::NewVisit() {
-  if (!stamp_.StillCurrent()) path_.clear();
+  if (stamp_.StillCurrent()) return;
+  path_.clear();
+  // The names another screen's step wanted are not searched for again with the list.
+  also_names_.clear();
+  also_prefix_.clear();
+  also_searched_ = false;
 }
 
 dos::RecordFile NetSubList::Open(dos::RecordFile::Mode mode) {
@@ -49,6 +79,8 @@ dos::RecordFile NetSubList::Open(dos::RecordFile::Mode mode) {
 }
 
 std::string NetSubList::OnDisk() const {
+  // While the directory is as it was, a search now would find what the last one found.
+  if (!path_.empty() && stamp_.StillCurrent()) return path_;
   const std::optional<std::string> found = dos::FindName(name_);
   return found.value_or(name_);
 }

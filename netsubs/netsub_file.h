@@ -5,10 +5,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "dos/dos_error.h"
 #include "dos/name_lookup.h"
@@ -43,16 +45,36 @@ class NetSubList {
   // True when the entry found before is still there, or a search now finds one.
   bool Find();
   // A screen's start: the entry found before is forgotten unless the directory is as it
-  // was then, so that the next open searches again.
+  // was then, so that the next open searches again (and then for the list alone, until a
+  // step asks for more with AlsoLookUp).
   void NewVisit();
-  // The file's name as it is on disk, searched for now; the name a new list gets when there
-  // is none. For messages, which then read the same whatever ran before.
+  // The file's name as it is on disk, as a search now finds it (the entry found before,
+  // while the directory is as it was then); the name a new list gets when there is none.
+  // For messages, which then read the same whatever ran before.
   std::string OnDisk() const;
+
+  // Names beside the list that a coming step needs as well (a bulk step's backups, the
+  // file a listing replaces), and the entries beginning with `prefix` when one is given:
+  // the list's next search looks for them too, in the same search (dos::FindNames).
+  void AlsoLookUp(std::span<const std::string_view> names, std::string_view prefix = {});
+  struct AlsoFoundNames {
+    std::vector<std::optional<std::string>> names;      // in the order asked, as dos::FindNames gives them
+    std::optional<std::vector<std::string>> beginning;  // the entries beginning with the prefix
+  };
+  // What the last search found for `names` (and `prefix`, as given to AlsoLookUp), while
+  // the directory is as it was before that search; nothing when it did not look for them
+  // or the directory has changed since.
+  std::optional<AlsoFoundNames> AlsoFound(std::span<const std::string_view> names,
+                                          std::string_view prefix = {}) const;
 
  private:
   std::string name_;
   std::string path_;           // the entry found at the last search; empty before the first
   dos::DirectoryStamp stamp_;  // the directory as it was before that search
+  std::vector<std::string> also_names_;
+  std::string also_prefix_;
+  AlsoFoundNames also_found_;  // at the last search, for also_names_ and also_prefix_
+  bool also_searched_ = false;
 };
 
 // The program's list (kNetSubFileName) as it is on disk now, as NetSubList::OnDisk gives

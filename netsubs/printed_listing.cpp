@@ -23,7 +23,6 @@ namespace netsubs {
 namespace {
 
 constexpr std::string_view kOperation = "PrintNetSubs";
-constexpr std::string_view kTextName = "netsubs.txt";
 constexpr std::string_view kTitleLine = "List of general access KorvantaNet conferences\r\n";
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kFieldGap = "  ";
@@ -68,7 +67,7 @@ class PrinterSink : public ListingSink {
 class TextFileSink : public ListingSink {
  public:
   explicit TextFileSink(NetSubList& netsubs)
-      : output_(TextOutput::ReplacedFile(kTextName, kOperation, netsubs)) {}
+      : output_(TextOutput::ReplacedFile(kNetsubsTxtName, kOperation, netsubs)) {}
   void Put(std::string_view text) override { output_.Put(text); }
   void Finish() override { output_.Finish(); }
 
@@ -104,6 +103,7 @@ bool PrintNetSubs(ListingTarget target, PrinterStream& printer, NetSubList& nets
   // The list stays open, and so locked against writers, until the last line is out: a
   // sort in another instance cannot reorder it under the listing. Its records are read
   // through that one open file.
+  if (target == ListingTarget::kNetsubsTxt) FindOutputWith(netsubs, kNetsubsTxtName);
   dos::RecordFile list = OpenList(netsubs);
   if (list.IsLockedElsewhere()) return false;
   const dos::IoResult size = list.Size();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "netsubs/netsub_file.h"
 #include "netsubs/netsub_record.h"
@@ -12,6 +13,7 @@ namespace netsubs {
 
 // Where the printed listing goes: `printer`, or netsubs.txt in the current directory.
 enum class ListingTarget { kPrinter, kNetsubsTxt };
+inline constexpr std::string_view kNetsubsTxtName = "netsubs.txt";
 
 // The title line, then one line per record; the printer gets a form feed after the last
 // line, netsubs.txt does not. Every failing step ends the program with its runtime error;

@@ -106,11 +106,12 @@ namespace {
 // made ends the program before anything is shown or written, at the file that failed.
 template <typename Announce>
 std::optional<std::int32_t> SortOpenedList(NetSubList& netsubs, Announce announce) {
+  FindBulkStepNamesWith(netsubs);
   auto list = netsubs.Open(dos::RecordFile::Mode::kReadWrite);
   if (list.IsLockedElsewhere()) return std::nullopt;
   const dos::IoResult size = list.Size();
   Check(size);
-  BulkStep step(list, kSortStep);
+  BulkStep step(list, kSortStep, BulkStep::Backups::kRotate, &netsubs);
   dos::EndIfFailed(step.Started(), kOperation, step.FailedFile());
   RecordSortFile file(list);
   const std::int32_t count = NetSubCountOfSize(size.count);

@@ -33,12 +33,14 @@ std::string MadeBy(const Restore& restore) {
 
 int RestoreListStep() {
   NetSubList netsubs;
+  FindBulkStepNamesWith(netsubs);
   EnsureNetSubFile(netsubs);
   auto list = OpenNetSubFileToWrite(netsubs);
   if (list.IsLockedElsewhere()) EndListInUse();
   if (!list.IsOpen()) dos::RuntimeError(list.Opened().error, dos::PlaceOf(kOperation, netsubs.OnDisk()));
-  const Restore restore = RestoreNewestBackup(list);
+  // Named before the restore, which writes the list in place but changes the directory.
   const std::string name = netsubs.OnDisk();
+  const Restore restore = RestoreNewestBackup(list, &netsubs);
   if (restore.outcome == Restore::Outcome::kNoBackup) {
     dos::WriteAll(STDERR_FILENO, "tessaringovale: no backup of " + name + " to restore (" +
                                      std::string(kBackupNames[0]) + " is not there)\n");

@@ -6,6 +6,7 @@
 #include "dos/dos_error.h"
 #include "dos/runtime_error.h"
 #include "dos/signals.h"
+#include "netsubs/list_backup.h"
 #include "netsubs/list_in_use.h"
 #include "netsubs/netsub_file.h"
 #include "netsubs/record_sort.h"
@@ -16,6 +17,7 @@ namespace netsubs {
 
 int SortListStep() {
   NetSubList netsubs;
+  FindBulkStepNamesWith(netsubs);
   EnsureNetSubFile(netsubs);
   const std::optional<std::int32_t> sorted = SortNetSubList(netsubs);
   if (!sorted) EndListInUse();

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 #include <utility>
 
 #include "dos/runtime_error.h"
@@ -25,6 +26,12 @@ bool IsStream(const std::string& path) {
 }
 
 }  // namespace
+
+void FindOutputWith(NetSubList& netsubs, std::string_view name) {
+  if (name.empty() || name.find('/') != std::string_view::npos) return;
+  const std::string_view names[] = {name};
+  netsubs.AlsoLookUp(names, dos::TemporaryPrefix(name));
+}
 
 TextOutput::TextOutput(std::string name, std::string_view operation)
     : name_(std::move(name)), operation_(operation) {
@@ -47,7 +54,12 @@ std::string StandardOutputPlace(dos::ErrorCode error) {
 
 TextOutput TextOutput::ReplacedFile(std::string_view name, std::string_view operation, NetSubList& netsubs,
                                     dos::ReplacementFile::Lookup lookup) {
-  dos::ReplacementFile file = dos::ReplacementFile::Begin(name, netsubs.Name(), lookup);
+  const std::string_view names[] = {name};
+  std::optional<dos::ReplacementFile::Found> found;
+  if (auto also = netsubs.AlsoFound(names, dos::TemporaryPrefix(name)))
+    found = dos::ReplacementFile::Found{std::move(also->names[0]), std::move(also->beginning)};
+  dos::ReplacementFile file =
+      dos::ReplacementFile::Begin(name, netsubs.OnDisk(), lookup, found ? &*found : nullptr);
   if (file.IsKeptFile())
     dos::RuntimeError(dos::kAccessDenied,
                       dos::PlaceOf(operation, file.Path() + " is the list " + netsubs.OnDisk()));

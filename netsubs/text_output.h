@@ -30,6 +30,11 @@ dos::IoResult WriteStandardOutput(std::string_view text);
 // that has gone, a descriptor that was closed), for the runtime error's place.
 std::string StandardOutputPlace(dos::ErrorCode error);
 
+// The next search of `netsubs` for the list finds `name` and what lies beside it too, when
+// `name` is a file of the list's directory, so that a step that opens the list and then
+// writes `name` searches the directory once.
+void FindOutputWith(NetSubList& netsubs, std::string_view name);
+
 class TextOutput {
  public:
   // `name`, in the current directory and in any case, replaced; through a link, the file it

@@ -3,6 +3,7 @@
 // /dev/null or a file, against the menu where the two must agree.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -381,6 +382,65 @@ TEST(ScriptSteps, ImportedRecordsShowInTheMenusListing) {
   ASSERT_TRUE(e2e::WaitForMenu(s, " List all Net Subs"));
   s.Type("q");
   EXPECT_EQ(s.WaitForExit(), 0);
+}
+
+// Among thousands of other files, where names are found by trying their spellings or by
+// one read of the directory for all of a step's names, every step still takes the entries
+// a search finds in any case: the list, its backups and index, netsubs.txt and an old
+// run's temporary file beside it, as they are spelt on disk, and makes no second spelling
+// of any. Another spelling of the list is refused as an export's FILE, and a list behind a
+// link to a backup refuses the sort.
+TEST(ScriptSteps, InACrowdedDirectoryEveryStepFindsItsFilesInAnyCase) {
+  ScopedTempDir dir;
+  for (int k = 0; k < 5000; ++k) WriteFileBytes("MSG" + std::to_string(k) + ".DAT", {});
+  const auto list_of = [](std::vector<int> ids) {
+    std::vector<NetSubRecord> records;
+    for (const int id : ids) records.push_back(MakeNetSub(static_cast<std::uint8_t>(id), "Area", ""));
+    return BytesOfRecords(records);
+  };
+  WriteFileBytes("NetSubs.Dat", list_of({3, 1, 2}));
+  WriteFileBytes("NETSUBS.BAK", list_of({9}));
+  WriteText("Netsubs.Bki", "import\n");
+  const std::set<std::string> before = DirectoryEntries();
+
+  ASSERT_EQ(RunStep({"--sort"}).status, 0);
+  EXPECT_EQ(ReadFileBytes("NetSubs.Dat"), list_of({1, 2, 3}));
+  EXPECT_EQ(ReadFileBytes("NETSUBS.BAK"), list_of({3, 1, 2}));
+  EXPECT_EQ(ReadFileBytes("netsubs.bk1"), list_of({9}));
+  EXPECT_EQ(ReadFileText("Netsubs.Bki"), "sort\nimport\n");
+
+  const ProgramOutput onto_list = RunStep({"--export", "netsubs.dat"});
+  EXPECT_EQ(onto_list.status, 5);
+  EXPECT_EQ(onto_list.err, "Runtime error 5 at ExportNetSubs (netsubs.dat is the list NetSubs.Dat)\n");
+  ASSERT_EQ(RunStep({"--export", "in.csv"}).status, 0);
+
+  const pid_t ended = fork();
+  if (ended == 0) _exit(0);
+  waitpid(ended, nullptr, 0);
+  const std::string stale = ".NETSUBS.TXT." + std::to_string(ended) + "-0";
+  WriteText("NETSUBS.TXT", "old listing");
+  WriteText(stale, "half a listing");
+  ASSERT_EQ(RunStep({"--print-to-file"}).status, 0);
+  EXPECT_TRUE(ReadFileText("NETSUBS.TXT").starts_with("List of general access"));
+  EXPECT_FALSE(std::filesystem::exists(stale));
+
+  const ProgramOutput imported = RunStep({"--import", "in.csv"});
+  ASSERT_EQ(imported.status, 0) << imported.err;
+  EXPECT_EQ(ReadFileBytes("NetSubs.Dat"), list_of({1, 2, 3, 1, 2, 3}));
+  EXPECT_EQ(ReadFileBytes("NETSUBS.BAK"), list_of({1, 2, 3}));
+  EXPECT_EQ(ReadFileBytes("netsubs.bk1"), list_of({3, 1, 2}));
+  EXPECT_EQ(ReadFileBytes("netsubs.bk2"), list_of({9}));
+  EXPECT_EQ(ReadFileText("Netsubs.Bki"), "import\nsort\nimport\n");
+  std::set<std::string> expected = before;
+  expected.insert({"netsubs.bk1", "netsubs.bk2", "in.csv", "NETSUBS.TXT"});
+  EXPECT_EQ(DirectoryEntries(), expected) << "no second spelling, mark or temporary file left";
+
+  std::filesystem::remove("NetSubs.Dat");
+  std::filesystem::create_symlink("NETSUBS.BAK", "NetSubs.Dat");
+  const ProgramOutput behind_link = RunStep({"--sort"});
+  EXPECT_EQ(behind_link.status, 5);
+  EXPECT_EQ(behind_link.err, "Runtime error 5 at SortNetSubs (NETSUBS.BAK)\n");
+  EXPECT_EQ(ReadFileBytes("NETSUBS.BAK"), list_of({1, 2, 3}));
 }
 
 // The export's own failures: no list (none is created), the list itself named as the

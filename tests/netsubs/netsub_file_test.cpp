@@ -11,6 +11,10 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "dos/dos_error.h"
@@ -86,6 +90,30 @@ TEST(NetSubList, ANewVisitSearchesAgainOnlyWhenTheDirectoryChanged) {
   ASSERT_EQ(utimensat(AT_FDCWD, ".", nullptr, 0), 0);
   list.NewVisit();
   EXPECT_EQ(netsubs::NetSubCount(list), 1) << "the directory changed: searched again";
+}
+
+// The names a step asks for beside the list are found in the list's own search, and given
+// only while the directory is as it was then: a step never works on a stale view of it.
+TEST(NetSubList, GivesTheNamesFoundWithTheListOnlyWhileTheDirectoryIsAsItWas) {
+  ScopedTempDir dir;
+  const timespec an_hour_ago[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+  WriteFileBytes("netsubs.dat", {});
+  WriteFileBytes("NETSUBS.BAK", {});
+  WriteFileBytes(".Netsubs.txt.1-0", {});
+  ASSERT_EQ(utimensat(AT_FDCWD, ".", an_hour_ago, 0), 0);
+  const std::string_view names[] = {"netsubs.bak", "netsubs.txt"};
+  netsubs::NetSubList list;
+  EXPECT_FALSE(list.AlsoFound(names, ".netsubs.txt.")) << "not searched for yet";
+  list.AlsoLookUp(names, ".netsubs.txt.");
+  netsubs::EnsureNetSubFile(list);
+  const auto found = list.AlsoFound(names, ".netsubs.txt.");
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->names, (std::vector<std::optional<std::string>>{"NETSUBS.BAK", std::nullopt}));
+  EXPECT_EQ(found->beginning, std::vector<std::string>{".Netsubs.txt.1-0"});
+  EXPECT_FALSE(list.AlsoFound(std::span(names, 1), ".netsubs.txt.")) << "other names than were searched for";
+
+  WriteFileBytes("netsubs.txt", {});
+  EXPECT_FALSE(list.AlsoFound(names, ".netsubs.txt.")) << "the directory changed";
 }
 
 TEST(EnsureNetSubFile, CreatesAnEmptyNetsubsDatWhenMissing) {
