@@ -187,8 +187,9 @@ TEST_F(MainProgram, ThePrintedListingStartsWithTheMenuGoneFromTheTerminal) {
   terminal.Push({key::kDown, key::kDown, key::kDown, key::kEnter, 'q'});
   EXPECT_EQ(netsubs::RunTessaringovale(toolkit, printer, 7, 0), 0);
   ASSERT_TRUE(std::filesystem::exists("netsubs.txt"));
-  ASSERT_EQ(terminal.presented().size(), 1u);
-  const ui::Screen& shown = terminal.presented().front();
+  // The menu's own, once it stands (the list is looked up then), and the printed listing's.
+  ASSERT_EQ(terminal.presented().size(), 2u);
+  const ui::Screen& shown = terminal.presented().back();
   const ui::MenuLayout& l = kLayout;
   for (const auto& [x, y] : std::vector<std::pair<int, int>>{{l.left, l.top},
                                                              {l.marker_column, l.TopicRow(4)},
