@@ -2,8 +2,11 @@
 // tessaringovale under every way of ending or stopping it from outside, and started in odd
 // ways: the terminal is always given back, the status is the one a shell expects, and
 // nothing is ever written into the list.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -11,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -333,6 +337,30 @@ std::optional<pid_t> ChildOf(pid_t shell) {
   return child;
 }
 
+// The wait status the kernel keeps for a process that has ended and is not reaped yet
+// (field 52 of /proc/PID/stat); nothing while it runs or is stopped, or once it is reaped.
+std::optional<int> ZombieStatus(pid_t pid) {
+  // Read with read(2): the entry goes (ESRCH) once the process is reaped.
+  const int fd = open(("/proc/" + std::to_string(pid) + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  char bytes[4096];
+  const ssize_t got = read(fd, bytes, sizeof bytes);
+  close(fd);
+  if (got <= 0) return std::nullopt;
+  const std::string stat(bytes, static_cast<std::size_t>(got));
+  const std::size_t name_end = stat.rfind(')');
+  if (name_end == std::string::npos) return std::nullopt;
+  std::istringstream fields(stat.substr(name_end + 1));
+  std::string state;
+  if (!(fields >> state) || state != "Z") return std::nullopt;
+  std::string skipped;
+  for (int field = 4; field < 52; ++field)
+    if (!(fields >> skipped)) return std::nullopt;
+  int status = 0;
+  if (!(fields >> status)) return std::nullopt;
+  return status;
+}
+
 std::string ScreenText(const VtermSession& s) {
   std::string text;
   for (int row = 1; row <= s.Rows(); ++row) text += s.Text(1, row, s.Columns()) + "\n";
@@ -383,13 +411,25 @@ TEST(JobControl, StopAndContinueGiveAndTakeEveryModeAndKillEndsAStoppedJob) {
         s.WaitUntil([](const VtermSession& v) { return e2e::BarOnRow(v, e2e::MainMenu().TopicRow(2)); }));
   }
   s.Type("kill %1\r");
+  // Ended by the signal, not stopped again: the process is seen as a zombie with its status,
+  // or bash has reaped it and tells how the job ended before its next prompt. (Under heavy
+  // load bash has been seen to leave the zombie unreaped and to think the job still
+  // stopped, so that its first exit only warns of it.)
   const pid_t pid = *program;
-  EXPECT_TRUE(s.WaitUntil([pid](const VtermSession&) { return kill(pid, 0) != 0; }))
-      << "the program has ended";
-  s.Type("echo listed\r");  // bash tells how the job ended before its next prompt
-  EXPECT_TRUE(s.WaitUntil([](const VtermSession& v) { return ScreenShows(v, "Terminated"); }))
-      << ScreenText(s);
+  std::optional<int> zombie_status;
+  ASSERT_TRUE(s.WaitUntil([&](const VtermSession&) {
+    zombie_status = ZombieStatus(pid);
+    return zombie_status.has_value() || kill(pid, 0) != 0;
+  })) << "the program has ended";
+  if (zombie_status.has_value()) {
+    EXPECT_TRUE(WIFSIGNALED(*zombie_status) && WTERMSIG(*zombie_status) == SIGTERM) << *zombie_status;
+  } else {
+    s.Type("echo listed\r");
+    EXPECT_TRUE(s.WaitUntil([](const VtermSession& v) { return ScreenShows(v, "Terminated"); }))
+        << ScreenText(s);
+  }
   s.Type("exit\r");
+  if (!s.WaitForExit(2s).has_value()) s.Type("exit\r");
   EXPECT_TRUE(s.WaitForExit().has_value());
 }
 
