@@ -142,8 +142,11 @@ void RemoveStaleTemporaries(const std::string& target) {
   const std::string directory = DirectoryOf(target);
   DIR* const dir = opendir(directory.empty() ? "." : directory.c_str());
   if (dir == nullptr) return;
+  // Only the names of temporaries are kept: a board's directory holds thousands of others.
+  const std::string stem = TemporaryStem(target);
   std::vector<std::string> entries;
-  while (const dirent* entry = readdir(dir)) entries.push_back(directory + entry->d_name);
+  while (const dirent* entry = readdir(dir))
+    if (TemporaryOwner(entry->d_name, stem) != 0) entries.push_back(directory + entry->d_name);
   closedir(dir);
   RemoveStaleAmong(entries, target);
 }
